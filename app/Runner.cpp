@@ -1,0 +1,2 @@
+#include "Runner.h"
+namespace aero::app { int runMain(int, char**) { return 0; } }

@@ -1,0 +1,2 @@
+#pragma once
+namespace aero::app { int runMain(int argc, char** argv); }

@@ -1,0 +1,88 @@
+#pragma once
+// A behaviour attached to a scene object, called by the engine at fixed points of the frame.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Fields.h"
+
+namespace aero {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class Routine;
+
+class Component : public Object {
+public:
+    Component() = default;
+    // A copy belongs to no object yet and has run no hook.
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    // Supplied by AERO_COMPONENT.
+    virtual const char* typeName() const = 0;
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+    // Authored settings, references and state, listed once.
+    virtual void fields(FieldVisitor&) {}
+
+    // Hooks. Frame hooks run only while enabled and active in the hierarchy.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    // Contact messages reach disabled components too.
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    bool hasObject() const { return gameObject_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyed_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a routine owned by this component; it ends with the component or
+    // when its object is deactivated.
+    void startRoutine(Routine r);
+    void stopAllRoutines();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    bool destroyed_ = false;
+};
+
+// Declares the type name and copy of a component class; put it in the class body.
+#define AERO_COMPONENT(Type)                                                                 \
+public:                                                                                      \
+    static constexpr const char* kTypeName = #Type;                                          \
+    const char* typeName() const override { return kTypeName; }                              \
+    std::unique_ptr<::aero::Component> clone() const override { return std::make_unique<Type>(*this); } \
+                                                                                             \
+private:
+
+}  // namespace aero

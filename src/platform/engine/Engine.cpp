@@ -1,0 +1,481 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/engine/Routine.h"
+#include "platform/engine/Serialize.h"
+
+namespace aero {
+
+namespace {
+std::unique_ptr<Engine>& slot() {
+    static std::unique_ptr<Engine> e;
+    return e;
+}
+}  // namespace
+
+Engine& Engine::get() {
+    auto& e = slot();
+    if (!e) e = std::make_unique<Engine>();
+    return *e;
+}
+
+void Engine::reset() {
+    slot().reset();
+    Time::reset();
+}
+
+Engine::Engine() = default;
+
+Engine::~Engine() {
+    routines_.clear();
+    // Tear the scene down the way a scene unload does: every component hears it.
+    for (auto& o : objects_) {
+        if (o->destroyed_) continue;
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    for (auto& o : objects_) {
+        if (o->destroyed_) continue;
+        for (auto& c : o->components_)
+            if (!c->destroyed_ && c->awoken_) {
+                c->destroyed_ = true;
+                c->onDestroy();
+            }
+    }
+    routines_.clear();
+    components_.clear();
+    objects_.clear();
+    templates_.clear();
+    systems_.clear();
+}
+
+GameObject* Engine::newObject(std::string name, Transform* parent, bool isTemplate) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), isTemplate));
+    GameObject* o = owned.get();
+    (isTemplate ? templates_ : objects_).push_back(std::move(owned));
+    if (parent) {
+        o->transform_.parent_ = parent;
+        parent->children_.push_back(&o->transform_);
+        o->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    }
+    return o;
+}
+
+GameObject* Engine::createObject(std::string name, Transform* parent) {
+    if (parent && parent->gameObject().isTemplate()) return createTemplate(std::move(name), parent);
+    return newObject(std::move(name), parent, false);
+}
+
+GameObject* Engine::createTemplate(std::string name, Transform* parent) {
+    return newObject(std::move(name), parent, true);
+}
+
+GameObject* Engine::copyHierarchy(const GameObject& original, Transform* parent, bool isTemplate) {
+    std::unordered_map<const Object*, Object*> map;
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+
+    // Copy the objects first, each component without running any of its hooks.
+    std::function<GameObject*(const GameObject&, Transform*)> copy = [&](const GameObject& src, Transform* p) {
+        GameObject* dst = newObject(src.name, nullptr, isTemplate);
+        dst->template_ = true;  // silent while being built
+        dst->tag = src.tag;
+        dst->layer = src.layer;
+        dst->activeSelf_ = src.activeSelf_;
+        dst->transform_.localPosition = src.transform_.localPosition;
+        dst->transform_.localRotation = src.transform_.localRotation;
+        dst->transform_.localScale = src.transform_.localScale;
+        if (p) {
+            dst->transform_.parent_ = p;
+            p->children_.push_back(&dst->transform_);
+        }
+        map[&src] = dst;
+        map[&src.transform_] = &dst->transform_;
+        for (auto& c : src.components_) {
+            if (c->destroyed_) continue;
+            Component* cc = dst->addComponent(c->clone());
+            map[c.get()] = cc;
+        }
+        pairs.emplace_back(&src, dst);
+        for (Transform* child : src.transform_.children_)
+            if (!child->gameObject_->destroyed_) copy(*child->gameObject_, &dst->transform_);
+        return dst;
+    };
+    GameObject* root = copy(original, nullptr);
+
+    // References into the copied subtree now point into the copy.
+    for (auto& [src, dst] : pairs)
+        for (auto& c : dst->components_) remapReferences(*c, map);
+
+    for (auto& [src, dst] : pairs) dst->template_ = isTemplate;
+    if (parent) {
+        root->transform_.parent_ = parent;
+        parent->children_.push_back(&root->transform_);
+    }
+    for (auto& [src, dst] : pairs) {
+        const Transform* p = dst->transform_.parent_;
+        dst->activeInHierarchy_ = dst->activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
+    }
+    if (!isTemplate) {
+        for (auto& [src, dst] : pairs)
+            for (auto& c : dst->components_) registerComponent(c.get());
+    }
+    return root;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
+    GameObject* root = copyHierarchy(original, parent, false);
+    awakeAndEnable(*root);
+    return root;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
+    GameObject* root = copyHierarchy(original, parent, false);
+    root->transform_.setPosition(position);
+    root->transform_.setRotation(rotation);
+    awakeAndEnable(*root);
+    return root;
+}
+
+GameObject* Engine::instantiateTemplate(const GameObject& original, Transform* parent) {
+    return copyHierarchy(original, parent, true);
+}
+
+void Engine::registerComponent(Component* c) {
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+}
+
+void Engine::componentAdded(Component* c) {
+    // Registered silently while a copy is being built; the copy wakes up as a whole.
+    if (c->gameObject_->template_) return;
+    registerComponent(c);
+    if (c->gameObject_->activeInHierarchy_ && !c->awoken_) {
+        c->awoken_ = true;
+        c->awake();
+        if (c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->onEnable();
+        }
+    }
+}
+
+void Engine::awakeAndEnable(GameObject& root) {
+    std::vector<GameObject*> order;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        order.push_back(&o);
+        for (Transform* t : o.transform_.children_) walk(*t->gameObject_);
+    };
+    walk(root);
+    for (GameObject* o : order) {
+        if (!o->activeInHierarchy_ || o->destroyed_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_ || c->destroyed_) continue;
+            c->awoken_ = true;
+            c->awake();
+            if (c->enabled_ && !c->destroyed_ && o->activeInHierarchy_ && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                c->onEnable();
+            }
+        }
+    }
+}
+
+void Engine::activate(GameObject& obj, bool active) {
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        Component* c = obj.components_[i].get();
+        if (c->destroyed_) continue;
+        if (active) {
+            if (!obj.activeInHierarchy_) return;  // a hook turned it off again
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+            if (c->enabled_ && !c->enabledCalled_ && obj.activeInHierarchy_) {
+                c->enabledCalled_ = true;
+                c->onEnable();
+            }
+        } else {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+            stopRoutines(c);
+        }
+    }
+}
+
+void Engine::enableChanged(Component& c) {
+    if (c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
+    if (c.enabled_ && !c.enabledCalled_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        c.enabledCalled_ = true;
+        c.onEnable();
+    } else if (!c.enabled_ && c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void Engine::destroy(GameObject* obj, float delay) {
+    if (!obj || obj->destroyed_ || obj->template_) return;
+    destroyQueue_.push_back({Ref<Object>(obj), Time::time + delay});
+}
+
+void Engine::destroy(Component* c, float delay) {
+    if (!c || c->destroyed_ || !c->gameObject_ || c->gameObject_->template_) return;
+    destroyQueue_.push_back({Ref<Object>(c), Time::time + delay});
+}
+
+void Engine::destroyImmediate(GameObject* obj) {
+    if (!obj || obj->destroyed_) return;
+    if (obj->template_) {
+        // Templates are removed whole, without hooks.
+        std::function<void(GameObject&)> mark = [&](GameObject& o) {
+            o.destroyed_ = true;
+            for (Transform* t : o.transform_.children_) mark(*t->gameObject_);
+        };
+        mark(*obj);
+        if (auto* p = obj->transform_.parent_) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform_), sib.end());
+        }
+        std::erase_if(templates_, [](auto& o) { return o->destroyed_; });
+        return;
+    }
+    destroyNow(obj);
+    collectGarbage();
+}
+
+void Engine::destroyNow(GameObject* obj) {
+    if (obj->destroyed_) return;
+    // Everything below goes with it: disable all first, then destroy.
+    std::vector<GameObject*> order;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        order.push_back(&o);
+        for (Transform* t : o.transform_.children_) walk(*t->gameObject_);
+    };
+    walk(*obj);
+    for (GameObject* o : order) o->destroyed_ = true;
+    for (GameObject* o : order)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+        }
+    for (GameObject* o : order)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_) continue;
+            stopRoutines(c);
+            c->destroyed_ = true;
+            if (c->awoken_) c->onDestroy();
+        }
+    if (auto* p = obj->transform_.parent_) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform_), sib.end());
+        obj->transform_.parent_ = nullptr;
+    }
+    garbage_ = true;
+}
+
+void Engine::destroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+    }
+    stopRoutines(c);
+    c->destroyed_ = true;
+    if (c->awoken_) c->onDestroy();
+    garbage_ = true;
+}
+
+void Engine::collectGarbage() {
+    if (!garbage_) return;
+    garbage_ = false;
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    for (auto& o : objects_)
+        if (!o->destroyed_)
+            std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+}
+
+void Engine::flushDestroyQueue() {
+    // Hooks of destroyed objects may queue more; keep going until nothing is due.
+    for (int pass = 0; pass < 64; ++pass) {
+        bool any = false;
+        std::vector<Pending> due;
+        for (auto it = destroyQueue_.begin(); it != destroyQueue_.end();) {
+            if (it->dueTime <= Time::time + 1e-9) {
+                due.push_back(std::move(*it));
+                it = destroyQueue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& p : due) {
+            Object* o = p.target.get();
+            if (!o) continue;
+            any = true;
+            if (auto* g = dynamic_cast<GameObject*>(o)) destroyNow(g);
+            else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(c);
+        }
+        if (!any) break;
+    }
+    collectGarbage();
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->transform_.parent_) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::find(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->destroyed_ || o->transform_.parent_ || o->name != head) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (Transform* t = o->transform_.Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findTemplate(std::string_view name) const {
+    for (auto& o : templates_)
+        if (!o->destroyed_ && !o->transform_.parent_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<Component*> Engine::componentsNamed(std::string_view typeName) const {
+    std::vector<Component*> out;
+    for (Component* c : components_)
+        if (!c->destroyed_ && typeName == c->typeName()) out.push_back(c);
+    return out;
+}
+
+EngineSystem* Engine::addSystem(std::unique_ptr<EngineSystem> s) {
+    systems_.push_back(std::move(s));
+    return systems_.back().get();
+}
+
+void Engine::addRoutine(Component*, std::unique_ptr<RoutineState> r) { routines_.push_back(std::move(r)); }
+
+void Engine::stopRoutines(const Component* owner) {
+    for (auto& r : routines_)
+        if (r && r->owner == owner) r->stopped = true;
+}
+
+void Engine::runRoutines() {
+    // Index loop: routines started while others run are appended.
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineState* r = routines_[i].get();
+        if (r->stopped || !r->alive->target) {
+            r->stopped = true;
+            continue;
+        }
+        if (r->routine.advance()) r->stopped = true;
+    }
+    std::erase_if(routines_, [](auto& r) { return r->stopped; });
+}
+
+void Engine::runFixedStep() {
+    float saved = Time::deltaTime;
+    Time::inFixedStep = true;
+    Time::deltaTime = Time::fixedDeltaTime;
+    Time::fixedTime += Time::fixedDeltaTime;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->fixedUpdate();
+    }
+    for (auto& s : systems_) s->fixedStep(Time::fixedDeltaTime);
+    Time::inFixedStep = false;
+    Time::deltaTime = saved;
+}
+
+void Engine::step(float realDt) {
+    if (realDt < 0.0f) realDt = 0.0f;
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = realDt;
+    Time::unscaledTime += realDt;
+    float capped = std::min(realDt, Time::maximumDeltaTime);
+    Time::deltaTime = capped * std::max(0.0f, Time::timeScale);
+    Time::time += Time::deltaTime;
+
+    if (inputHook) inputHook();
+
+    // Start, once, before the first frame of each new component.
+    for (int pass = 0; pass < 8 && !pendingStart_.empty(); ++pass) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        std::vector<Component*> later;
+        for (Component* c : batch) {
+            if (c->destroyed_ || c->started_) continue;
+            if (!c->enabled_ || !c->gameObject_->activeInHierarchy_) {
+                later.push_back(c);
+                continue;
+            }
+            c->started_ = true;
+            c->start();
+        }
+        pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
+        if (pendingStart_.size() == later.size()) break;
+    }
+
+    fixedAccumulator_ += Time::deltaTime;
+    const double fdt = Time::fixedDeltaTime;
+    while (fdt > 0.0 && fixedAccumulator_ >= fdt - 1e-7) {
+        fixedAccumulator_ -= fdt;
+        runFixedStep();
+    }
+
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->update();
+    }
+    runRoutines();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->lateUpdate();
+    }
+    flushDestroyQueue();
+    for (auto& s : systems_) s->frameEnd();
+}
+
+void Engine::run(int frames, float realDt) {
+    for (int i = 0; i < frames; ++i) step(realDt);
+}
+
+void Engine::applicationPause(bool paused) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_)
+            c->onApplicationPause(paused);
+    }
+}
+
+}  // namespace aero

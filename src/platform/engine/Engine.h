@@ -1,0 +1,145 @@
+#pragma once
+// The scene and its frame loop: owns every live object and every template,
+// steps time, runs the hooks in frame order, routines and the destroy queue.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+
+namespace aero {
+
+struct RoutineState;
+
+// A part of the engine stepped with the frame (physics, rendering, audio).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // One physics step of exactly Time::fixedDeltaTime, after every fixedUpdate.
+    virtual void fixedStep(float /*dt*/) {}
+    // After lateUpdate and the destroy queue: the frame is complete.
+    virtual void frameEnd() {}
+};
+
+class Engine {
+public:
+    static Engine& get();
+    // Destroys the scene, the templates and every system, and resets the clock:
+    // each test starts from nothing.
+    static void reset();
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Objects.
+    GameObject* createObject(std::string name, Transform* parent = nullptr);
+    GameObject* createTemplate(std::string name, Transform* parent = nullptr);
+    // Deep copy of a hierarchy into the live scene; references inside the copied
+    // subtree are remapped into the copy, references outside keep their target.
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    // Same copy, kept outside the live scene (a template made from a template).
+    GameObject* instantiateTemplate(const GameObject& original, Transform* parent = nullptr);
+    // Removal at the end of the frame, or once `delay` game seconds have passed.
+    void destroy(GameObject* obj, float delay = 0.0f);
+    void destroy(Component* c, float delay = 0.0f);
+    // Removal now; for tests and tear-down.
+    void destroyImmediate(GameObject* obj);
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    const std::vector<std::unique_ptr<GameObject>>& templates() const { return templates_; }
+    std::vector<GameObject*> roots() const;
+    GameObject* find(std::string_view path) const;  // live objects by path from a root
+    GameObject* findTemplate(std::string_view name) const;
+    std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    // Every live component of the given class name, in creation order.
+    std::vector<Component*> componentsNamed(std::string_view typeName) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->isDestroyed() &&
+                                                 (includeInactive || c->gameObject().activeInHierarchy()))
+                out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* findObjectOfType() const {
+        auto v = findObjectsOfType<T>();
+        return v.empty() ? nullptr : v.front();
+    }
+
+    // One frame of `realDt` real seconds, in frame order.
+    void step(float realDt);
+    // Runs the given number of frames of `realDt` each.
+    void run(int frames, float realDt);
+    // Tells every component that the application was paused or resumed.
+    void applicationPause(bool paused);
+    // Called at the start of each frame to read device input.
+    std::function<void()> inputHook;
+
+    // Systems are owned by the engine and destroyed after the scene.
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    EngineSystem* addSystem(std::unique_ptr<EngineSystem> s);
+
+    // Routines.
+    void addRoutine(Component* owner, std::unique_ptr<RoutineState> r);
+    void stopRoutines(const Component* owner);
+    std::size_t routineCount() const { return routines_.size(); }
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void componentAdded(Component* c);
+    void activate(GameObject& obj, bool active);
+    void enableChanged(Component& c);
+
+private:
+    GameObject* newObject(std::string name, Transform* parent, bool isTemplate);
+    GameObject* copyHierarchy(const GameObject& original, Transform* parent, bool isTemplate);
+    void registerComponent(Component* c);
+    void awakeAndEnable(GameObject& obj);
+    void runFixedStep();
+    void runRoutines();
+    void flushDestroyQueue();
+    void destroyNow(GameObject* obj);
+    void destroyComponentNow(Component* c);
+    void collectGarbage();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> templates_;
+    std::vector<Component*> components_;  // live components in creation order
+    std::vector<Component*> pendingStart_;
+    struct Pending {
+        Ref<Object> target;
+        double dueTime;
+    };
+    std::vector<Pending> destroyQueue_;
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    double fixedAccumulator_ = 0.0;
+    bool garbage_ = false;
+};
+
+// The engine's usual entry points, as free functions.
+inline GameObject* instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return Engine::get().instantiate(original, parent);
+}
+inline GameObject* instantiate(const GameObject& original, const Vec3& pos, const Quat& rot,
+                               Transform* parent = nullptr) {
+    return Engine::get().instantiate(original, pos, rot, parent);
+}
+inline void destroy(GameObject* obj, float delay = 0.0f) { Engine::get().destroy(obj, delay); }
+inline void destroy(Component* c, float delay = 0.0f) { Engine::get().destroy(c, delay); }
+
+}  // namespace aero

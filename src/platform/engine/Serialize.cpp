@@ -1,0 +1,315 @@
+#include "platform/engine/Serialize.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <set>
+
+#include "platform/engine/GameObject.h"
+#include "platform/math/Math.h"
+
+namespace aero {
+
+using nlohmann::json;
+
+namespace {
+
+// Visits values only where a subclass cares; everything else is left alone.
+class IgnoringVisitor : public FieldVisitor {
+public:
+    void field(std::string_view, bool&) override {}
+    void field(std::string_view, int&) override {}
+    void field(std::string_view, float&) override {}
+    void field(std::string_view, double&) override {}
+    void field(std::string_view, std::string&) override {}
+    void field(std::string_view, Vec2&) override {}
+    void field(std::string_view, Vec3&) override {}
+    void field(std::string_view, Vec4&) override {}
+    void field(std::string_view, Quat&) override {}
+    void field(std::string_view, RefBase&) override {}
+    void field(std::string_view, std::vector<int>&) override {}
+    void field(std::string_view, std::vector<float>&) override {}
+    void field(std::string_view, std::vector<std::string>&) override {}
+    void field(std::string_view, std::vector<Vec3>&) override {}
+    void refList(std::string_view, std::size_t&, const std::function<RefBase&(std::size_t)>&,
+                 const std::function<void(std::size_t)>&) override {}
+    using FieldVisitor::field;
+};
+
+class Remapper final : public IgnoringVisitor {
+public:
+    explicit Remapper(const std::unordered_map<const Object*, Object*>& m) : map_(m) {}
+    using IgnoringVisitor::field;
+    void field(std::string_view, RefBase& r) override { remap(r); }
+    void refList(std::string_view, std::size_t& n, const std::function<RefBase&(std::size_t)>& at,
+                 const std::function<void(std::size_t)>&) override {
+        for (std::size_t i = 0; i < n; ++i) remap(at(i));
+    }
+
+private:
+    void remap(RefBase& r) {
+        if (auto it = map_.find(r.object()); it != map_.end()) r.reset(it->second);
+    }
+    const std::unordered_map<const Object*, Object*>& map_;
+};
+
+json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+
+class Dumper final : public FieldVisitor {
+public:
+    json out = json::object();
+    using FieldVisitor::field;
+    void field(std::string_view n, bool& v) override { out[std::string(n)] = v; }
+    void field(std::string_view n, int& v) override { out[std::string(n)] = v; }
+    void field(std::string_view n, float& v) override { out[std::string(n)] = number(v); }
+    void field(std::string_view n, double& v) override { out[std::string(n)] = number(v); }
+    void field(std::string_view n, std::string& v) override { out[std::string(n)] = v; }
+    void field(std::string_view n, Vec2& v) override { out[std::string(n)] = {number(v.x), number(v.y)}; }
+    void field(std::string_view n, Vec3& v) override {
+        out[std::string(n)] = {number(v.x), number(v.y), number(v.z)};
+    }
+    void field(std::string_view n, Vec4& v) override {
+        out[std::string(n)] = {number(v.x), number(v.y), number(v.z), number(v.w)};
+    }
+    void field(std::string_view n, Quat& v) override {
+        out[std::string(n)] = {number(v.x), number(v.y), number(v.z), number(v.w)};
+    }
+    void field(std::string_view n, RefBase& r) override { out[std::string(n)] = refJson(r); }
+    void field(std::string_view n, std::vector<int>& v) override { out[std::string(n)] = v; }
+    void field(std::string_view n, std::vector<float>& v) override {
+        json a = json::array();
+        for (float f : v) a.push_back(number(f));
+        out[std::string(n)] = a;
+    }
+    void field(std::string_view n, std::vector<std::string>& v) override { out[std::string(n)] = v; }
+    void field(std::string_view n, std::vector<Vec3>& v) override {
+        json a = json::array();
+        for (auto& p : v) a.push_back({number(p.x), number(p.y), number(p.z)});
+        out[std::string(n)] = a;
+    }
+    void refList(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
+                 const std::function<void(std::size_t)>&) override {
+        json a = json::array();
+        for (std::size_t i = 0; i < size; ++i) a.push_back(refJson(at(i)));
+        out[std::string(n)] = a;
+    }
+
+private:
+    static json refJson(const RefBase& r) {
+        Object* o = r.object();
+        return o ? json(pathOf(o)) : json(nullptr);
+    }
+};
+
+class Loader final : public FieldVisitor {
+public:
+    Loader(const json& v, const RefResolver& r, const char* type) : values_(v), resolve_(r), type_(type) {}
+    std::set<std::string> seen;
+    using FieldVisitor::field;
+
+    void field(std::string_view n, bool& v) override {
+        if (auto* j = get(n)) {
+            if (!j->is_boolean()) fail(n, "expected true or false");
+            v = j->get<bool>();
+        }
+    }
+    void field(std::string_view n, int& v) override {
+        if (auto* j = get(n)) {
+            if (!j->is_number_integer() && !(j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()))
+                fail(n, "expected a whole number");
+            v = static_cast<int>(j->get<double>());
+        }
+    }
+    void field(std::string_view n, float& v) override {
+        if (auto* j = get(n)) v = static_cast<float>(num(n, *j));
+    }
+    void field(std::string_view n, double& v) override {
+        if (auto* j = get(n)) v = num(n, *j);
+    }
+    void field(std::string_view n, std::string& v) override {
+        if (auto* j = get(n)) {
+            if (!j->is_string()) fail(n, "expected a string");
+            v = j->get<std::string>();
+        }
+    }
+    void field(std::string_view n, Vec2& v) override {
+        if (auto* j = get(n)) {
+            auto a = nums(n, *j, 2);
+            v = {a[0], a[1]};
+        }
+    }
+    void field(std::string_view n, Vec3& v) override {
+        if (auto* j = get(n)) {
+            auto a = nums(n, *j, 3);
+            v = {a[0], a[1], a[2]};
+        }
+    }
+    void field(std::string_view n, Vec4& v) override {
+        if (auto* j = get(n)) {
+            auto a = nums(n, *j, 4);
+            v = {a[0], a[1], a[2], a[3]};
+        }
+    }
+    void field(std::string_view n, Quat& v) override {
+        // Rotations are authored as Euler angles in degrees.
+        if (auto* j = get(n)) {
+            auto a = nums(n, *j, 3);
+            v = math::euler(a[0], a[1], a[2]);
+        }
+    }
+    void field(std::string_view n, RefBase& r) override {
+        if (auto* j = get(n)) setRef(n, *j, r);
+    }
+    void field(std::string_view n, std::vector<int>& v) override {
+        if (auto* j = get(n)) {
+            v.clear();
+            for (auto& e : array(n, *j)) {
+                if (!e.is_number_integer()) fail(n, "expected whole numbers");
+                v.push_back(e.get<int>());
+            }
+        }
+    }
+    void field(std::string_view n, std::vector<float>& v) override {
+        if (auto* j = get(n)) {
+            v.clear();
+            for (auto& e : array(n, *j)) v.push_back(static_cast<float>(num(n, e)));
+        }
+    }
+    void field(std::string_view n, std::vector<std::string>& v) override {
+        if (auto* j = get(n)) {
+            v.clear();
+            for (auto& e : array(n, *j)) {
+                if (!e.is_string()) fail(n, "expected strings");
+                v.push_back(e.get<std::string>());
+            }
+        }
+    }
+    void field(std::string_view n, std::vector<Vec3>& v) override {
+        if (auto* j = get(n)) {
+            v.clear();
+            for (auto& e : array(n, *j)) {
+                auto a = nums(n, e, 3);
+                v.emplace_back(a[0], a[1], a[2]);
+            }
+        }
+    }
+    void refList(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
+                 const std::function<void(std::size_t)>& resize) override {
+        if (auto* j = get(n)) {
+            auto& a = array(n, *j);
+            resize(a.size());
+            size = a.size();
+            for (std::size_t i = 0; i < a.size(); ++i) setRef(fmt::format("{}[{}]", n, i), a[i], at(i));
+        }
+    }
+
+private:
+    const json* get(std::string_view n) {
+        std::string key(n);
+        auto it = values_.find(key);
+        if (it == values_.end()) return nullptr;
+        seen.insert(key);
+        return &*it;
+    }
+    [[noreturn]] void fail(std::string_view n, std::string_view what) const {
+        throw ContentError(fmt::format("{}.{}: {}", type_, n, what));
+    }
+    double num(std::string_view n, const json& j) const {
+        if (!j.is_number()) fail(n, "expected a number");
+        return j.get<double>();
+    }
+    const json& array(std::string_view n, const json& j) const {
+        if (!j.is_array()) fail(n, "expected a list");
+        return j;
+    }
+    std::vector<float> nums(std::string_view n, const json& j, std::size_t count) const {
+        if (!j.is_array() || j.size() != count) fail(n, fmt::format("expected a list of {} numbers", count));
+        std::vector<float> out;
+        for (auto& e : j) out.push_back(static_cast<float>(num(n, e)));
+        return out;
+    }
+    void setRef(std::string_view n, const json& j, RefBase& r) {
+        if (j.is_null()) {
+            r.reset();
+            return;
+        }
+        if (!j.is_string()) fail(n, "expected the path of an object, or null");
+        std::string path = j.get<std::string>();
+        GameObject* g = resolve_ ? resolve_(path) : nullptr;
+        if (!g) fail(n, fmt::format("no object at \"{}\"", path));
+        Object* target = pickTarget(*g, r);
+        if (!target) fail(n, fmt::format("\"{}\" has nothing of the referenced kind", path));
+        r.reset(target);
+    }
+
+    const json& values_;
+    const RefResolver& resolve_;
+    const char* type_;
+};
+
+}  // namespace
+
+Object* pickTarget(GameObject& obj, const RefBase& ref) {
+    if (ref.accepts(&obj)) return &obj;
+    if (ref.accepts(&obj.transform())) return &obj.transform();
+    for (auto& c : obj.components())
+        if (ref.accepts(c.get())) return c.get();
+    return nullptr;
+}
+
+void loadFields(Component& c, const json& values, const RefResolver& resolve, const std::vector<std::string>& ignore) {
+    if (!values.is_object()) throw ContentError(fmt::format("{}: expected an object of fields", c.typeName()));
+    Loader l(values, resolve, c.typeName());
+    c.fields(l);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (l.seen.count(it.key())) continue;
+        if (std::find(ignore.begin(), ignore.end(), it.key()) != ignore.end()) continue;
+        throw ContentError(fmt::format("{}.{}: unknown field", c.typeName(), it.key()));
+    }
+}
+
+void remapReferences(Component& c, const std::unordered_map<const Object*, Object*>& map) {
+    Remapper r(map);
+    c.fields(r);
+}
+
+json dumpFields(Component& c) {
+    Dumper d;
+    c.fields(d);
+    return d.out;
+}
+
+std::string pathOf(const Object* o) {
+    if (!o) return {};
+    if (auto* g = dynamic_cast<const GameObject*>(o)) return g->path();
+    if (auto* t = dynamic_cast<const Transform*>(o)) return t->gameObject().path();
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->hasObject() ? c->gameObject().path() : std::string{};
+    return {};
+}
+
+json dumpItem(Component& c) {
+    json item;
+    GameObject& g = c.gameObject();
+    Vec3 p = g.transform().position();
+    Vec3 e = g.transform().eulerAngles();
+    item["path"] = g.path();
+    item["active"] = g.activeInHierarchy();
+    item["enabled"] = c.enabled();
+    item["position"] = {number(p.x), number(p.y), number(p.z)};
+    item["euler"] = {number(e.x), number(e.y), number(e.z)};
+    item["fields"] = dumpFields(c);
+    return item;
+}
+
+ComponentRegistry& ComponentRegistry::get() {
+    static ComponentRegistry r;
+    return r;
+}
+
+void ComponentRegistry::add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
+
+std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) const {
+    auto it = factories_.find(name);
+    return it == factories_.end() ? nullptr : it->second();
+}
+
+}  // namespace aero

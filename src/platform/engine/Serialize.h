@@ -1,0 +1,68 @@
+#pragma once
+// Field lists put to work: loading authored values from JSON, remapping
+// references in a copy, and writing the JSON state dump.
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/Component.h"
+
+namespace aero {
+
+class GameObject;
+
+// A content or script fault: names what is wrong and where.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Finds the object a reference path names; null when there is none.
+using RefResolver = std::function<GameObject*(const std::string& path)>;
+
+// Sets every field named in `values`; a missing field keeps its value. A value
+// of the wrong kind, an unknown field or a reference that resolves to nothing
+// throws ContentError naming the field. Keys in `ignore` are skipped.
+void loadFields(Component& c, const nlohmann::json& values, const RefResolver& resolve,
+                const std::vector<std::string>& ignore = {"type"});
+
+// Every reference whose target is a key of `map` now points at the mapped object.
+void remapReferences(Component& c, const std::unordered_map<const Object*, Object*>& map);
+
+// The fields as JSON; references as their target's path, or null.
+nlohmann::json dumpFields(Component& c);
+// One dump item: path, active, enabled, position, euler, fields.
+nlohmann::json dumpItem(Component& c);
+// Path of the object a reference points at ("Root/Child"), empty for null.
+std::string pathOf(const Object* o);
+
+// Picks the part of `obj` (itself, its transform or a component) that the
+// reference accepts; null if none.
+Object* pickTarget(GameObject& obj, const RefBase& ref);
+
+// Creates components by class name, for content files.
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    static ComponentRegistry& get();
+    void add(std::string name, Factory f);
+    std::unique_ptr<Component> create(const std::string& name) const;
+    bool has(const std::string& name) const { return factories_.count(name) != 0; }
+
+private:
+    std::unordered_map<std::string, Factory> factories_;
+};
+
+// Put once in a component's .cpp so that content files can name the class.
+#define AERO_REGISTER_COMPONENT(Type)                                                              \
+    namespace {                                                                                    \
+    const bool registered_##Type = [] {                                                            \
+        ::aero::ComponentRegistry::get().add(#Type, [] { return std::make_unique<Type>(); });      \
+        return true;                                                                               \
+    }();                                                                                           \
+    }
+
+}  // namespace aero

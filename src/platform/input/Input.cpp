@@ -1,0 +1,61 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+namespace aero {
+
+void ScriptedInput::tap(const glm::vec2& p, int id) {
+    Touch t;
+    t.fingerId = id;
+    t.position = p;
+    t.phase = TouchPhase::Began;
+    queued_.push_back({t, true});
+}
+
+void ScriptedInput::press(const glm::vec2& p, int id) {
+    Touch t;
+    t.fingerId = id;
+    t.position = p;
+    t.phase = TouchPhase::Began;
+    queued_.push_back({t, false});
+}
+
+void ScriptedInput::drag(const glm::vec2& p, int id) {
+    for (auto& t : active_)
+        if (t.fingerId == id) {
+            t.deltaPosition = p - t.position;
+            t.position = p;
+            t.phase = TouchPhase::Moved;
+        }
+}
+
+void ScriptedInput::release(int id) {
+    for (auto& t : active_)
+        if (t.fingerId == id) {
+            t.deltaPosition = {0, 0};
+            t.phase = TouchPhase::Ended;
+        }
+}
+
+void ScriptedInput::poll() {
+    Input::acceleration = tilt_;
+    Input::backPressed = back_;
+    back_ = false;
+    Input::touches.clear();
+    // Every touch down is reported; one that ended is reported once more, then dropped.
+    for (auto& t : active_) Input::touches.push_back(t);
+    std::erase_if(active_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (auto& t : active_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    for (auto& q : queued_) {
+        Input::touches.push_back(q.touch);
+        Touch next = q.touch;
+        next.phase = q.endNext ? TouchPhase::Ended : TouchPhase::Stationary;
+        active_.push_back(next);
+    }
+    queued_.clear();
+}
+
+}  // namespace aero

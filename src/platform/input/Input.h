@@ -1,0 +1,85 @@
+#pragma once
+// Device input as the game reads it: the accelerometer, touches and the back key.
+// A source (the SDL window, or a script) fills it at the start of every frame.
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+namespace aero {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};       // pixels, origin bottom-left
+    glm::vec2 deltaPosition{0.0f};  // movement since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Writes this frame's readings into Input.
+    virtual void poll() = 0;
+};
+
+struct Input {
+    // The device at rest on a table, screen up, reads (0, 0, -1); the game
+    // is usually held tilted toward the player.
+    static constexpr glm::vec3 kRestingTilt{0.0f, -0.55f, -0.83f};
+
+    static inline glm::vec3 acceleration = kRestingTilt;  // in g
+    static inline std::vector<Touch> touches;
+    static inline bool backPressed = false;  // the back key went down this frame
+    static inline glm::vec2 screenSize{1280.0f, 720.0f};
+
+    static int touchCount() { return static_cast<int>(touches.size()); }
+    static const Touch& getTouch(int i) { return touches.at(static_cast<std::size_t>(i)); }
+
+    static void setSource(std::shared_ptr<InputSource> s) { source() = std::move(s); }
+    static InputSource* currentSource() { return source().get(); }
+    // Called by the engine at the start of each frame.
+    static void poll() {
+        if (source()) source()->poll();
+    }
+    static void reset() {
+        acceleration = kRestingTilt;
+        touches.clear();
+        backPressed = false;
+        screenSize = {1280.0f, 720.0f};
+        source().reset();
+    }
+
+private:
+    static std::shared_ptr<InputSource>& source() {
+        static std::shared_ptr<InputSource> s;
+        return s;
+    }
+};
+
+// Readings set by a script: the tilt holds until changed; a tap is one frame of
+// Began followed by one of Ended; the back key is pressed for one frame.
+class ScriptedInput final : public InputSource {
+public:
+    void setTilt(const glm::vec3& a) { tilt_ = a; }
+    void pressBack() { back_ = true; }
+    void tap(const glm::vec2& screenPos, int fingerId = 0);
+    void press(const glm::vec2& screenPos, int fingerId = 0);
+    void drag(const glm::vec2& screenPos, int fingerId = 0);
+    void release(int fingerId = 0);
+    void poll() override;
+    const glm::vec3& tilt() const { return tilt_; }
+
+private:
+    struct Pending {
+        Touch touch;
+        bool endNext;  // a tap: ended on the following frame
+    };
+    glm::vec3 tilt_ = Input::kRestingTilt;
+    bool back_ = false;
+    std::vector<Touch> active_;
+    std::vector<Pending> queued_;
+};
+
+}  // namespace aero
