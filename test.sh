@@ -7,4 +7,5 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUMO_SANITIZE=O
 cmake --build build/test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ln -sf build/test/compile_commands.json compile_commands.json
 ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"

@@ -1,2 +1,107 @@
 #include "Runner.h"
-namespace aero::app { int runMain(int, char**) { return 0; } }
+
+#include <atomic>
+#include <csignal>
+#include <fmt/format.h>
+#include <iostream>
+
+#include "Script.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Serialize.h"
+#include "platform/input/Input.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace aero::app {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void onStopSignal(int) { stopRequested = true; }
+
+bool dumpable(const std::string& what, const ScriptTargets& targets) {
+    return what == "Time" || targets.providesDump(what) || ComponentRegistry::get().has(what);
+}
+
+}  // namespace
+
+void openDataDir(const Options& o) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec) log::warning("cannot create the data folder {}: {}", o.dataDir.string(), ec.message());
+    log::openFile(o.dataDir / "aerolumo.log");
+    PreferenceStore::open(o.dataDir / "prefs.db");
+}
+
+std::unique_ptr<ScriptTargets> bootGame(const Options&) {
+    // The scene is empty until the game's content is loaded here.
+    return std::make_unique<ScriptTargets>();
+}
+
+int runHeadless(const Options& o, ScriptTargets& targets, std::ostream& out) {
+    auto input = std::make_shared<ScriptedInput>();
+    Input::setSource(input);
+    Engine& engine = Engine::get();
+    engine.inputHook = [] { Input::poll(); };
+
+    std::unique_ptr<ScriptPlayer> player;
+    if (o.script) {
+        try {
+            Script s = loadScript(*o.script, [&](const std::string& w) { return dumpable(w, targets); });
+            player = std::make_unique<ScriptPlayer>(std::move(s), *input, targets, out);
+        } catch (const ScriptError& e) {
+            std::cerr << "aerolumo: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    long frame = 0;
+    try {
+        for (;;) {
+            if (player && !player->advance()) break;
+            if (o.frames && frame >= *o.frames) break;
+            if (stopRequested) break;
+            engine.step(o.dt);
+            ++frame;
+        }
+    } catch (const ScriptError& e) {
+        std::cerr << "aerolumo: " << e.what() << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+int runMain(int argc, const char* const* argv) {
+    ParseResult parsed = parseCommandLine(argc, argv);
+    if (!parsed.options) {
+        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';
+        return parsed.exitCode;
+    }
+    const Options& o = *parsed.options;
+    if (o.seed) Random::seed(*o.seed);
+    else Random::seedFromClock();
+
+    if (o.listContent) {
+        std::unique_ptr<ScriptTargets> targets = bootGame(o);
+        nlohmann::json j = {{"aircraft", nlohmann::json::array()}, {"landingAreas", nlohmann::json::array()}};
+        std::cout << j.dump() << '\n';
+        return 0;
+    }
+    if (!o.headless) {
+        std::cerr << "aerolumo: this build has no window front end yet; run with --headless\n";
+        return 2;
+    }
+    openDataDir(o);
+    std::unique_ptr<ScriptTargets> targets = bootGame(o);
+    int code = runHeadless(o, *targets, std::cout);
+    Engine::reset();
+    PreferenceStore::close();
+    log::closeFile();
+    return code;
+}
+
+}  // namespace aero::app

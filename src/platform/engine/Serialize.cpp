@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fmt/format.h>
+#include <cstdlib>
 #include <set>
 
 #include "platform/engine/GameObject.h"
@@ -53,6 +54,7 @@ private:
 };
 
 json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+json number(float v) { return floatJson(v); }
 
 class Dumper final : public FieldVisitor {
 public:
@@ -247,6 +249,12 @@ private:
 };
 
 }  // namespace
+
+json floatJson(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    // The shortest decimal that reads back as the same float: 0.1f dumps as 0.1.
+    return std::strtod(fmt::format("{}", v).c_str(), nullptr);
+}
 
 Object* pickTarget(GameObject& obj, const RefBase& ref) {
     if (ref.accepts(&obj)) return &obj;

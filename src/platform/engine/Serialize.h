@@ -36,6 +36,8 @@ void remapReferences(Component& c, const std::unordered_map<const Object*, Objec
 nlohmann::json dumpFields(Component& c);
 // One dump item: path, active, enabled, position, euler, fields.
 nlohmann::json dumpItem(Component& c);
+// A float as JSON in its shortest exact decimal; null when not finite.
+nlohmann::json floatJson(float v);
 // Path of the object a reference points at ("Root/Child"), empty for null.
 std::string pathOf(const Object* o);
 

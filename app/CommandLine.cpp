@@ -1,0 +1,64 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <fmt/format.h>
+
+namespace aero::app {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "aerolumo";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/aerolumo";
+    return std::filesystem::current_path() / "aerolumo-data";
+}
+
+ParseResult parseCommandLine(int argc, const char* const* argv) {
+    Options o;
+    CLI::App cli{"Aerolumo: a 3D arcade flight game over an island world.", "aerolumo"};
+    cli.set_help_flag("-h,--help", "Print this help and exit");
+    cli.add_flag("--headless", o.headless, "Run without a window, audio device or GL (tests, scripts)");
+    unsigned long long seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator (random when absent)");
+    float dt = o.dt;
+    cli.add_option("--dt", dt, "Frame time in seconds of a headless run (default 1/60)")
+        ->check(CLI::Range(0.0001f, 1.0f));
+    long frames = 0;
+    auto* framesOpt =
+        cli.add_option("--frames", frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
+    std::string dataDir;
+    cli.add_option("--data-dir", dataDir, "Folder of the saved progress and the log (default: the XDG data folder)");
+    std::string script;
+    auto* scriptOpt = cli.add_option("--script", script, "JSON script of steps to play")->check(CLI::ExistingFile);
+    std::string shot;
+    auto* shotOpt = cli.add_option("--screenshot", shot, "Write the last frame to this PNG file (window runs)");
+    std::string size;
+    auto* sizeOpt = cli.add_option("--size", size, "Window size WxH (default 1280x720)");
+    cli.add_flag("--list-content", o.listContent, "Print the catalogue and the world's areas as JSON, then exit");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, cli.help()};
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, 2, fmt::format("aerolumo: {}\nRun with --help for the options.", e.what())};
+    }
+
+    if (*seedOpt) o.seed = seed;
+    o.dt = dt;
+    if (*framesOpt) o.frames = frames;
+    o.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
+    if (*scriptOpt) o.script = script;
+    if (*shotOpt) o.screenshot = shot;
+    if (*sizeOpt) {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+            h < 64 || w > 16384 || h > 16384)
+            return {std::nullopt, 2, fmt::format("aerolumo: --size: expected WxH such as 1280x720, got \"{}\"", size)};
+        o.width = w;
+        o.height = h;
+    }
+    return {o, 0, {}};
+}
+
+}  // namespace aero::app

@@ -1,0 +1,36 @@
+#pragma once
+// The game's command line.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace aero::app {
+
+struct Options {
+    bool headless = false;
+    std::optional<unsigned long long> seed;
+    float dt = 1.0f / 60.0f;  // frame time of headless runs
+    std::optional<long> frames;
+    std::filesystem::path dataDir;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> screenshot;
+    int width = 1280, height = 720;
+    bool listContent = false;
+};
+
+// The outcome of parsing: options to run with, or an exit code and a message
+// (help text on standard output with code 0; errors on standard error with code 2).
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+    std::string message;
+};
+
+ParseResult parseCommandLine(int argc, const char* const* argv);
+
+// $XDG_DATA_HOME/aerolumo, or ~/.local/share/aerolumo.
+std::filesystem::path defaultDataDir();
+
+}  // namespace aero::app

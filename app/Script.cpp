@@ -1,0 +1,204 @@
+#include "Script.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Serialize.h"
+#include "platform/input/Input.h"
+
+namespace aero::app {
+
+using nlohmann::json;
+
+namespace {
+
+const char* kStepNames = "wait, frames, tilt, throttle, command, down, up, tap, back, dump, screenshot";
+
+ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
+                     const std::function<bool(const std::string&)>& knownDump) {
+    auto fail = [&](const std::string& why) -> ScriptError {
+        return ScriptError(fmt::format("{}: step {}: {}", file, index + 1, why));
+    };
+    if (!j.is_object() || j.size() != 1)
+        throw fail(fmt::format("expected an object with one of the keys {}", kStepNames));
+    const std::string key = j.begin().key();
+    const json& v = j.begin().value();
+    ScriptStep s{};
+    auto number = [&](double lo, double hi, const char* what) {
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
+            throw fail(fmt::format("\"{}\" must be {}", key, what));
+        return v.get<double>();
+    };
+    auto text = [&](const char* what) {
+        if (!v.is_string() || v.get<std::string>().empty()) throw fail(fmt::format("\"{}\" must be {}", key, what));
+        return v.get<std::string>();
+    };
+    if (key == "wait") {
+        s.kind = ScriptStep::Kind::Wait;
+        s.number = number(0.0, 1e6, "a number of game seconds, 0 or more");
+    } else if (key == "frames") {
+        s.kind = ScriptStep::Kind::Frames;
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 100000000)
+            throw fail("\"frames\" must be a whole number of frames, 0 or more");
+        s.number = static_cast<double>(v.get<long long>());
+    } else if (key == "tilt") {
+        s.kind = ScriptStep::Kind::Tilt;
+        if (!v.is_array() || v.size() != 3) throw fail("\"tilt\" must be a list of three numbers [x, y, z] in g");
+        for (int i = 0; i < 3; ++i) {
+            if (!v[i].is_number() || std::fabs(v[i].get<double>()) > 16.0)
+                throw fail("\"tilt\" must be a list of three numbers [x, y, z] in g, each within ±16");
+            s.vec[i] = v[i].get<float>();
+        }
+    } else if (key == "throttle") {
+        s.kind = ScriptStep::Kind::Throttle;
+        s.number = number(0.0, 1.0, "a number from 0 to 1");
+    } else if (key == "command" || key == "down" || key == "up") {
+        s.kind = key == "command" ? ScriptStep::Kind::Command
+                 : key == "down"  ? ScriptStep::Kind::Down
+                                  : ScriptStep::Kind::Up;
+        s.text = text("a command id");
+    } else if (key == "tap") {
+        s.kind = ScriptStep::Kind::Tap;
+        s.text = text("the name of a UI object");
+    } else if (key == "back") {
+        s.kind = ScriptStep::Kind::Back;
+        if (!v.is_boolean() || !v.get<bool>()) throw fail("\"back\" must be true");
+    } else if (key == "dump") {
+        s.kind = ScriptStep::Kind::Dump;
+        s.text = text("a component class name, or Time");
+        if (!knownDump(s.text)) throw fail(fmt::format("\"dump\": nothing named \"{}\" can be dumped", s.text));
+    } else if (key == "screenshot") {
+        s.kind = ScriptStep::Kind::Screenshot;
+        s.text = text("a file name");
+    } else {
+        throw fail(fmt::format("unknown step \"{}\" (steps are {})", key, kStepNames));
+    }
+    return s;
+}
+
+}  // namespace
+
+Script parseScript(const std::string& text, const std::string& file,
+                   const std::function<bool(const std::string&)>& knownDump) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ScriptError(fmt::format("{}: not valid JSON: {}", file, e.what()));
+    }
+    if (!j.is_array()) throw ScriptError(fmt::format("{}: a script is a JSON array of steps", file));
+    Script s;
+    s.file = file;
+    for (std::size_t i = 0; i < j.size(); ++i) s.steps.push_back(parseStep(j[i], file, i, knownDump));
+    return s;
+}
+
+Script loadScript(const std::filesystem::path& file, const std::function<bool(const std::string&)>& knownDump) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(fmt::format("{}: cannot read the script", file.string()));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseScript(ss.str(), file.string(), knownDump);
+}
+
+ScriptPlayer::ScriptPlayer(Script script, ScriptedInput& input, ScriptTargets& targets, std::ostream& out)
+    : script_(std::move(script)), input_(input), targets_(targets), out_(out) {}
+
+void ScriptPlayer::fail(const std::string& why) const {
+    throw ScriptError(fmt::format("{}: step {}: {}", script_.file, next_ + 1, why));
+}
+
+bool ScriptPlayer::advance() {
+    if (waiting_) {
+        bool done = framesLeft_ > 0 ? --framesLeft_ == 0
+                                    : (untilReal_ ? Time::unscaledTime : Time::time) >= untilTime_ - 1e-5;
+        if (!done) return true;
+        waiting_ = false;
+        ++next_;
+    }
+    while (next_ < script_.steps.size()) {
+        const ScriptStep& s = script_.steps[next_];
+        std::string err;
+        switch (s.kind) {
+            case ScriptStep::Kind::Wait:
+                if (s.number <= 0.0) break;
+                waiting_ = true;
+                framesLeft_ = 0;
+                // A stopped clock would never get there: wait real seconds instead.
+                untilReal_ = Time::timeScale <= 0.0f;
+                untilTime_ = (untilReal_ ? Time::unscaledTime : Time::time) + s.number;
+                return true;
+            case ScriptStep::Kind::Frames:
+                if (s.number < 1.0) break;
+                waiting_ = true;
+                framesLeft_ = static_cast<long>(s.number);
+                return true;
+            case ScriptStep::Kind::Tilt:
+                input_.setTilt(s.vec);
+                break;
+            case ScriptStep::Kind::Throttle:
+                err = targets_.throttle(static_cast<float>(s.number));
+                break;
+            case ScriptStep::Kind::Command:
+                err = targets_.button(ButtonAction::Tap, s.text);
+                break;
+            case ScriptStep::Kind::Down:
+                err = targets_.button(ButtonAction::Down, s.text);
+                break;
+            case ScriptStep::Kind::Up:
+                err = targets_.button(ButtonAction::Up, s.text);
+                break;
+            case ScriptStep::Kind::Tap:
+                err = targets_.tap(s.text);
+                break;
+            case ScriptStep::Kind::Back:
+                input_.pressBack();
+                break;
+            case ScriptStep::Kind::Dump:
+                dump(s.text);
+                break;
+            case ScriptStep::Kind::Screenshot:
+                err = targets_.screenshot(s.text);
+                break;
+        }
+        if (!err.empty()) fail(err);
+        ++next_;
+    }
+    return false;
+}
+
+json dumpLine(const std::string& what, ScriptTargets& targets) {
+    json line;
+    line["frame"] = Time::frameCount;
+    line["time"] = Time::time;
+    line["what"] = what;
+    json items = json::array();
+    if (what == "Time") {
+        json f;
+        f["deltaTime"] = floatJson(Time::deltaTime);
+        f["unscaledDeltaTime"] = floatJson(Time::unscaledDeltaTime);
+        f["fixedDeltaTime"] = floatJson(Time::fixedDeltaTime);
+        f["timeScale"] = floatJson(Time::timeScale);
+        f["time"] = Time::time;
+        f["unscaledTime"] = Time::unscaledTime;
+        f["frameCount"] = Time::frameCount;
+        items.push_back({{"path", "Time"}, {"fields", f}});
+    } else if (targets.providesDump(what)) {
+        items = targets.dump(what);
+    } else {
+        for (Component* c : Engine::get().componentsNamed(what)) items.push_back(dumpItem(*c));
+    }
+    line["items"] = items;
+    return line;
+}
+
+void ScriptPlayer::dump(const std::string& what) {
+    out_ << dumpLine(what, targets_).dump() << '\n';
+    out_.flush();
+}
+
+}  // namespace aero::app

@@ -1,0 +1,71 @@
+#pragma once
+// Scripts: a JSON array of steps, each run after the previous one finished.
+
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptTargets.h"
+
+namespace aero {
+class ScriptedInput;
+}
+
+namespace aero::app {
+
+struct ScriptStep {
+    enum class Kind { Wait, Frames, Tilt, Throttle, Command, Down, Up, Tap, Back, Dump, Screenshot };
+    Kind kind;
+    double number = 0.0;  // wait seconds, frame count, throttle value
+    glm::vec3 vec{0.0f};  // tilt
+    std::string text;     // command id, object name, dump name, file
+};
+
+struct Script {
+    std::string file;  // for messages
+    std::vector<ScriptStep> steps;
+};
+
+// A script fault: "FILE: step N: what is wrong".
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads and checks every step up front. `knownDump` tells whether a dump name exists.
+Script loadScript(const std::filesystem::path& file, const std::function<bool(const std::string&)>& knownDump);
+Script parseScript(const std::string& text, const std::string& file,
+                   const std::function<bool(const std::string&)>& knownDump);
+
+// Plays a script one frame at a time: call advance() before each frame.
+class ScriptPlayer {
+public:
+    ScriptPlayer(Script script, ScriptedInput& input, ScriptTargets& targets, std::ostream& out);
+    // Runs every step that needs no frame; returns false once the script has ended.
+    // Throws ScriptError when a step cannot act.
+    bool advance();
+
+private:
+    void dump(const std::string& what);
+    [[noreturn]] void fail(const std::string& why) const;
+
+    Script script_;
+    ScriptedInput& input_;
+    ScriptTargets& targets_;
+    std::ostream& out_;
+    std::size_t next_ = 0;
+    // The step that is waiting: until this game time, or for this many more frames.
+    bool waiting_ = false;
+    double untilTime_ = 0.0;
+    bool untilReal_ = false;
+    long framesLeft_ = 0;
+};
+
+// The JSON line of a dump: {"frame", "time", "what", "items"}.
+nlohmann::json dumpLine(const std::string& what, ScriptTargets& targets);
+
+}  // namespace aero::app

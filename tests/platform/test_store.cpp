@@ -1,0 +1,556 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/engine/Log.h"
+
+namespace aero {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "aerolumo-store-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::ssize(bytes));
+}
+
+// Builds a database the way another program would, with SQLite itself.
+void runSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// Runs `body` in a child process, which then ends through `die` without closing anything.
+// Returns the child's wait status.
+int inChildProcess(const std::function<void()>& body, void (*die)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        die();
+        _exit(99);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+void exitWithoutCleanup() {
+    _exit(0);
+}
+void killSelf() {
+    raise(SIGKILL);
+}
+
+// Compares floats bit for bit, so that -0 differs from 0; any NaN equals any NaN.
+bool sameFloat(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setSink([this](log::Level level, std::string_view text) {
+            if (level == log::Level::Warning) warnings.emplace_back(text);
+            if (level == log::Level::Error) errors.emplace_back(text);
+        });
+    }
+    void TearDown() override {
+        PreferenceStore::close();
+        log::setSink(nullptr);
+        EXPECT_THAT(errors, ::testing::IsEmpty());
+    }
+
+    PreferenceStore& openDb() {
+        PreferenceStore::open(dbFile);
+        return PreferenceStore::instance();
+    }
+
+    // Was one warning naming all of `parts` logged?
+    bool warned(std::initializer_list<std::string> parts) const {
+        for (const auto& w : warnings) {
+            bool all = true;
+            for (const auto& p : parts) all = all && w.find(p) != std::string::npos;
+            if (all) return true;
+        }
+        return false;
+    }
+
+    TempDir dir;
+    fs::path dbFile = dir.path / "data" / "prefs.db";  // its folder does not exist yet
+    std::vector<std::string> warnings, errors;
+};
+
+using Value = std::variant<int, float, std::string>;
+
+struct Entry {
+    std::string key;
+    Value value;
+};
+
+void put(PreferenceStore& store, const Entry& e) {
+    if (auto* i = std::get_if<int>(&e.value))
+        store.setInt(e.key, *i);
+    else if (auto* f = std::get_if<float>(&e.value))
+        store.setFloat(e.key, *f);
+    else
+        store.setString(e.key, std::get<std::string>(e.value));
+}
+
+// Reads an entry back as its own kind, with a default that no entry holds.
+void expectStored(PreferenceStore& store, const Entry& e) {
+    if (auto* i = std::get_if<int>(&e.value)) {
+        EXPECT_EQ(store.getInt(e.key, 7777), *i) << e.key;
+    } else if (auto* f = std::get_if<float>(&e.value)) {
+        const float got = store.getFloat(e.key, 7777.f);
+        EXPECT_TRUE(sameFloat(got, *f)) << e.key << ": got " << got << ", stored " << *f;
+    } else {
+        EXPECT_EQ(store.getString(e.key, "<default>"), std::get<std::string>(e.value)) << e.key;
+    }
+}
+
+TEST_F(StoreTest, ValuesOfEachKindSurviveCloseAndReopen) {
+    using F = std::numeric_limits<float>;
+    const std::vector<Entry> entries = {
+        {"zero", 0},
+        {"currency", 1500},
+        {"negative", -42},
+        {"intMax", INT_MAX},
+        {"intMin", INT_MIN},
+        {"calibrateValue", 0.55f},
+        {"negativeZero", -0.0f},
+        {"smallest", F::denorm_min()},
+        {"largest", F::max()},
+        {"infinity", F::infinity()},
+        {"minusInfinity", -F::infinity()},
+        {"notANumber", F::quiet_NaN()},
+        {"empty", std::string()},
+        {"username", std::string("Ace")},
+        {"digits", std::string("5")},
+        {"unicode", std::string("Pilot \u2708 Zo\u00eb")},
+        {"withNul", std::string("a\0b", 3)},
+        {"long", std::string(100000, 'x')},
+    };
+    PreferenceStore& store = openDb();
+    for (const auto& e : entries) put(store, e);
+    for (const auto& e : entries) expectStored(store, e);
+
+    PreferenceStore::close();
+    PreferenceStore& reopened = openDb();
+    EXPECT_EQ(reopened.file(), dbFile);
+    EXPECT_EQ(reopened.movedAside(), std::nullopt);
+    for (const auto& e : entries) {
+        EXPECT_TRUE(reopened.hasKey(e.key)) << e.key;
+        expectStored(reopened, e);
+    }
+    EXPECT_THAT(warnings, ::testing::IsEmpty());
+}
+
+TEST_F(StoreTest, SettingAgainReplacesTheValueAndItsKind) {
+    PreferenceStore& store = openDb();
+    store.setInt("star1", 0);
+    store.setInt("star1", 1);
+    store.setFloat("speed", 1.f);
+    store.setString("speed", "fast");
+    PreferenceStore::close();
+
+    PreferenceStore& reopened = openDb();
+    EXPECT_EQ(reopened.getInt("star1"), 1);
+    EXPECT_EQ(reopened.getString("speed"), "fast");
+    EXPECT_EQ(reopened.getFloat("speed", -1.f), -1.f);
+}
+
+TEST_F(StoreTest, AbsentKeysGiveTheDefault) {
+    for (bool inMemory : {false, true}) {
+        if (inMemory)
+            PreferenceStore::openInMemory();
+        else
+            PreferenceStore::open(dbFile);
+        PreferenceStore& store = PreferenceStore::instance();
+        store.setInt("present", 1);
+
+        EXPECT_EQ(store.getInt("missing"), 0);
+        EXPECT_EQ(store.getInt("missing", 7), 7);
+        EXPECT_EQ(store.getFloat("missing"), 0.f);
+        EXPECT_EQ(store.getFloat("missing", 2.5f), 2.5f);
+        EXPECT_EQ(store.getString("missing"), "");
+        EXPECT_EQ(store.getString("missing", "fallback"), "fallback");
+        EXPECT_FALSE(store.hasKey("missing")) << "reading must not create the key";
+        EXPECT_TRUE(store.hasKey("present"));
+    }
+}
+
+TEST_F(StoreTest, ReadingAsAnotherKindGivesTheDefault) {
+    // The same number in each kind, so that a store converting between kinds would be caught.
+    PreferenceStore& store = openDb();
+    store.setInt("asInt", 5);
+    store.setFloat("asFloat", 5.f);
+    store.setString("asString", "5");
+
+    const struct {
+        const char* key;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    } cases[] = {
+        {"asInt", 5, -1.f, "def"},
+        {"asFloat", -1, 5.f, "def"},
+        {"asString", -1, -1.f, "5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.getInt(c.key, -1), c.asInt) << c.key;
+        EXPECT_EQ(store.getFloat(c.key, -1.f), c.asFloat) << c.key;
+        EXPECT_EQ(store.getString(c.key, "def"), c.asString) << c.key;
+        EXPECT_TRUE(store.hasKey(c.key)) << "a kind mismatch does not hide the key: " << c.key;
+    }
+}
+
+TEST_F(StoreTest, DeleteKeyRemovesThatKeyOnly) {
+    PreferenceStore& store = openDb();
+    store.setInt("plane1", 1);
+    store.setInt("plane2", 1);
+    store.setString("username", "Ace");
+    store.deleteKey("plane2");
+    store.deleteKey("never set");  // harmless
+
+    for (int round = 0; round < 2; ++round) {
+        PreferenceStore& s = PreferenceStore::instance();
+        EXPECT_FALSE(s.hasKey("plane2"));
+        EXPECT_EQ(s.getInt("plane2", -1), -1);
+        EXPECT_EQ(s.getInt("plane1"), 1);
+        EXPECT_EQ(s.getString("username"), "Ace");
+        PreferenceStore::close();
+        openDb();  // the deletion is persistent too
+    }
+}
+
+TEST_F(StoreTest, DeleteAllEmptiesTheStoreForGood) {
+    PreferenceStore& store = openDb();
+    for (int i = 0; i < 10; ++i) store.setInt("star1" + std::to_string(i), 1);
+    store.setString("username", "Ace");
+    store.deleteAll();
+    store.setInt("currency", 10);  // and the store goes on working
+    PreferenceStore::close();
+
+    PreferenceStore& reopened = openDb();
+    EXPECT_FALSE(reopened.hasKey("star10"));
+    EXPECT_FALSE(reopened.hasKey("username"));
+    EXPECT_EQ(reopened.getInt("currency"), 10);
+}
+
+TEST_F(StoreTest, KeysAreTakenLiterally) {
+    const std::vector<std::string> keys = {
+        "x'); DROP TABLE prefs;--",
+        "\"; DELETE FROM prefs; --",
+        "'",
+        "''",
+        "\"",
+        "\\",
+        "%",
+        "_",
+        "?1",
+        ":key",
+        "@key",
+        "$key",
+        "",
+        " ",
+        "key",
+        "key ",
+        "Key",
+        "\u043a\u043b\u044e\u0447",
+        "line\nbreak",
+    };
+    PreferenceStore& store = openDb();
+    store.setInt("currency", 1500);
+    for (size_t i = 0; i < keys.size(); ++i) store.setString(keys[i], "value " + std::to_string(i));
+    // Keys are matched exactly, never as patterns.
+    EXPECT_FALSE(store.hasKey("k_y"));
+    EXPECT_FALSE(store.hasKey("k%"));
+    EXPECT_FALSE(store.hasKey("KEY"));
+    PreferenceStore::close();
+
+    PreferenceStore& reopened = openDb();
+    EXPECT_EQ(reopened.getInt("currency"), 1500) << "the table survived";
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(reopened.getString(keys[i]), "value " + std::to_string(i)) << "key: " << keys[i];
+    reopened.deleteKey(keys[0]);
+    EXPECT_FALSE(reopened.hasKey(keys[0]));
+    EXPECT_TRUE(reopened.hasKey(keys[1]));
+}
+
+TEST_F(StoreTest, SaveFoldsWritesIntoTheDatabaseFile) {
+    PreferenceStore& store = openDb();
+    store.setInt("currency", 1500);
+    store.save();
+    store.save();  // again, with nothing new
+    store.setString("username", "Ace");
+    store.save();
+
+    // A copy of the database file alone, without its write-ahead log, already holds everything.
+    const fs::path copy = dir.path / "copy.db";
+    fs::copy_file(dbFile, copy);
+    PreferenceStore::open(copy);
+    EXPECT_EQ(PreferenceStore::instance().getInt("currency"), 1500);
+    EXPECT_EQ(PreferenceStore::instance().getString("username"), "Ace");
+
+    PreferenceStore::openInMemory();
+    PreferenceStore::instance().save();  // harmless without a file
+}
+
+TEST_F(StoreTest, WithoutOpenTheStoreIsAnEmptyMemoryStore) {
+    PreferenceStore::close();
+    PreferenceStore& store = PreferenceStore::instance();
+    EXPECT_EQ(store.file(), std::nullopt);
+    store.setInt("currency", 5);
+    EXPECT_EQ(store.getInt("currency"), 5);
+
+    PreferenceStore::close();
+    EXPECT_FALSE(PreferenceStore::instance().hasKey("currency")) << "a closed memory store is gone";
+    PreferenceStore::openInMemory();
+    EXPECT_FALSE(PreferenceStore::instance().hasKey("currency"));
+    EXPECT_TRUE(fs::is_empty(dir.path)) << "nothing is written to disk";
+}
+
+TEST_F(StoreTest, EmptyFileIsAFreshStore) {
+    fs::create_directories(dbFile.parent_path());
+    writeBytes(dbFile, "");
+    PreferenceStore& store = openDb();
+    EXPECT_EQ(store.movedAside(), std::nullopt);
+    store.setInt("currency", 3);
+    PreferenceStore::close();
+    EXPECT_EQ(openDb().getInt("currency"), 3);
+    EXPECT_THAT(warnings, ::testing::IsEmpty());
+}
+
+TEST_F(StoreTest, UnwritableFolderFallsBackToMemory) {
+    const fs::path blocker = dir.path / "not-a-folder";
+    writeBytes(blocker, "x");
+    PreferenceStore::open(blocker / "prefs.db");
+    PreferenceStore& store = PreferenceStore::instance();
+
+    EXPECT_EQ(store.file(), std::nullopt);
+    EXPECT_EQ(store.movedAside(), std::nullopt);
+    EXPECT_TRUE(warned({blocker.string()}));
+    store.setInt("currency", 5);
+    EXPECT_EQ(store.getInt("currency"), 5);
+    EXPECT_EQ(readBytes(blocker), "x");
+}
+
+// --- A process killed right after writing -------------------------------------------------------
+
+struct Death {
+    const char* name;
+    void (*die)();
+};
+void PrintTo(const Death& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class StoreKilledProcess : public StoreTest, public ::testing::WithParamInterface<Death> {};
+
+TEST_P(StoreKilledProcess, KeepsEveryWriteItMade) {
+    PreferenceStore::close();  // no connection may cross the fork
+    const int status = inChildProcess(
+        [&] {
+            PreferenceStore::open(dbFile);
+            PreferenceStore& s = PreferenceStore::instance();
+            s.setInt("currency", 1500);
+            s.setFloat("calibrateValue", 0.61f);
+            s.setString("username", "Ace");
+            s.setInt("star13", 0);
+            s.setInt("star13", 1);
+            s.deleteKey("username");
+        },
+        GetParam().die);
+    ASSERT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
+    ASSERT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : 0, 99) << "the child did not die as planned";
+
+    PreferenceStore& store = openDb();
+    EXPECT_EQ(store.movedAside(), std::nullopt);
+    EXPECT_EQ(store.getInt("currency"), 1500);
+    EXPECT_EQ(store.getFloat("calibrateValue"), 0.61f);
+    EXPECT_EQ(store.getInt("star13"), 1);
+    EXPECT_FALSE(store.hasKey("username"));
+    EXPECT_THAT(warnings, ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreKilledProcess,
+                         ::testing::Values(Death{"ExitWithoutClosing", exitWithoutCleanup},
+                                           Death{"Killed", killSelf}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- Damaged files ----------------------------------------------------------------------------
+
+std::string garbage(size_t size, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>(gen() & 0xff);
+    return bytes;
+}
+
+// A real store spread over a few dozen pages.
+void filledStore(const fs::path& file) {
+    PreferenceStore::open(file);
+    for (int i = 0; i < 300; ++i)
+        PreferenceStore::instance().setString("key" + std::to_string(i), std::string(200, 'v'));
+    PreferenceStore::close();
+}
+
+// A real store whose last page (a leaf of the preference table) is overwritten: the header and the
+// schema still read fine, so only a check of the pages finds it.
+void damagedPages(const fs::path& file) {
+    filledStore(file);
+    std::string bytes = readBytes(file);
+    ASSERT_GT(bytes.size(), 8 * 4096u);
+    ASSERT_EQ(bytes.compare(0, 16, std::string("SQLite format 3\0", 16)), 0);
+    std::fill(bytes.end() - 4096, bytes.end(), '\x5a');
+    writeBytes(file, bytes);
+}
+
+// A real store cut off in the middle.
+void truncated(const fs::path& file) {
+    filledStore(file);
+    fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class StoreDamagedFile : public StoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(StoreDamagedFile, IsMovedAsideAndAFreshStoreStarts) {
+    fs::create_directories(dbFile.parent_path());
+    GetParam().make(dbFile);
+    const std::string original = readBytes(dbFile);
+    warnings.clear();
+
+    PreferenceStore& store = openDb();
+    ASSERT_TRUE(store.movedAside().has_value());
+    const fs::path aside = *store.movedAside();
+    EXPECT_EQ(aside.parent_path(), dbFile.parent_path());
+    EXPECT_TRUE(
+        std::regex_match(aside.filename().string(), std::regex(R"(prefs\.db\.corrupt-\d{8}-\d{6}(-\d+)?)")))
+        << aside;
+    EXPECT_EQ(readBytes(aside), original) << "kept exactly as it was found";
+    EXPECT_TRUE(warned({dbFile.string(), aside.string()})) << ::testing::PrintToString(warnings);
+
+    // The fresh store starts empty, works, and is a good file from now on.
+    EXPECT_EQ(store.file(), dbFile);
+    EXPECT_FALSE(store.hasKey("key1"));
+    EXPECT_EQ(store.getInt("currency", 5), 5);
+    store.setInt("currency", 20);
+    PreferenceStore::close();
+    warnings.clear();
+
+    PreferenceStore& reopened = openDb();
+    EXPECT_EQ(reopened.movedAside(), std::nullopt);
+    EXPECT_EQ(reopened.getInt("currency"), 20);
+    EXPECT_THAT(warnings, ::testing::IsEmpty());
+    EXPECT_EQ(readBytes(aside), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreDamagedFile,
+    ::testing::Values(
+        Damage{"GarbageBytes", [](const fs::path& f) { writeBytes(f, garbage(64 * 1024, 1)); }},
+        Damage{"TextFile", [](const fs::path& f) { writeBytes(f, "currency=1500\nusername=Ace\n"); }},
+        Damage{"OtherProgramsDatabase",
+               [](const fs::path& f) {
+                   runSql(f, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('a', 1);");
+               }},
+        Damage{"TableOfTheWrongShape",
+               [](const fs::path& f) { runSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value REAL);"); }},
+        Damage{
+            "ValueColumnWithAffinity",
+            [](const fs::path& f) {
+                runSql(
+                    f,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value REAL);");
+            }},
+        Damage{"DamagedPages", damagedPages}, Damage{"Truncated", truncated}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(StoreTest, EarlierDamagedFilesAreNeverOverwritten) {
+    fs::create_directories(dbFile.parent_path());
+    std::vector<fs::path> asides;
+    for (unsigned round = 0; round < 3; ++round) {
+        writeBytes(dbFile, garbage(8192, round));
+        asides.push_back(openDb().movedAside().value());
+        PreferenceStore::close();
+    }
+    for (unsigned round = 0; round < 3; ++round) EXPECT_EQ(readBytes(asides[round]), garbage(8192, round));
+    EXPECT_NE(asides[0], asides[1]);
+    EXPECT_NE(asides[1], asides[2]);
+    EXPECT_NE(asides[0], asides[2]);
+}
+
+TEST_F(StoreTest, LogLeftBesideADamagedFileMovesWithIt) {
+    openDb().setInt("currency", 1500);
+    PreferenceStore::close();
+    const int status = inChildProcess([&] { openDb().setInt("fromTheLog", 1); }, killSelf);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const fs::path walFile = fs::path(dbFile) += "-wal";
+    ASSERT_TRUE(fs::exists(walFile)) << "the child's last write is still in the write-ahead log";
+    const std::string logBytes = readBytes(walFile);
+    writeBytes(dbFile, garbage(fs::file_size(dbFile), 7));
+
+    PreferenceStore& store = openDb();
+    ASSERT_TRUE(store.movedAside().has_value());
+    EXPECT_EQ(readBytes(fs::path(*store.movedAside()) += "-wal"), logBytes);
+    EXPECT_FALSE(store.hasKey("fromTheLog")) << "the old log must not be replayed into the fresh store";
+    store.setInt("currency", 1);
+    PreferenceStore::close();
+    EXPECT_EQ(openDb().getInt("currency"), 1);
+}
+
+}  // namespace
+}  // namespace aero

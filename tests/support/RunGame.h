@@ -1,0 +1,87 @@
+#pragma once
+// Runs the game binary as a separate process, for scenario tests of the command line.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace aero::testing {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out, err;
+
+    // Every standard-output line that parses as a JSON object.
+    std::vector<nlohmann::json> jsonLines() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) {
+            auto j = nlohmann::json::parse(l, nullptr, false);
+            if (!j.is_discarded() && j.is_object()) lines.push_back(j);
+        }
+        return lines;
+    }
+};
+
+// A scratch folder removed when the test ends.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("aerolumo-test-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path write(const std::string& name, const std::string& text) const {
+        auto p = path_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string shellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs `aerolumo ARGS` with its data folder inside `dir`.
+inline GameRun runGame(const std::vector<std::string>& args, const TempDir& dir) {
+    std::string cmd = shellQuote(AEROLUMO_BINARY);
+    bool hasDataDir = false;
+    for (auto& a : args) {
+        cmd += " " + shellQuote(a);
+        hasDataDir |= a == "--data-dir";
+    }
+    if (!hasDataDir) cmd += " --data-dir " + shellQuote((dir.path() / "data").string());
+    auto outFile = dir.path() / "stdout.txt", errFile = dir.path() / "stderr.txt";
+    cmd += " >" + shellQuote(outFile.string()) + " 2>" + shellQuote(errFile.string());
+    GameRun r;
+    int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    r.out = slurp(outFile);
+    r.err = slurp(errFile);
+    return r;
+}
+
+}  // namespace aero::testing
