@@ -1,0 +1,39 @@
+#pragma once
+// Builds templates (objects kept outside the live scene) from content JSON.
+//
+// A node reads:
+//   { "name": "plane1", "tag": "Untagged", "layer": 11, "active": true,
+//     "position": [0, 0, 0], "euler": [0, 0, 0], "scale": [1, 1, 1],
+//     "components": [ { "type": "Aircraft", "topAirSpeed": 40, "model": "Body/Model" } ],
+//     "children": [ { "name": "Body", ... } ] }
+// Reference fields name objects by their path below the template's root
+// ("." is the root itself).
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Serialize.h"
+
+namespace aero::content {
+
+// Reads a JSON content file; a missing file or bad JSON throws ContentError naming the file.
+nlohmann::json readJsonFile(const std::filesystem::path& file);
+
+// The folder of the authored content (content/ of the checkout, or AEROLUMO_CONTENT_DIR).
+std::filesystem::path contentDir();
+
+// Builds the node (and its children) as a template, or under `parent` (a
+// template or a live object). Components are created by class name. Faults
+// throw ContentError naming `where` (e.g. "content/aircraft.json: plane3").
+GameObject* buildNode(const nlohmann::json& node, const std::string& where, Transform* parent = nullptr,
+                      bool asTemplate = true);
+
+// Applies a node's values to an object that code already built (procedural
+// parts): transform values, tag, layer, and fields of components that exist
+// (matched by type, in order) or are added.
+void applyNode(GameObject& obj, const nlohmann::json& node, const std::string& where);
+
+}  // namespace aero::content
