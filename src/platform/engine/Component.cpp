@@ -21,13 +21,17 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::startRoutine(Routine r) {
     if (!gameObject_ || gameObject_->isTemplate() || !gameObject_->activeInHierarchy() || destroyed_) return;
-    r.begin();
-    if (r.done()) return;
+    // Registered before its first run, so that whatever ends this component's
+    // routines during that run (stopAllRoutines, deactivation, destruction) ends
+    // it too; nothing here touches the component once the routine has run.
     auto s = std::make_unique<RoutineState>();
     s->owner = this;
     s->alive = handle();
     s->routine = std::move(r);
+    RoutineState* state = s.get();
     Engine::get().addRoutine(this, std::move(s));
+    state->routine.begin();
+    if (state->routine.done()) state->stopped = true;
 }
 
 void Component::stopAllRoutines() { Engine::get().stopRoutines(this); }

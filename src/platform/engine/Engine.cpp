@@ -13,6 +13,18 @@ std::unique_ptr<Engine>& slot() {
     static std::unique_ptr<Engine> e;
     return e;
 }
+
+// References read null from now on, even while the memory waits to be freed.
+void forget(const Object& o) { o.handle()->target = nullptr; }
+
+// Marks a stretch in which hooks run over the scene: nothing is freed during it.
+struct Busy {
+    int& depth;
+    explicit Busy(int& d) : depth(d) { ++depth; }
+    ~Busy() { --depth; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
 }  // namespace
 
 Engine& Engine::get() {
@@ -22,33 +34,40 @@ Engine& Engine::get() {
 }
 
 void Engine::reset() {
+    // Tear down while still installed: hooks that reach Engine::get() during the
+    // tear-down must find this engine, not create a new one.
+    if (slot()) slot()->teardown();
     slot().reset();
     Time::reset();
 }
 
 Engine::Engine() = default;
 
-Engine::~Engine() {
+Engine::~Engine() { teardown(); }
+
+void Engine::teardown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    Busy busy(busy_);  // a hook's destroyImmediate frees nothing under these loops
     routines_.clear();
     // Tear the scene down the way a scene unload does: every component hears it.
-    for (auto& o : objects_) {
-        if (o->destroyed_) continue;
-        for (auto& c : o->components_) {
-            if (c->destroyed_) continue;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->onDisable();
+    // Index loops: a hook may still create objects while this runs.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            if (o->destroyed_) continue;
+            for (std::size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
+                if (c->destroyed_) continue;
+                if (pass == 0 && c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->onDisable();
+                } else if (pass == 1 && c->awoken_) {
+                    c->destroyed_ = true;
+                    c->onDestroy();
+                }
             }
         }
-    }
-    for (auto& o : objects_) {
-        if (o->destroyed_) continue;
-        for (auto& c : o->components_)
-            if (!c->destroyed_ && c->awoken_) {
-                c->destroyed_ = true;
-                c->onDestroy();
-            }
-    }
     routines_.clear();
     components_.clear();
     objects_.clear();
@@ -156,6 +175,7 @@ void Engine::registerComponent(Component* c) {
 void Engine::componentAdded(Component* c) {
     // Registered silently while a copy is being built; the copy wakes up as a whole.
     if (c->gameObject_->template_) return;
+    Busy busy(busy_);
     registerComponent(c);
     if (c->gameObject_->activeInHierarchy_ && !c->awoken_) {
         c->awoken_ = true;
@@ -168,6 +188,7 @@ void Engine::componentAdded(Component* c) {
 }
 
 void Engine::awakeAndEnable(GameObject& root) {
+    Busy busy(busy_);
     std::vector<GameObject*> order;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         order.push_back(&o);
@@ -190,6 +211,7 @@ void Engine::awakeAndEnable(GameObject& root) {
 }
 
 void Engine::activate(GameObject& obj, bool active) {
+    Busy busy(busy_);
     for (std::size_t i = 0; i < obj.components_.size(); ++i) {
         Component* c = obj.components_[i].get();
         if (c->destroyed_) continue;
@@ -215,6 +237,7 @@ void Engine::activate(GameObject& obj, bool active) {
 
 void Engine::enableChanged(Component& c) {
     if (c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
+    Busy busy(busy_);
     if (c.enabled_ && !c.enabledCalled_) {
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -255,11 +278,15 @@ void Engine::destroyImmediate(GameObject* obj) {
         return;
     }
     destroyNow(obj);
-    collectGarbage();
+    // Inside a frame, or from a hook of another destruction, the memory goes once
+    // that is over, so that no loop over the scene loses its place; the object
+    // already reads as gone.
+    if (busy_ == 0) collectGarbage();
 }
 
 void Engine::destroyNow(GameObject* obj) {
     if (obj->destroyed_) return;
+    Busy busy(busy_);
     // Everything below goes with it: disable all first, then destroy.
     std::vector<GameObject*> order;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
@@ -289,11 +316,17 @@ void Engine::destroyNow(GameObject* obj) {
         sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform_), sib.end());
         obj->transform_.parent_ = nullptr;
     }
+    for (GameObject* o : order) {
+        forget(*o);
+        forget(o->transform_);
+        for (auto& c : o->components_) forget(*c);
+    }
     garbage_ = true;
 }
 
 void Engine::destroyComponentNow(Component* c) {
     if (c->destroyed_) return;
+    Busy busy(busy_);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->onDisable();
@@ -301,6 +334,7 @@ void Engine::destroyComponentNow(Component* c) {
     stopRoutines(c);
     c->destroyed_ = true;
     if (c->awoken_) c->onDestroy();
+    forget(*c);
     garbage_ = true;
 }
 
@@ -321,7 +355,7 @@ void Engine::flushDestroyQueue() {
         bool any = false;
         std::vector<Pending> due;
         for (auto it = destroyQueue_.begin(); it != destroyQueue_.end();) {
-            if (it->dueTime <= Time::time + 1e-9) {
+            if (it->dueTime <= Time::time + Time::margin(it->dueTime)) {
                 due.push_back(std::move(*it));
                 it = destroyQueue_.erase(it);
             } else {
@@ -385,6 +419,11 @@ EngineSystem* Engine::addSystem(std::unique_ptr<EngineSystem> s) {
 
 void Engine::addRoutine(Component*, std::unique_ptr<RoutineState> r) { routines_.push_back(std::move(r)); }
 
+std::size_t Engine::routineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r && !r->stopped; }));
+}
+
 void Engine::stopRoutines(const Component* owner) {
     for (auto& r : routines_)
         if (r && r->owner == owner) r->stopped = true;
@@ -412,13 +451,23 @@ void Engine::runFixedStep() {
         Component* c = components_[i];
         if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->fixedUpdate();
     }
-    for (auto& s : systems_) s->fixedStep(Time::fixedDeltaTime);
+    // Index loops: a step may add a system (a component enabled by a contact handler).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(Time::fixedDeltaTime);
     Time::inFixedStep = false;
     Time::deltaTime = saved;
 }
 
 void Engine::step(float realDt) {
     if (realDt < 0.0f) realDt = 0.0f;
+    {
+        Busy busy(busy_);
+        runFrame(realDt);
+    }
+    // Whatever was destroyed at once during the frame is freed now.
+    if (busy_ == 0) collectGarbage();
+}
+
+void Engine::runFrame(float realDt) {
     ++Time::frameCount;
     Time::unscaledDeltaTime = realDt;
     Time::unscaledTime += realDt;
@@ -463,7 +512,7 @@ void Engine::step(float realDt) {
         if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->lateUpdate();
     }
     flushDestroyQueue();
-    for (auto& s : systems_) s->frameEnd();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnd();
 }
 
 void Engine::run(int frames, float realDt) {
@@ -471,6 +520,7 @@ void Engine::run(int frames, float realDt) {
 }
 
 void Engine::applicationPause(bool paused) {
+    Busy busy(busy_);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_)

@@ -97,7 +97,8 @@ public:
     // Routines.
     void addRoutine(Component* owner, std::unique_ptr<RoutineState> r);
     void stopRoutines(const Component* owner);
-    std::size_t routineCount() const { return routines_.size(); }
+    // Routines still running; a stopped one is dropped in the next routine phase.
+    std::size_t routineCount() const;
 
     // Lifecycle plumbing used by GameObject and Component.
     void componentAdded(Component* c);
@@ -105,10 +106,12 @@ public:
     void enableChanged(Component& c);
 
 private:
+    void teardown();
     GameObject* newObject(std::string name, Transform* parent, bool isTemplate);
     GameObject* copyHierarchy(const GameObject& original, Transform* parent, bool isTemplate);
     void registerComponent(Component* c);
     void awakeAndEnable(GameObject& obj);
+    void runFrame(float realDt);
     void runFixedStep();
     void runRoutines();
     void flushDestroyQueue();
@@ -129,6 +132,8 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     double fixedAccumulator_ = 0.0;
     bool garbage_ = false;
+    int busy_ = 0;  // hooks are running over the scene: destroyed objects are freed afterwards
+    bool tornDown_ = false;
 };
 
 // The engine's usual entry points, as free functions.

@@ -33,7 +33,12 @@ public:
     virtual void field(std::string_view name, Vec3& v) = 0;
     virtual void field(std::string_view name, Vec4& v) = 0;
     virtual void field(std::string_view name, Quat& v) = 0;
-    virtual void field(std::string_view name, RefBase& v) = 0;
+    // A reference, with the test of what it may point at.
+    virtual void field(std::string_view name, RefBase& v, RefAccepts accepts) = 0;
+    template <class T>
+    void field(std::string_view name, Ref<T>& r) {
+        field(name, static_cast<RefBase&>(r), &refAccepts<T>);
+    }
 
     // Lists: the visitor sees the size, then each element as "name[i]".
     virtual void field(std::string_view name, std::vector<int>& v) = 0;
@@ -41,13 +46,14 @@ public:
     virtual void field(std::string_view name, std::vector<std::string>& v) = 0;
     virtual void field(std::string_view name, std::vector<Vec3>& v) = 0;
     virtual void refList(std::string_view name, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
-                         const std::function<void(std::size_t)>& resize) = 0;
+                         const std::function<void(std::size_t)>& resize, RefAccepts accepts) = 0;
 
     template <class T>
     void field(std::string_view name, std::vector<Ref<T>>& v) {
         std::size_t n = v.size();
         refList(
-            name, n, [&](std::size_t i) -> RefBase& { return v[i]; }, [&](std::size_t s) { v.resize(s); });
+            name, n, [&](std::size_t i) -> RefBase& { return v[i]; }, [&](std::size_t s) { v.resize(s); },
+            &refAccepts<T>);
     }
 
     // Enumerations travel as their integer value.

@@ -39,21 +39,21 @@ public:
     void reset(const Object* o = nullptr) { handle_ = o ? o->handle() : nullptr; }
     explicit operator bool() const { return object() != nullptr; }
 
-    // Does this reference's static type accept the given object?
-    virtual bool accepts(const Object* o) const = 0;
-
-protected:
-    ~RefBase() = default;
-    RefBase(const RefBase&) = default;
-    RefBase& operator=(const RefBase&) = default;
-
 private:
     std::shared_ptr<ObjectHandle> handle_;
 };
 
+// Does an object fit a reference of type T? Only instantiated where a field list
+// is visited, so a header may hold a Ref to a class it merely declares.
+using RefAccepts = bool (*)(const Object*);
+template <class T>
+bool refAccepts(const Object* o) {
+    return o && dynamic_cast<const T*>(o) != nullptr;
+}
+
 // A weak reference: reads as null once its target has been destroyed.
 template <class T>
-class Ref final : public RefBase {
+class Ref : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -73,8 +73,6 @@ public:
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-
-    bool accepts(const Object* o) const override { return o && dynamic_cast<const T*>(o) != nullptr; }
 
 private:
     static const Object* toObject(const T* t) {

@@ -40,7 +40,8 @@ bool Routine::advanceHandle(Handle h) {
 RoutineWait seconds(float s) {
     RoutineWait w;
     w.kind = RoutineWait::Kind::GameSeconds;
-    w.until = Time::time + static_cast<double>(s) - 1e-9;
+    w.until = Time::time + static_cast<double>(s);
+    w.until -= Time::margin(w.until);
     w.frame = Time::frameCount;
     return w;
 }
@@ -48,7 +49,8 @@ RoutineWait seconds(float s) {
 RoutineWait realSeconds(float s) {
     RoutineWait w;
     w.kind = RoutineWait::Kind::RealSeconds;
-    w.until = Time::unscaledTime + static_cast<double>(s) - 1e-9;
+    w.until = Time::unscaledTime + static_cast<double>(s);
+    w.until -= Time::margin(w.until);
     w.frame = Time::frameCount;
     return w;
 }

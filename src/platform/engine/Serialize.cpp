@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "platform/engine/GameObject.h"
@@ -26,13 +27,13 @@ public:
     void field(std::string_view, Vec3&) override {}
     void field(std::string_view, Vec4&) override {}
     void field(std::string_view, Quat&) override {}
-    void field(std::string_view, RefBase&) override {}
+    void field(std::string_view, RefBase&, RefAccepts) override {}
     void field(std::string_view, std::vector<int>&) override {}
     void field(std::string_view, std::vector<float>&) override {}
     void field(std::string_view, std::vector<std::string>&) override {}
     void field(std::string_view, std::vector<Vec3>&) override {}
     void refList(std::string_view, std::size_t&, const std::function<RefBase&(std::size_t)>&,
-                 const std::function<void(std::size_t)>&) override {}
+                 const std::function<void(std::size_t)>&, RefAccepts) override {}
     using FieldVisitor::field;
 };
 
@@ -40,9 +41,9 @@ class Remapper final : public IgnoringVisitor {
 public:
     explicit Remapper(const std::unordered_map<const Object*, Object*>& m) : map_(m) {}
     using IgnoringVisitor::field;
-    void field(std::string_view, RefBase& r) override { remap(r); }
+    void field(std::string_view, RefBase& r, RefAccepts) override { remap(r); }
     void refList(std::string_view, std::size_t& n, const std::function<RefBase&(std::size_t)>& at,
-                 const std::function<void(std::size_t)>&) override {
+                 const std::function<void(std::size_t)>&, RefAccepts) override {
         for (std::size_t i = 0; i < n; ++i) remap(at(i));
     }
 
@@ -75,7 +76,7 @@ public:
     void field(std::string_view n, Quat& v) override {
         out[std::string(n)] = {number(v.x), number(v.y), number(v.z), number(v.w)};
     }
-    void field(std::string_view n, RefBase& r) override { out[std::string(n)] = refJson(r); }
+    void field(std::string_view n, RefBase& r, RefAccepts) override { out[std::string(n)] = refJson(r); }
     void field(std::string_view n, std::vector<int>& v) override { out[std::string(n)] = v; }
     void field(std::string_view n, std::vector<float>& v) override {
         json a = json::array();
@@ -89,7 +90,7 @@ public:
         out[std::string(n)] = a;
     }
     void refList(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
-                 const std::function<void(std::size_t)>&) override {
+                 const std::function<void(std::size_t)>&, RefAccepts) override {
         json a = json::array();
         for (std::size_t i = 0; i < size; ++i) a.push_back(refJson(at(i)));
         out[std::string(n)] = a;
@@ -118,7 +119,7 @@ public:
         if (auto* j = get(n)) {
             if (!j->is_number_integer() && !(j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()))
                 fail(n, "expected a whole number");
-            v = static_cast<int>(j->get<double>());
+            v = toInt(n, *j);
         }
     }
     void field(std::string_view n, float& v) override {
@@ -158,15 +159,15 @@ public:
             v = math::euler(a[0], a[1], a[2]);
         }
     }
-    void field(std::string_view n, RefBase& r) override {
-        if (auto* j = get(n)) setRef(n, *j, r);
+    void field(std::string_view n, RefBase& r, RefAccepts accepts) override {
+        if (auto* j = get(n)) setRef(n, *j, r, accepts);
     }
     void field(std::string_view n, std::vector<int>& v) override {
         if (auto* j = get(n)) {
             v.clear();
             for (auto& e : array(n, *j)) {
                 if (!e.is_number_integer()) fail(n, "expected whole numbers");
-                v.push_back(e.get<int>());
+                v.push_back(toInt(n, e));
             }
         }
     }
@@ -195,12 +196,12 @@ public:
         }
     }
     void refList(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
-                 const std::function<void(std::size_t)>& resize) override {
+                 const std::function<void(std::size_t)>& resize, RefAccepts accepts) override {
         if (auto* j = get(n)) {
             auto& a = array(n, *j);
             resize(a.size());
             size = a.size();
-            for (std::size_t i = 0; i < a.size(); ++i) setRef(fmt::format("{}[{}]", n, i), a[i], at(i));
+            for (std::size_t i = 0; i < a.size(); ++i) setRef(fmt::format("{}[{}]", n, i), a[i], at(i), accepts);
         }
     }
 
@@ -214,6 +215,13 @@ private:
     }
     [[noreturn]] void fail(std::string_view n, std::string_view what) const {
         throw ContentError(fmt::format("{}.{}: {}", type_, n, what));
+    }
+    // A whole number that fits an int; converting one that does not is undefined.
+    int toInt(std::string_view n, const json& j) const {
+        double d = j.get<double>();
+        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+            fail(n, fmt::format("{} is out of range for a whole number", j.dump()));
+        return static_cast<int>(d);
     }
     double num(std::string_view n, const json& j) const {
         if (!j.is_number()) fail(n, "expected a number");
@@ -229,7 +237,7 @@ private:
         for (auto& e : j) out.push_back(static_cast<float>(num(n, e)));
         return out;
     }
-    void setRef(std::string_view n, const json& j, RefBase& r) {
+    void setRef(std::string_view n, const json& j, RefBase& r, RefAccepts accepts) {
         if (j.is_null()) {
             r.reset();
             return;
@@ -238,7 +246,7 @@ private:
         std::string path = j.get<std::string>();
         GameObject* g = resolve_ ? resolve_(path) : nullptr;
         if (!g) fail(n, fmt::format("no object at \"{}\"", path));
-        Object* target = pickTarget(*g, r);
+        Object* target = pickTarget(*g, accepts);
         if (!target) fail(n, fmt::format("\"{}\" has nothing of the referenced kind", path));
         r.reset(target);
     }
@@ -256,11 +264,11 @@ json floatJson(float v) {
     return std::strtod(fmt::format("{}", v).c_str(), nullptr);
 }
 
-Object* pickTarget(GameObject& obj, const RefBase& ref) {
-    if (ref.accepts(&obj)) return &obj;
-    if (ref.accepts(&obj.transform())) return &obj.transform();
+Object* pickTarget(GameObject& obj, RefAccepts accepts) {
+    if (accepts(&obj)) return &obj;
+    if (accepts(&obj.transform())) return &obj.transform();
     for (auto& c : obj.components())
-        if (ref.accepts(c.get())) return c.get();
+        if (accepts(c.get())) return c.get();
     return nullptr;
 }
 

@@ -43,7 +43,7 @@ std::string pathOf(const Object* o);
 
 // Picks the part of `obj` (itself, its transform or a component) that the
 // reference accepts; null if none.
-Object* pickTarget(GameObject& obj, const RefBase& ref);
+Object* pickTarget(GameObject& obj, RefAccepts accepts);
 
 // Creates components by class name, for content files.
 class ComponentRegistry {

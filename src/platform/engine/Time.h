@@ -19,6 +19,12 @@ struct Time {
     static inline long frameCount = 0;
     static inline bool inFixedStep = false;
 
+    // How far short of `t` a clock may read and still count as having reached it.
+    // Frame times are floats summed over the run, so a moment that falls on a
+    // frame comes out a hair early or late: 0.1 s at 0.02 s per frame must be
+    // reached on the fifth frame, not the sixth. Far below any frame time.
+    static double margin(double t) { return 1e-6 * (1.0 + (t < 0.0 ? -t : t)); }
+
     static void reset() {
         deltaTime = unscaledDeltaTime = 0.0f;
         fixedDeltaTime = kDefaultFixedDeltaTime;

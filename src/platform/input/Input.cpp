@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/engine/Statics.h"
+
 namespace aero {
+
+namespace {
+const bool inputResets = registerStaticReset(&Input::reset);
+}  // namespace
 
 void ScriptedInput::tap(const glm::vec2& p, int id) {
     Touch t;

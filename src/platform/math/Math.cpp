@@ -53,18 +53,17 @@ glm::vec3 eulerAngles(const glm::quat& qIn) {
     glm::quat q = glm::normalize(qIn);
     // Rotation matrix of q = Ry * Rx * Rz; its entries give the angles back.
     glm::mat3 m = glm::mat3_cast(q);  // column-major: m[col][row]
-    float sx = -m[2][1];               // row 1, column 2
-    sx = clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y, z;
-    if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // Looking straight up or down: put the whole turn into y.
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
-    }
+    // sin x is row 1, column 2; cos x comes from the rest of row 1, which keeps
+    // x exact near straight up or down, where asin is poor.
+    float sx = -m[2][1];
+    float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+    float x = std::atan2(sx, cx);
+    // Straight up or down z is undefined: the whole turn goes into y.
+    float z = cx > 1e-6f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
+    // y from entries that stay well-conditioned at any pitch, given that z: it
+    // absorbs whatever z could not tell apart near the vertical.
+    float cz = std::cos(z), sz = std::sin(z);
+    float y = std::atan2(-(m[0][2] * cz - m[1][2] * sz), m[0][0] * cz - m[1][0] * sz);
     return {wrap360(x * kRad2Deg), wrap360(y * kRad2Deg), wrap360(z * kRad2Deg)};
 }
 
@@ -80,11 +79,9 @@ glm::quat lookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
     if (len < 1e-9f) return glm::quat(1, 0, 0, 0);
     glm::vec3 f = forwardIn / len;
     glm::vec3 r = glm::cross(upIn, f);  // left-handed: right = up x forward
-    if (glm::length(r) < 1e-6f) {
-        // Forward parallel to up: pick any right that is perpendicular.
-        r = glm::cross(glm::vec3(0, 0, 1), f);
-        if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(1, 0, 0), f);
-    }
+    // Forward along up: the shortest turn from straight ahead, so that looking
+    // straight up or down is a pure pitch, never a half roll.
+    if (glm::length(r) < 1e-6f) return fromToRotation(glm::vec3(0, 0, 1), f);
     r = glm::normalize(r);
     glm::vec3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);  // columns: the images of x, y and z

@@ -1,0 +1,246 @@
+#include "content/Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "platform/engine/Serialize.h"
+#include "platform/math/Math.h"
+
+namespace aero::content {
+
+using nlohmann::json;
+
+namespace {
+
+std::uint32_t hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(x) * 0x85EBCA77u ^
+                      static_cast<std::uint32_t>(y) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return h;
+}
+
+float lattice(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return static_cast<float>(hash(x, y, seed) & 0xFFFFFFu) / 16777215.0f * 2.0f - 1.0f;  // [-1, 1]
+}
+
+// Smooth value noise in [-1, 1].
+float valueNoise(float x, float y, std::uint32_t seed) {
+    float fx = std::floor(x), fy = std::floor(y);
+    auto ix = static_cast<std::int32_t>(fx), iy = static_cast<std::int32_t>(fy);
+    float tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3.0f - 2.0f * tx);
+    ty = ty * ty * (3.0f - 2.0f * ty);
+    float a = lattice(ix, iy, seed), b = lattice(ix + 1, iy, seed);
+    float c = lattice(ix, iy + 1, seed), d = lattice(ix + 1, iy + 1, seed);
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+float fbm(float x, float y, std::uint32_t seed, int octaves) {
+    float sum = 0.0f, amp = 0.5f, norm = 0.0f;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amp * valueNoise(x, y, seed + static_cast<std::uint32_t>(i) * 101u);
+        norm += amp;
+        x *= 2.03f;
+        y *= 2.03f;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+
+float smoothstep(float e0, float e1, float x) {
+    float t = math::clamp01((x - e0) / (e1 - e0));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Height of one island above the sea floor's reach: negative outside its coast.
+float islandHeight(const IslandRecipe& is, float x, float z, float seaFloor) {
+    glm::vec2 d(x - is.center.x, z - is.center.y);
+    float dist = glm::length(d);
+    if (dist > is.radius * (1.0f + is.coastWobble) + 2000.0f) return seaFloor;
+    float angle = std::atan2(d.y, d.x);
+    // The coast wanders: the radius changes with the direction.
+    float wobble = fbm(std::cos(angle) * 1.7f + 10.0f, std::sin(angle) * 1.7f + 10.0f, is.seed, 3);
+    float r = is.radius * (1.0f + is.coastWobble * wobble);
+    float t = dist / r;  // 0 at the centre, 1 on the coast
+    float detail = fbm(x / 900.0f, z / 900.0f, is.seed + 7u, 4);
+    float land;
+    switch (is.shape) {
+        case IslandRecipe::Shape::Peak: {
+            // One pointed summit over a broad base.
+            float cone = std::pow(std::max(0.0f, 1.0f - t), 2.2f);
+            land = is.height * cone * (1.0f + 0.08f * detail);
+            break;
+        }
+        case IslandRecipe::Shape::Mesa: {
+            // A flat top ringed by cliffs.
+            float top = 1.0f - smoothstep(0.42f, 0.55f, t);
+            float foot = 0.12f * (1.0f - smoothstep(0.55f, 1.0f, t));
+            land = is.height * (std::max(top, foot) + 0.02f * detail);
+            break;
+        }
+        case IslandRecipe::Shape::Mountain: {
+            float body = std::pow(std::max(0.0f, 1.0f - t), 1.4f);
+            float ridges = 1.0f - std::fabs(fbm(x / 1400.0f, z / 1400.0f, is.seed + 3u, 4));
+            land = is.height * body * (0.6f + 0.4f * ridges);
+            break;
+        }
+        case IslandRecipe::Shape::Hills:
+        default: {
+            float body = 1.0f - smoothstep(0.0f, 1.0f, t);
+            land = is.height * body * (0.55f + 0.45f * (0.5f + 0.5f * detail));
+            break;
+        }
+    }
+    // A beach: the last stretch before the coast stays just above the water.
+    float beachT = is.beachWidth / std::max(r, 1.0f);
+    float beach = 2.5f * (1.0f - smoothstep(1.0f - beachT, 1.0f, t));
+    float onLand = std::max(land, beach);
+    if (t <= 1.0f - beachT) return onLand;
+    // Beyond the beach the shore dives to the sea floor.
+    float under = seaFloor * smoothstep(1.0f, 1.35f, t);
+    float blend = smoothstep(1.0f - beachT, 1.0f + 0.05f, t);
+    return onLand * (1.0f - blend) + std::min(under, -0.5f) * blend;
+}
+
+void require(bool ok, const std::string& where, const std::string& field, const char* what) {
+    if (!ok) throw ContentError(fmt::format("{}: {}: {}", where, field, what));
+}
+
+float numberField(const json& j, const char* key, float def, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    require(it->is_number(), where, key, "expected a number");
+    return it->get<float>();
+}
+
+glm::vec2 vec2Field(const json& j, const char* key, glm::vec2 def, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    require(it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number(), where, key,
+            "expected [x, z]");
+    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+}  // namespace
+
+TerrainRecipe terrainRecipeFromJson(const json& j, const std::string& where) {
+    require(j.is_object(), where, "terrain", "expected an object");
+    TerrainRecipe r;
+    r.size = numberField(j, "size", r.size, where);
+    require(r.size > 0, where, "size", "must be positive");
+    if (auto it = j.find("samples"); it != j.end()) {
+        require(it->is_number_integer() && it->get<int>() >= 2 && it->get<int>() <= 8193, where, "samples",
+                "expected a whole number from 2 to 8193");
+        r.samples = it->get<int>();
+    }
+    r.seaLevel = numberField(j, "seaLevel", r.seaLevel, where);
+    r.seaFloor = numberField(j, "seaFloor", r.seaFloor, where);
+    if (auto it = j.find("seed"); it != j.end()) {
+        require(it->is_number_unsigned(), where, "seed", "expected a whole number");
+        r.seed = it->get<std::uint32_t>();
+    }
+    if (auto it = j.find("islands"); it != j.end()) {
+        require(it->is_array(), where, "islands", "expected a list");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const json& e = (*it)[i];
+            std::string w = fmt::format("{}: islands[{}]", where, i);
+            require(e.is_object(), w, "island", "expected an object");
+            IslandRecipe is;
+            if (e.contains("name")) {
+                require(e["name"].is_string(), w, "name", "expected a string");
+                is.name = e["name"].get<std::string>();
+                w = fmt::format("{}: island \"{}\"", where, is.name);
+            }
+            is.center = vec2Field(e, "center", is.center, w);
+            is.radius = numberField(e, "radius", is.radius, w);
+            require(is.radius > 0, w, "radius", "must be positive");
+            is.height = numberField(e, "height", is.height, w);
+            is.beachWidth = numberField(e, "beachWidth", is.beachWidth, w);
+            is.coastWobble = numberField(e, "coastWobble", is.coastWobble, w);
+            require(is.coastWobble >= 0 && is.coastWobble < 0.9f, w, "coastWobble", "must be from 0 to 0.9");
+            is.seed = r.seed + static_cast<std::uint32_t>(i) * 7919u;
+            if (auto s = e.find("shape"); s != e.end()) {
+                require(s->is_string(), w, "shape", "expected hills, mesa, peak or mountain");
+                std::string v = s->get<std::string>();
+                if (v == "hills") is.shape = IslandRecipe::Shape::Hills;
+                else if (v == "mesa") is.shape = IslandRecipe::Shape::Mesa;
+                else if (v == "peak") is.shape = IslandRecipe::Shape::Peak;
+                else if (v == "mountain") is.shape = IslandRecipe::Shape::Mountain;
+                else require(false, w, "shape", "expected hills, mesa, peak or mountain");
+            }
+            r.islands.push_back(is);
+        }
+    }
+    return r;
+}
+
+Terrain::Terrain(TerrainRecipe recipe) : recipe_(std::move(recipe)) {
+    const int n = recipe_.samples;
+    heights_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    const float cell = cellSize();
+    const glm::vec2 o = origin();
+    for (int iz = 0; iz < n; ++iz)
+        for (int ix = 0; ix < n; ++ix)
+            heights_[static_cast<std::size_t>(iz) * n + ix] = shapeHeight(o.x + ix * cell, o.y + iz * cell);
+    auto [lo, hi] = std::minmax_element(heights_.begin(), heights_.end());
+    min_ = *lo;
+    max_ = *hi;
+}
+
+float Terrain::shapeHeight(float x, float z) const {
+    const auto& r = recipe_;
+    float floorNoise = 10.0f * fbm(x / 3000.0f, z / 3000.0f, r.seed + 99u, 3);
+    float h = r.seaFloor + floorNoise;
+    for (const auto& is : r.islands) h = std::max(h, islandHeight(is, x, z, r.seaFloor) + r.seaLevel);
+    // Strips forced flat: the land blends into them over `blend`.
+    for (const auto& f : r.flats) {
+        float yaw = f.yaw * math::kDeg2Rad;
+        glm::vec2 d(x - f.center.x, z - f.center.y);
+        // Into the strip's frame: its length runs along its turned +z.
+        glm::vec2 local(d.x * std::cos(yaw) - d.y * std::sin(yaw), d.x * std::sin(yaw) + d.y * std::cos(yaw));
+        glm::vec2 outside = glm::max(glm::abs(local) - f.halfSize, glm::vec2(0.0f));
+        float dist = glm::length(outside);
+        if (dist >= f.blend) continue;
+        float w = 1.0f - smoothstep(0.0f, f.blend, dist);
+        h = h + (f.height - h) * w;
+    }
+    return h;
+}
+
+float Terrain::sample(int ix, int iz) const {
+    const int n = recipe_.samples;
+    ix = std::clamp(ix, 0, n - 1);
+    iz = std::clamp(iz, 0, n - 1);
+    return heights_[static_cast<std::size_t>(iz) * n + ix];
+}
+
+float Terrain::heightAt(float x, float z) const {
+    const float cell = cellSize();
+    const glm::vec2 o = origin();
+    float gx = (x - o.x) / cell, gz = (z - o.y) / cell;
+    const float last = static_cast<float>(recipe_.samples - 1);
+    gx = std::clamp(gx, 0.0f, last);
+    gz = std::clamp(gz, 0.0f, last);
+    int ix = std::min(static_cast<int>(gx), recipe_.samples - 2);
+    int iz = std::min(static_cast<int>(gz), recipe_.samples - 2);
+    float tx = gx - ix, tz = gz - iz;
+    float h00 = sample(ix, iz), h10 = sample(ix + 1, iz), h01 = sample(ix, iz + 1), h11 = sample(ix + 1, iz + 1);
+    // Two triangles per cell, split along the diagonal from (1,0) to (0,1), as
+    // the physics heightfield splits them.
+    if (tx + tz <= 1.0f) return h00 + (h10 - h00) * tx + (h01 - h00) * tz;
+    return h11 + (h01 - h11) * (1.0f - tx) + (h10 - h11) * (1.0f - tz);
+}
+
+glm::vec3 Terrain::normalAt(float x, float z) const {
+    float e = cellSize() * 0.5f;
+    float hx = heightAt(x + e, z) - heightAt(x - e, z);
+    float hz = heightAt(x, z + e) - heightAt(x, z - e);
+    return glm::normalize(glm::vec3(-hx, 2.0f * e, -hz));
+}
+
+}  // namespace aero::content

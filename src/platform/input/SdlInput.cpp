@@ -1,0 +1,290 @@
+#include "platform/input/SdlInput.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Time.h"
+
+namespace aero {
+
+namespace {
+
+constexpr glm::vec3 kRest = Input::kRestingTilt;
+constexpr float kRestLength2 = kRest.x * kRest.x + kRest.y * kRest.y + kRest.z * kRest.z;
+
+// The device's screen faces up and toward the player at rest, so z stays negative.
+glm::vec3 withZ(float x, float y) { return {x, y, -std::sqrt(std::max(0.0f, kRestLength2 - x * x - y * y))}; }
+
+float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// Mouse events count window points, which are not pixels on a high-density display: screen pixels
+// per window point of the event's window (1 when there is no such window, as in the tests).
+glm::vec2 pixelsPerPoint(Uint32 windowId) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return glm::vec2(1.0f);
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    int ww = 0, wh = 0;
+    if (w) SDL_GetWindowSize(w, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return glm::vec2(1.0f);
+    return Input::screenSize / glm::vec2(static_cast<float>(ww), static_cast<float>(wh));
+}
+
+}  // namespace
+
+glm::vec3 tiltFromControls(bool left, bool right, bool up, bool down, float stickX, float stickY) {
+    const float ax = std::clamp(float(right) - float(left) + finiteOr0(stickX), -1.0f, 1.0f);
+    const float ay = std::clamp(float(up) - float(down) + finiteOr0(stickY), -1.0f, 1.0f);
+    if (ax == 0.0f && ay == 0.0f) return kRest;
+    return withZ(TiltEmulation::kSide * ax, kRest.y + TiltEmulation::kPitch * ay);
+}
+
+glm::vec3 tiltToward(const glm::vec3& current, const glm::vec3& target, float dt, float rate) {
+    const glm::vec2 from(current.x, current.y), to(target.x, target.y);
+    const glm::vec2 d = to - from;
+    const float len = glm::length(d);
+    const float maxStep = std::max(0.0f, rate * dt);
+    if (len <= maxStep) return target;
+    const glm::vec2 p = from + d * (maxStep / len);
+    return withZ(p.x, p.y);
+}
+
+float stickAxis(int raw) {
+    const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    const float a = std::abs(v);
+    if (a < TiltEmulation::kStickDeadZone) return 0.0f;
+    return std::copysign((a - TiltEmulation::kStickDeadZone) / (1.0f - TiltEmulation::kStickDeadZone), v);
+}
+
+const std::vector<KeyShortcut>& keyShortcuts() {
+    static const std::vector<KeyShortcut> table = {
+        {SDL_SCANCODE_SPACE, "Space", "fire weapon 1"},
+        {SDL_SCANCODE_B, "B", "booster"},
+        {SDL_SCANCODE_G, "G", "toggleLandingGear"},
+        {SDL_SCANCODE_L, "L", "LandingGear"},
+        {SDL_SCANCODE_V, "V", "lookBack"},
+        {SDL_SCANCODE_T, "T", "timeBoost"},
+        {SDL_SCANCODE_P, "P", "pause"},
+        // Reserved: no HUD button answers these yet.
+        {SDL_SCANCODE_1, "1", "1"},
+        {SDL_SCANCODE_2, "2", "2"},
+        {SDL_SCANCODE_3, "3", "3"},
+        {SDL_SCANCODE_4, "4", "4"},
+        {SDL_SCANCODE_5, "5", "5"},
+        {SDL_SCANCODE_6, "6", "6"},
+        {SDL_SCANCODE_7, "7", "7"},
+        {SDL_SCANCODE_8, "8", "8"},
+        {SDL_SCANCODE_9, "9", "9"},
+    };
+    return table;
+}
+
+SdlInput::SdlInput() { openFirstPad(); }
+
+SdlInput::~SdlInput() { closePad(); }
+
+glm::vec3 SdlInput::tiltTarget() const {
+    return tiltFromControls(left_[0] || left_[1], right_[0] || right_[1], up_[0] || up_[1], down_[0] || down_[1],
+                            stickX_, stickY_);
+}
+
+SdlInput::Contact* SdlInput::findMouse() {
+    for (auto& c : contacts_)
+        if (c.mouse && !c.released && !c.canceled) return &c;
+    return nullptr;
+}
+
+SdlInput::Contact* SdlInput::findFinger(std::int64_t touchId, std::int64_t finger) {
+    for (auto& c : contacts_)
+        if (!c.mouse && c.touchId == touchId && c.sdlFinger == finger && !c.released && !c.canceled) return &c;
+    return nullptr;
+}
+
+int SdlInput::freeFingerId() const {
+    for (int id = 0;; ++id)
+        if (std::none_of(contacts_.begin(), contacts_.end(), [id](const Contact& c) { return c.fingerId == id; }))
+            return id;
+}
+
+void SdlInput::beginContact(Contact c) {
+    c.fingerId = freeFingerId();
+    c.reported = c.position;
+    contacts_.push_back(c);
+}
+
+void SdlInput::handleEvent(const SDL_Event& e) {
+    const float w = Input::screenSize.x, h = Input::screenSize.y;
+    // SDL counts window pixels from the top; touches count from the bottom.
+    auto mousePos = [h](Uint32 window, int x, int y) {
+        const glm::vec2 k = pixelsPerPoint(window);
+        return glm::vec2(static_cast<float>(x) * k.x, h - static_cast<float>(y) * k.y);
+    };
+    auto fingerPos = [w, h](float x, float y) { return glm::vec2(x * w, (1.0f - y) * h); };
+
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            break;
+
+        // A touch screen also produces mouse events (and a mouse can produce touch events); each
+        // finger is taken from one source only.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || findMouse()) break;
+            {
+                Contact c;
+                c.mouse = true;
+                c.position = mousePos(e.button.windowID, e.button.x, e.button.y);
+                beginContact(c);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (Contact* c = findMouse()) c->position = mousePos(e.motion.windowID, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (Contact* c = findMouse()) {
+                c->position = mousePos(e.button.windowID, e.button.x, e.button.y);
+                c->released = true;
+            }
+            break;
+
+        case SDL_FINGERDOWN:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || findFinger(e.tfinger.touchId, e.tfinger.fingerId)) break;
+            {
+                Contact c;
+                c.touchId = e.tfinger.touchId;
+                c.sdlFinger = e.tfinger.fingerId;
+                c.position = fingerPos(e.tfinger.x, e.tfinger.y);
+                beginContact(c);
+            }
+            break;
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            if (Contact* c = findFinger(e.tfinger.touchId, e.tfinger.fingerId)) {
+                c->position = fingerPos(e.tfinger.x, e.tfinger.y);
+                if (e.type == SDL_FINGERUP) c->released = true;
+            }
+            break;
+
+        // The first gamepad steers; another one takes over when it is unplugged.
+        case SDL_CONTROLLERDEVICEADDED:
+            if (padId_ < 0 && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0)
+                if (SDL_GameController* g = SDL_GameControllerOpen(e.cdevice.which)) {
+                    pad_ = g;
+                    padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g));
+                }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (e.cdevice.which == padId_) {
+                closePad();
+                openFirstPad();
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            // A stick that moves while no pad is open becomes the pad (tests send such events).
+            if (padId_ < 0) padId_ = e.caxis.which;
+            if (e.caxis.which != padId_) break;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = stickAxis(e.caxis.value);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -stickAxis(e.caxis.value);  // SDL's y points down
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::key(int scancode, bool down, bool repeat) {
+    switch (scancode) {
+        case SDL_SCANCODE_LEFT: left_[0] = down; break;
+        case SDL_SCANCODE_A: left_[1] = down; break;
+        case SDL_SCANCODE_RIGHT: right_[0] = down; break;
+        case SDL_SCANCODE_D: right_[1] = down; break;
+        case SDL_SCANCODE_UP: up_[0] = down; break;
+        case SDL_SCANCODE_W: up_[1] = down; break;
+        case SDL_SCANCODE_DOWN: down_[0] = down; break;
+        case SDL_SCANCODE_S: down_[1] = down; break;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            if (down && !repeat) backPending_ = true;
+            break;
+        default:
+            break;
+    }
+    for (const KeyShortcut& k : keyShortcuts()) {
+        if (k.scancode != scancode) continue;
+        auto held = std::find(heldCommands_.begin(), heldCommands_.end(), scancode);
+        if (down && held == heldCommands_.end()) {
+            heldCommands_.push_back(scancode);
+            if (onCommand) onCommand(true, k.command);
+        } else if (!down && held != heldCommands_.end()) {
+            heldCommands_.erase(held);
+            if (onCommand) onCommand(false, k.command);
+        }
+        break;
+    }
+}
+
+void SdlInput::poll() {
+    tilt_ = tiltToward(tilt_, tiltTarget(), Time::unscaledDeltaTime);
+    Input::acceleration = tilt_;
+    Input::backPressed = backPending_;
+    backPending_ = false;
+
+    Input::touches.clear();
+    std::erase_if(contacts_, [](Contact& c) {
+        Touch t;
+        t.fingerId = c.fingerId;
+        bool done = false;
+        if (!c.began) {
+            // Reported where it went down; later movement shows on the next frame.
+            c.began = true;
+            t.phase = TouchPhase::Began;
+            t.position = c.reported;
+        } else {
+            t.position = c.position;
+            t.deltaPosition = c.position - c.reported;
+            c.reported = c.position;
+            done = c.canceled || c.released;
+            if (c.canceled) t.phase = TouchPhase::Canceled;
+            else if (c.released) t.phase = TouchPhase::Ended;
+            else t.phase = t.deltaPosition != glm::vec2(0.0f) ? TouchPhase::Moved : TouchPhase::Stationary;
+        }
+        Input::touches.push_back(t);
+        return done;
+    });
+}
+
+void SdlInput::releaseAll() {
+    std::vector<int> held;
+    held.swap(heldCommands_);
+    for (int sc : held)
+        for (const KeyShortcut& k : keyShortcuts())
+            if (k.scancode == sc && onCommand) onCommand(false, k.command);
+    for (bool* keys : {left_, right_, up_, down_}) keys[0] = keys[1] = false;
+    stickX_ = stickY_ = 0.0f;
+    std::erase_if(contacts_, [](const Contact& c) { return !c.began; });
+    for (auto& c : contacts_) c.canceled = true;
+}
+
+void SdlInput::openFirstPad() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        if (SDL_GameController* g = SDL_GameControllerOpen(i)) {
+            pad_ = g;
+            padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g));
+            return;
+        }
+    }
+}
+
+void SdlInput::closePad() {
+    // After SDL_Quit the controller is already closed (and its pointer stale).
+    if (pad_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    pad_ = nullptr;
+    padId_ = -1;
+    stickX_ = stickY_ = 0.0f;
+}
+
+}  // namespace aero

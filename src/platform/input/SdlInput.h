@@ -1,0 +1,107 @@
+#pragma once
+// Device input from SDL in a window run: the phone is emulated by the keyboard, the mouse and a
+// gamepad, and a real touch screen works as itself.
+//
+//   tilt      arrow keys / WASD / the first gamepad's left stick tilt the device smoothly away from
+//             its resting tilt, and it returns to rest on release
+//   touches   the left mouse button is a finger; SDL touch-screen fingers are fingers
+//   back      Escape and the Android back key
+//   commands  keyboard shortcuts for the HUD buttons, sent through onCommand (keyShortcuts())
+//
+// The window loop hands every SDL event to handleEvent(); the engine calls poll() once per frame.
+// Only this file's .cpp sees SDL.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+union SDL_Event;
+
+namespace aero {
+
+// --- Tilt emulation (pure, for the tests and the tuning) ---------------------------------------
+
+struct TiltEmulation {
+    static constexpr float kSide = 0.5f;         // full left/right tilts x to -/+0.5
+    static constexpr float kPitch = 0.3f;        // full up/down tilts y by +/-0.3 around rest
+    static constexpr float kRate = 2.5f;         // g per second the reading moves toward its target
+    static constexpr float kStickDeadZone = 0.15f;
+};
+
+// The reading the controls ask for. Keys are full deflections; the stick (each axis -1..1, x to
+// the right, y up = pushed away) adds proportionally, and each axis is limited to one full
+// deflection. Left tilts x negative (the left edge goes down); up tilts the top edge away from the
+// player, y rising from -0.55 toward -0.25. z follows so that the vector keeps the resting length.
+glm::vec3 tiltFromControls(bool left, bool right, bool up, bool down, float stickX, float stickY);
+// One smoothing step: x and y move toward the target by at most rate·dt (together, as a 2D
+// vector), z follows as above; lands exactly on the target.
+glm::vec3 tiltToward(const glm::vec3& current, const glm::vec3& target, float dt,
+                     float rate = TiltEmulation::kRate);
+// A raw SDL stick axis (-32768..32767) as -1..1, with the dead zone taken out.
+float stickAxis(int raw);
+
+// --- Keyboard shortcuts for the HUD ------------------------------------------------------------
+
+struct KeyShortcut {
+    int scancode;         // SDL_Scancode value
+    const char* key;      // the key as printed in README.md
+    const char* command;  // the HUD command id
+};
+// The one table of shortcuts (README.md's Controls table lists the same).
+const std::vector<KeyShortcut>& keyShortcuts();
+
+class SdlInput final : public InputSource {
+public:
+    SdlInput();
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Every event of the window loop.
+    void handleEvent(const SDL_Event& e);
+    // Writes this frame's tilt, touches and back key into Input.
+    void poll() override;
+    // Lets go of everything held: keys (their commands are sent up), the stick, and touches, which
+    // are reported as Canceled on the next poll. For the window loop, e.g. when it loses focus.
+    void releaseAll();
+
+    // A shortcut key went down (true) or up (false).
+    std::function<void(bool down, const std::string& id)> onCommand;
+
+    const glm::vec3& tilt() const { return tilt_; }
+    glm::vec3 tiltTarget() const;
+    bool hasGamepad() const { return padId_ >= 0; }
+
+private:
+    struct Contact {
+        int fingerId = 0;
+        bool mouse = false;
+        std::int64_t touchId = 0, sdlFinger = 0;  // SDL's ids of a touch-screen finger
+        glm::vec2 position{0.0f};                 // latest
+        glm::vec2 reported{0.0f};                 // at the last poll (the down position until Began is out)
+        bool began = false;                       // Began has been reported
+        bool released = false;                    // lifted; Ended is reported next
+        bool canceled = false;
+    };
+    Contact* findMouse();
+    Contact* findFinger(std::int64_t touchId, std::int64_t finger);
+    void beginContact(Contact c);
+    int freeFingerId() const;
+    void key(int scancode, bool down, bool repeat);
+    void openFirstPad();
+    void closePad();
+
+    glm::vec3 tilt_ = Input::kRestingTilt;
+    bool left_[2] = {false, false}, right_[2] = {false, false}, up_[2] = {false, false}, down_[2] = {false, false};
+    float stickX_ = 0.0f, stickY_ = 0.0f;
+    bool backPending_ = false;
+    std::vector<int> heldCommands_;  // scancodes of shortcut keys that are down
+    std::vector<Contact> contacts_;
+    void* pad_ = nullptr;  // SDL_GameController
+    std::int32_t padId_ = -1;
+};
+
+}  // namespace aero

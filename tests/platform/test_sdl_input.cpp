@@ -1,0 +1,376 @@
+// The desktop stand-ins for the phone: tilt from keys and stick, the mouse and touch screen as
+// fingers, Escape as the back key, and the HUD shortcuts. Events are built by hand; SDL itself is
+// not started.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+
+namespace aero {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+constexpr glm::vec3 kRest = Input::kRestingTilt;
+const float kRestLength = glm::length(kRest);
+
+SDL_Event keyEvent(SDL_Scancode sc, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = sc;
+    return e;
+}
+
+SDL_Event mouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID touch = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = touch;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event stick(SDL_GameControllerAxis axis, Sint16 value, SDL_JoystickID pad = 7) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    return e;
+}
+
+void expectTilt(const glm::vec3& got, const glm::vec3& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-5) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-5) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-5) << what;
+}
+
+// z that keeps the resting length for the given x and y.
+float zFor(float x, float y) { return -std::sqrt(kRestLength * kRestLength - x * x - y * y); }
+
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetStatics();
+        Input::reset();
+        Time::unscaledDeltaTime = 0.02f;
+    }
+    void TearDown() override {
+        Input::reset();
+        resetStatics();
+    }
+    // One frame: poll, and the touches it reported.
+    std::vector<Touch> frame() {
+        in.poll();
+        return Input::touches;
+    }
+    SdlInput in;
+};
+
+// --- Tilt mapping ---------------------------------------------------------------------------------
+
+struct TiltCase {
+    const char* name;
+    bool left, right, up, down;
+    float stickX, stickY;
+    float x, y;  // expected; z follows
+};
+
+class SdlInputTiltMapping : public SdlInputTest, public ::testing::WithParamInterface<TiltCase> {};
+
+TEST_P(SdlInputTiltMapping, MatchesTheTable) {
+    const TiltCase& c = GetParam();
+    const glm::vec3 t = tiltFromControls(c.left, c.right, c.up, c.down, c.stickX, c.stickY);
+    expectTilt(t, glm::vec3(c.x, c.y, zFor(c.x, c.y)), c.name);
+    EXPECT_NEAR(glm::length(t), kRestLength, 1e-5) << "the reading keeps the length of gravity";
+    EXPECT_LT(t.z, 0.0f) << "the screen still faces up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlInput, SdlInputTiltMapping,
+    ::testing::Values(TiltCase{"rest", false, false, false, false, 0, 0, 0.0f, -0.55f},
+                      TiltCase{"left", true, false, false, false, 0, 0, -0.5f, -0.55f},
+                      TiltCase{"right", false, true, false, false, 0, 0, 0.5f, -0.55f},
+                      TiltCase{"up", false, false, true, false, 0, 0, 0.0f, -0.25f},
+                      TiltCase{"down", false, false, false, true, 0, 0, 0.0f, -0.85f},
+                      TiltCase{"left_and_right_cancel", true, true, false, false, 0, 0, 0.0f, -0.55f},
+                      TiltCase{"up_and_down_cancel", false, false, true, true, 0, 0, 0.0f, -0.55f},
+                      TiltCase{"left_up", true, false, true, false, 0, 0, -0.5f, -0.25f},
+                      TiltCase{"right_down", false, true, false, true, 0, 0, 0.5f, -0.85f},
+                      TiltCase{"stick_full_right", false, false, false, false, 1, 0, 0.5f, -0.55f},
+                      TiltCase{"stick_half_left", false, false, false, false, -0.5f, 0, -0.25f, -0.55f},
+                      TiltCase{"stick_half_up", false, false, false, false, 0, 0.5f, 0.0f, -0.40f},
+                      TiltCase{"stick_diagonal", false, false, false, false, 0.4f, -0.6f, 0.2f, -0.73f},
+                      TiltCase{"key_and_stick_limit", false, true, false, false, 1, 0, 0.5f, -0.55f},
+                      TiltCase{"stick_against_key", true, false, false, false, 0.5f, 0, -0.25f, -0.55f}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(SdlInputTest, RestIsExactlyTheRestingTilt) {
+    EXPECT_EQ(tiltFromControls(false, false, false, false, 0.0f, 0.0f), kRest);
+}
+
+TEST_F(SdlInputTest, StickAxisHasADeadZoneAndReachesFullDeflection) {
+    EXPECT_EQ(stickAxis(0), 0.0f);
+    EXPECT_EQ(stickAxis(3000), 0.0f);  // resting thumb noise
+    EXPECT_EQ(stickAxis(-3000), 0.0f);
+    EXPECT_FLOAT_EQ(stickAxis(32767), 1.0f);
+    EXPECT_FLOAT_EQ(stickAxis(-32768), -1.0f);
+    EXPECT_NEAR(stickAxis(16384), (0.5f - 0.15f) / 0.85f, 1e-4);
+    EXPECT_LT(stickAxis(-16384), 0.0f);
+}
+
+TEST_F(SdlInputTest, SmoothingMovesAtItsRateAndLandsOnTheTarget) {
+    const glm::vec3 target = tiltFromControls(true, false, true, false, 0, 0);
+    const float dt = 0.02f, step = TiltEmulation::kRate * dt;
+    glm::vec3 t = kRest;
+    int frames = 0;
+    while (t != target && frames < 1000) {
+        const glm::vec3 next = tiltToward(t, target, dt);
+        ASSERT_LE(glm::length(glm::vec2(next) - glm::vec2(t)), step + 1e-6f) << "frame " << frames;
+        ASSERT_LE(glm::length(glm::vec2(target) - glm::vec2(next)), glm::length(glm::vec2(target) - glm::vec2(t)))
+            << "moving away from the target";
+        ASSERT_NEAR(glm::length(next), kRestLength, 1e-5) << "frame " << frames;
+        t = next;
+        ++frames;
+    }
+    EXPECT_EQ(t, target);
+    const float distance = glm::length(glm::vec2(target) - glm::vec2(kRest));
+    EXPECT_EQ(frames, static_cast<int>(std::ceil(distance / step)));
+    EXPECT_EQ(tiltToward(kRest, target, 0.0f), kRest) << "no time, no movement";
+}
+
+TEST_F(SdlInputTest, KeysTiltThroughPollAndReleaseReturnsToRest) {
+    in.handleEvent(keyEvent(SDL_SCANCODE_LEFT, true));
+    float lastX = kRest.x;
+    for (int i = 0; i < 20; ++i) {
+        in.poll();
+        ASSERT_LE(Input::acceleration.x, lastX);
+        lastX = Input::acceleration.x;
+    }
+    expectTilt(Input::acceleration, glm::vec3(-0.5f, -0.55f, zFor(-0.5f, -0.55f)), "held left");
+    // WASD is the same as the arrows, and a second key held keeps the tilt on the first's release.
+    in.handleEvent(keyEvent(SDL_SCANCODE_A, true));
+    in.handleEvent(keyEvent(SDL_SCANCODE_LEFT, false));
+    for (int i = 0; i < 20; ++i) in.poll();
+    EXPECT_NEAR(Input::acceleration.x, -0.5f, 1e-6);
+    in.handleEvent(keyEvent(SDL_SCANCODE_A, false));
+    for (int i = 0; i < 20; ++i) in.poll();
+    EXPECT_EQ(Input::acceleration, kRest);
+}
+
+TEST_F(SdlInputTest, TheGamepadStickTiltsUntilThePadIsUnplugged) {
+    in.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    in.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTY, -32768));  // pushed away: SDL's y points down
+    EXPECT_TRUE(in.hasGamepad());
+    expectTilt(in.tiltTarget(), tiltFromControls(false, true, true, false, 0, 0), "full right and up");
+
+    in.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, -32768, 8));  // a second pad is ignored
+    EXPECT_NEAR(in.tiltTarget().x, 0.5f, 1e-6);
+
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 7;
+    in.handleEvent(removed);
+    EXPECT_FALSE(in.hasGamepad());
+    EXPECT_EQ(in.tiltTarget(), kRest);
+}
+
+// --- The mouse and the touch screen ---------------------------------------------------------------
+
+TEST_F(SdlInputTest, MouseIsAFingerWithPhasesAndFlippedY) {
+    Input::screenSize = {1280.0f, 720.0f};
+    in.handleEvent(mouseButton(true, 100, 200));
+    auto t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Began);
+    EXPECT_EQ(t[0].fingerId, 0);
+    EXPECT_EQ(t[0].position, glm::vec2(100.0f, 520.0f));
+
+    t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Stationary);
+    EXPECT_EQ(t[0].deltaPosition, glm::vec2(0.0f));
+
+    in.handleEvent(mouseMotion(105, 195));
+    in.handleEvent(mouseMotion(110, 190));
+    t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(t[0].position, glm::vec2(110.0f, 530.0f));
+    EXPECT_EQ(t[0].deltaPosition, glm::vec2(10.0f, 10.0f)) << "all of the frame's movement";
+
+    in.handleEvent(mouseButton(false, 110, 190));
+    t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(t[0].position, glm::vec2(110.0f, 530.0f));
+    EXPECT_THAT(frame(), IsEmpty()) << "an ended touch is reported for one frame";
+
+    in.handleEvent(mouseMotion(300, 300));  // hovering is no touch
+    EXPECT_THAT(frame(), IsEmpty());
+}
+
+TEST_F(SdlInputTest, AClickWithinOneFrameIsStillABeganThenAnEnded) {
+    Input::screenSize = {800.0f, 600.0f};
+    in.handleEvent(mouseButton(true, 10, 0));
+    in.handleEvent(mouseMotion(20, 0));
+    in.handleEvent(mouseButton(false, 20, 0));
+    auto t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Began);
+    EXPECT_EQ(t[0].position, glm::vec2(10.0f, 600.0f)) << "where it went down";
+    t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(t[0].deltaPosition, glm::vec2(10.0f, 0.0f));
+    EXPECT_THAT(frame(), IsEmpty());
+}
+
+TEST_F(SdlInputTest, OtherButtonsAndMouseEventsMadeFromTouchesAreIgnored) {
+    in.handleEvent(mouseButton(true, 10, 10, SDL_BUTTON_RIGHT));
+    in.handleEvent(mouseButton(true, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    in.handleEvent(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));
+    EXPECT_THAT(frame(), IsEmpty());
+}
+
+TEST_F(SdlInputTest, TouchScreenFingersAreSeparateTouches) {
+    Input::screenSize = {1000.0f, 500.0f};
+    in.handleEvent(finger(SDL_FINGERDOWN, 11, 0.25f, 0.2f));
+    in.handleEvent(finger(SDL_FINGERDOWN, 42, 0.75f, 0.8f));
+    auto t = frame();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].fingerId, 0);
+    EXPECT_EQ(t[1].fingerId, 1);
+    EXPECT_NEAR(glm::distance(t[0].position, glm::vec2(250.0f, 400.0f)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(t[1].position, glm::vec2(750.0f, 100.0f)), 0.0f, 1e-3f);
+    EXPECT_EQ(t[0].phase, TouchPhase::Began);
+
+    in.handleEvent(finger(SDL_FINGERMOTION, 42, 0.8f, 0.8f));
+    in.handleEvent(finger(SDL_FINGERUP, 11, 0.25f, 0.2f));
+    t = frame();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(t[1].phase, TouchPhase::Moved);
+    EXPECT_NEAR(t[1].deltaPosition.x, 50.0f, 1e-3);
+
+    // The first id is free again; the mouse takes it.
+    in.handleEvent(mouseButton(true, 1, 1));
+    t = frame();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].fingerId, 1);
+    EXPECT_EQ(t[0].phase, TouchPhase::Stationary);
+    EXPECT_EQ(t[1].fingerId, 0);
+    EXPECT_EQ(t[1].phase, TouchPhase::Began);
+}
+
+// --- The back key and the shortcuts ---------------------------------------------------------------
+
+TEST_F(SdlInputTest, EscapeAndTheAndroidBackKeyPressBackForExactlyOneFrame) {
+    for (SDL_Scancode sc : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
+        EXPECT_FALSE((in.poll(), Input::backPressed));
+        in.handleEvent(keyEvent(sc, true));
+        in.poll();
+        EXPECT_TRUE(Input::backPressed) << sc;
+        in.handleEvent(keyEvent(sc, true, true));  // held: the key repeats
+        in.poll();
+        EXPECT_FALSE(Input::backPressed) << sc;
+        in.handleEvent(keyEvent(sc, false));
+        in.poll();
+        EXPECT_FALSE(Input::backPressed) << sc;
+    }
+}
+
+TEST_F(SdlInputTest, ShortcutKeysSendTheirCommandOnDownAndUp) {
+    const std::vector<std::pair<SDL_Scancode, std::string>> expected = {
+        {SDL_SCANCODE_SPACE, "fire weapon 1"}, {SDL_SCANCODE_B, "booster"}, {SDL_SCANCODE_G, "toggleLandingGear"},
+        {SDL_SCANCODE_L, "LandingGear"},       {SDL_SCANCODE_V, "lookBack"}, {SDL_SCANCODE_T, "timeBoost"},
+        {SDL_SCANCODE_P, "pause"},             {SDL_SCANCODE_1, "1"},        {SDL_SCANCODE_9, "9"},
+    };
+    std::vector<std::pair<bool, std::string>> sent;
+    in.onCommand = [&](bool down, const std::string& id) { sent.emplace_back(down, id); };
+    for (const auto& [sc, id] : expected) {
+        sent.clear();
+        in.handleEvent(keyEvent(sc, true));
+        in.handleEvent(keyEvent(sc, true, true));  // auto-repeat sends nothing more
+        in.handleEvent(keyEvent(sc, false));
+        EXPECT_THAT(sent, ElementsAre(Pair(true, id), Pair(false, id))) << id;
+    }
+    sent.clear();
+    in.handleEvent(keyEvent(SDL_SCANCODE_LEFT, true));  // a tilt key is no command
+    in.handleEvent(keyEvent(SDL_SCANCODE_ESCAPE, true));
+    EXPECT_THAT(sent, IsEmpty());
+    EXPECT_EQ(keyShortcuts().size(), 16u) << "seven HUD commands and the keys 1 to 9";
+}
+
+TEST_F(SdlInputTest, ReadmeControlsTableListsEveryShortcut) {
+    std::ifstream f(std::string(AEROLUMO_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(f) << "README.md not found";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string readme = ss.str();
+    const auto begin = readme.find("## Controls");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string controls = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
+    for (const KeyShortcut& k : keyShortcuts()) {
+        if (k.key[0] >= '1' && k.key[0] <= '9') continue;  // one row covers the digits
+        EXPECT_THAT(controls, ::testing::HasSubstr("| " + std::string(k.key) + " | `" + k.command + "`"))
+            << k.key;
+    }
+    EXPECT_THAT(controls, ::testing::HasSubstr("| 1 … 9 |"));
+}
+
+TEST_F(SdlInputTest, ReleaseAllLetsGoOfKeysAndCancelsTouches) {
+    std::vector<std::pair<bool, std::string>> sent;
+    in.onCommand = [&](bool down, const std::string& id) { sent.emplace_back(down, id); };
+    in.handleEvent(keyEvent(SDL_SCANCODE_B, true));
+    in.handleEvent(keyEvent(SDL_SCANCODE_RIGHT, true));
+    in.handleEvent(mouseButton(true, 5, 5));
+    frame();
+    in.releaseAll();
+    EXPECT_THAT(sent, ElementsAre(Pair(true, "booster"), Pair(false, "booster")));
+    EXPECT_EQ(in.tiltTarget(), kRest);
+    auto t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, TouchPhase::Canceled);
+    EXPECT_THAT(frame(), IsEmpty());
+    in.handleEvent(keyEvent(SDL_SCANCODE_B, false));  // the late key-up sends nothing twice
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+}  // namespace
+}  // namespace aero
