@@ -115,7 +115,7 @@ void ScriptPlayer::fail(const std::string& why) const {
 bool ScriptPlayer::advance() {
     if (waiting_) {
         bool done = framesLeft_ > 0 ? --framesLeft_ == 0
-                                    : (untilReal_ ? Time::unscaledTime : Time::time) >= untilTime_ - 1e-5;
+                                    : (untilReal_ ? Time::unscaledTime : Time::time) >= untilTime_ - Time::margin(untilTime_);
         if (!done) return true;
         waiting_ = false;
         ++next_;

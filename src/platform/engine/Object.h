@@ -63,6 +63,10 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : RefBase(toObject(static_cast<T*>(other.get()))) {}
 
+    Ref& operator=(std::nullptr_t) {
+        reset();
+        return *this;
+    }
     Ref& operator=(const T* t) {
         reset(toObject(t));
         return *this;

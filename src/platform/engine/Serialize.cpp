@@ -74,7 +74,9 @@ public:
         out[std::string(n)] = {number(v.x), number(v.y), number(v.z), number(v.w)};
     }
     void field(std::string_view n, Quat& v) override {
-        out[std::string(n)] = {number(v.x), number(v.y), number(v.z), number(v.w)};
+        // As Euler angles, the way rotations are authored.
+        Vec3 e = math::eulerAngles(v);
+        out[std::string(n)] = {number(e.x), number(e.y), number(e.z)};
     }
     void field(std::string_view n, RefBase& r, RefAccepts) override { out[std::string(n)] = refJson(r); }
     void field(std::string_view n, std::vector<int>& v) override { out[std::string(n)] = v; }
