@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "Script.h"
+#include "Window.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -92,8 +93,13 @@ int runMain(int argc, const char* const* argv) {
         return 0;
     }
     if (!o.headless) {
-        std::cerr << "aerolumo: this build has no window front end yet; run with --headless\n";
-        return 2;
+        openDataDir(o);
+        std::unique_ptr<ScriptTargets> targets = bootGame(o);
+        int code = runWindow(o, *targets, std::cout);
+        Engine::reset();
+        PreferenceStore::close();
+        log::closeFile();
+        return code;
     }
     openDataDir(o);
     std::unique_ptr<ScriptTargets> targets = bootGame(o);

@@ -59,9 +59,10 @@ inline std::string shellQuote(const std::string& s) {
     return q + "'";
 }
 
-// Runs `aerolumo ARGS` with its data folder inside `dir`.
-inline GameRun runGame(const std::vector<std::string>& args, const TempDir& dir) {
-    std::string cmd = shellQuote(AEROLUMO_BINARY);
+// Runs `PREFIX aerolumo ARGS` with its data folder inside `dir`; the prefix is
+// shell text put before the binary, e.g. "env -u DISPLAY" or an xvfb-run call.
+inline GameRun runGameWith(const std::string& prefix, const std::vector<std::string>& args, const TempDir& dir) {
+    std::string cmd = (prefix.empty() ? std::string() : prefix + " ") + shellQuote(AEROLUMO_BINARY);
     bool hasDataDir = false;
     for (auto& a : args) {
         cmd += " " + shellQuote(a);
@@ -83,5 +84,8 @@ inline GameRun runGame(const std::vector<std::string>& args, const TempDir& dir)
     r.err = slurp(errFile);
     return r;
 }
+
+// Runs `aerolumo ARGS` with its data folder inside `dir`.
+inline GameRun runGame(const std::vector<std::string>& args, const TempDir& dir) { return runGameWith("", args, dir); }
 
 }  // namespace aero::testing

@@ -1,0 +1,305 @@
+#include "Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <fmt/format.h>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+#include "Script.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Serialize.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/math/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CurvedWorld.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/GlSurface.h"
+#include "platform/render/Image.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderSystem.h"
+
+namespace aero::app {
+
+namespace {
+
+// Script steps reach the game through `inner`; screenshots are taken here.
+class WindowTargets final : public ScriptTargets {
+public:
+    WindowTargets(ScriptTargets& inner, std::function<std::string(const std::filesystem::path&)> shot)
+        : inner_(inner), shot_(std::move(shot)) {}
+    std::string throttle(float v) override { return inner_.throttle(v); }
+    std::string button(ButtonAction a, const std::string& id) override { return inner_.button(a, id); }
+    std::string tap(const std::string& name) override { return inner_.tap(name); }
+    std::string screenshot(const std::filesystem::path& file) override { return shot_(file); }
+    bool providesDump(const std::string& what) const override { return inner_.providesDump(what); }
+    nlohmann::json dump(const std::string& what) override { return inner_.dump(what); }
+
+private:
+    ScriptTargets& inner_;
+    std::function<std::string(const std::filesystem::path&)> shot_;
+};
+
+std::string timestampName() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "aerolumo-%Y%m%d-%H%M%S.png", &local);
+    return buf;
+}
+
+// Draws the scene as it stands and writes it; empty on success, else why not.
+std::string saveScreenshot(const std::filesystem::path& file) {
+    RenderSystem::ensure().draw();
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    if (!RenderSystem::backend().readPixels(w, h, rgb))
+        return fmt::format("{}: no frame to capture", file.string());
+    std::string err;
+    if (!writePng(file, w, h, rgb, err)) return err;
+    log::info("screenshot {}", file.string());
+    return {};
+}
+
+bool knownDump(const std::string& what, const ScriptTargets& targets) {
+    return what == "Time" || targets.providesDump(what) || ComponentRegistry::get().has(what);
+}
+
+}  // namespace
+
+DemoScene buildDemoScene() {
+    Engine& engine = Engine::get();
+    DemoScene d;
+    const Color sky{0.55f, 0.74f, 0.92f, 1.0f};
+
+    d.camera = engine.createObject("Main Camera");
+    d.camera->tag = "MainCamera";
+    d.camera->transform().setPosition({0.0f, 5.0f, -13.0f});
+    d.camera->transform().LookAt({0.0f, 1.2f, 0.0f});
+    auto* cam = d.camera->AddComponent<Camera>();
+    cam->backgroundColor = sky;
+    cam->farClipPlane = 400.0f;
+    cam->cullingMask = ~(1 << kDemoInterfaceLayer);
+
+    d.sun = engine.createObject("Sun");
+    d.sun->transform().setRotation(math::euler(45.0f, 60.0f, 0.0f));
+    auto* sun = d.sun->AddComponent<Light>();
+    sun->color = {1.0f, 0.95f, 0.85f, 1.0f};
+    sun->intensity = 0.9f;
+    RenderSettings::ambientLight = {0.33f, 0.37f, 0.45f, 1.0f};
+
+    GameObject* world = engine.createObject("World");
+    auto* curve = world->AddComponent<CurvedWorld>();
+    curve->bendSize = {0.0f, -0.0006f, 0.0f};
+    curve->fogStart = 25.0f;
+    curve->fogEnd = 100.0f;
+    curve->fogColor = sky;
+
+    d.ground = engine.createObject("Ground", &world->transform());
+    {
+        auto mat = std::make_shared<Material>(Color(0.42f, 0.66f, 0.32f, 1.0f));
+        d.ground->AddComponent<MeshRenderer>(primitives::plane({400.0f, 400.0f}, 40), mat);
+    }
+
+    d.block = engine.createObject("Block", &world->transform());
+    d.block->transform().setPosition({-1.5f, 1.25f, 0.0f});
+    d.block->transform().setRotation(math::euler(0.0f, 35.0f, 0.0f));
+    d.block->AddComponent<MeshRenderer>(primitives::box({2.5f, 2.5f, 2.5f}),
+                                        std::make_shared<Material>(Color(0.95f, 0.55f, 0.2f, 1.0f)));
+
+    // Pillars down the road, fading into the fog where the ground bends away.
+    auto pillarMat = std::make_shared<Material>(Color(0.85f, 0.85f, 0.9f, 1.0f));
+    auto pillarMesh = primitives::box({1.0f, 4.0f, 1.0f});
+    for (int i = 0; i < 8; ++i) {
+        GameObject* p = engine.createObject(fmt::format("Pillar{}", i), &world->transform());
+        const float z = 12.0f + 18.0f * static_cast<float>(i);
+        p->transform().setPosition({(i % 2 ? 6.0f : -6.0f), 2.0f, z});
+        p->AddComponent<MeshRenderer>(pillarMesh, pillarMat);
+    }
+
+    d.burst = engine.createObject("Burst", &world->transform());
+    d.burst->transform().setPosition({3.5f, 2.0f, 1.0f});
+    auto* ps = d.burst->AddComponent<ParticleSystem>();
+    ps->shape = ParticleSystem::Shape::Sphere;
+    ps->shapeRadius = 0.3f;
+    ps->duration = 1.5f;
+    ps->emissionRate = 0.0f;
+    ps->burstCount = 80;
+    ps->startLifetime = {0.8f, 1.5f};
+    ps->startSpeed = {1.5f, 4.0f};
+    ps->startSize = {0.25f, 0.5f};
+    ps->startRotation = {0.0f, 360.0f};
+    ps->startColor = {1.0f, 0.75f, 0.25f, 1.0f};
+    ps->endColor = {1.0f, 0.3f, 0.1f, 0.0f};
+    ps->gravityModifier = 0.4f;
+    ps->worldSpace = true;
+
+    // The interface: one pixel per unit, origin in the middle of the screen.
+    d.uiCamera = engine.createObject("Interface Camera");
+    d.uiCamera->layer = kDemoInterfaceLayer;
+    d.uiCamera->transform().setPosition({0.0f, 0.0f, -10.0f});
+    auto* ui = d.uiCamera->AddComponent<Camera>();
+    ui->orthographic = true;
+    ui->orthographicSize = 360.0f;
+    ui->nearClipPlane = 0.1f;
+    ui->farClipPlane = 100.0f;
+    ui->depth = 1.0f;
+    ui->clearFlags = CameraClearFlags::DepthOnly;
+    ui->cullingMask = 1 << kDemoInterfaceLayer;
+
+    d.sprite = engine.createObject("Sprite");
+    d.sprite->layer = kDemoInterfaceLayer;
+    d.sprite->transform().setPosition({-640.0f + 24.0f + 80.0f, 360.0f - 24.0f - 45.0f, 0.0f});
+    {
+        // A picture with a soft rim, as a sprite from an atlas would be.
+        auto tex = std::make_shared<Texture>(32, 18, glm::u8vec4(255));
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (x == 0 || y == 0 || x == 31 || y == 17) tex->setPixel(x, y, {255, 255, 255, 96});
+        auto mat = std::make_shared<Material>(Color(0.9f, 0.2f, 0.6f, 1.0f));
+        mat->texture = tex;
+        mat->vertexColors = true;
+        mat->lit = false;
+        mat->transparent = true;
+        mat->fog = false;
+        d.sprite->AddComponent<MeshRenderer>(primitives::quad({160.0f, 90.0f}), mat);
+    }
+    return d;
+}
+
+int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
+    Engine& engine = Engine::get();
+    auto scripted = std::make_shared<ScriptedInput>();
+    WindowTargets windowTargets(targets, saveScreenshot);
+
+    // A faulty script fails the same way with or without a display.
+    std::unique_ptr<ScriptPlayer> player;
+    if (o.script) {
+        try {
+            Script s = loadScript(*o.script, [&](const std::string& w) { return knownDump(w, targets); });
+            player = std::make_unique<ScriptPlayer>(std::move(s), *scripted, windowTargets, out);
+        } catch (const ScriptError& e) {
+            std::cerr << "aerolumo: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    GlSurface::Options so;
+    so.width = o.width;
+    so.height = o.height;
+    std::string error;
+    std::unique_ptr<GlSurface> surface = GlSurface::open(so, error);
+    if (!surface) {
+        std::cerr << "aerolumo: cannot open the game window: " << error << ".\n"
+                  << "  Run without a window:       aerolumo --headless ...\n"
+                  << "  or on a virtual display:    xvfb-run -a aerolumo ...\n";
+        return 2;
+    }
+    std::shared_ptr<GlBackend> backend;
+    try {
+        backend = std::make_shared<GlBackend>();
+    } catch (const std::exception& e) {
+        std::cerr << "aerolumo: the renderer cannot start: " << e.what() << '\n';
+        return 2;
+    }
+    log::info("renderer: {}", backend->description());
+
+    // The GL objects go before the context does, whatever way the loop ends.
+    struct Detach {
+        std::shared_ptr<GlBackend>& backend;
+        ~Detach() {
+            // The input source may hold a gamepad: closed while SDL still runs.
+            Input::setSource(nullptr);
+            RenderSystem::setBackend(nullptr);
+            backend.reset();
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
+    } detach{backend};
+    RenderSystem::setBackend(backend);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::warning("no gamepad support: {}", SDL_GetError());
+
+    if (Camera::allCameras().empty()) buildDemoScene();
+    RenderSystem::ensure();
+
+    // A script plays the device itself; otherwise the keyboard, mouse, touch
+    // screen and gamepad do.
+    std::shared_ptr<SdlInput> device;
+    if (player) {
+        Input::setSource(scripted);
+    } else {
+        device = std::make_shared<SdlInput>();
+        device->onCommand = [&targets](bool down, const std::string& id) {
+            std::string err = targets.button(down ? ButtonAction::Down : ButtonAction::Up, id);
+            if (!err.empty()) log::info("{}: {}", id, err);
+        };
+        Input::setSource(device);
+    }
+    engine.inputHook = [] { Input::poll(); };
+
+    bool paused = false;
+    long frame = 0;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = 0;
+    try {
+        for (;;) {
+            const glm::ivec2 size = surface->drawableSize();
+            Input::screenSize = glm::vec2(std::max(size.x, 1), std::max(size.y, 1));
+            bool quit = false;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) quit = true;
+                if (e.type == SDL_WINDOWEVENT && e.window.windowID == surface->windowId()) {
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused) {
+                        paused = true;
+                        if (device) device->releaseAll();
+                        engine.applicationPause(true);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused) {
+                        paused = false;
+                        engine.applicationPause(false);
+                    }
+                }
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                    if (e.key.keysym.sym == SDLK_F11) surface->setFullscreen(!surface->fullscreen());
+                    if (e.key.keysym.sym == SDLK_F12) {
+                        std::string err = saveScreenshot(o.dataDir / timestampName());
+                        if (!err.empty()) log::warning("{}", err);
+                    }
+                }
+                // Device input: the one place SDL events reach the input source.
+                if (device) device->handleEvent(e);
+            }
+            if (quit) break;
+            if (player && !player->advance()) break;
+            if (o.frames && frame >= *o.frames) break;
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float dt =
+                last ? static_cast<float>(static_cast<double>(now - last) / frequency) : 1.0f / 60.0f;
+            last = now;
+            engine.step(dt);
+            ++frame;
+            surface->swap();
+        }
+    } catch (const ScriptError& e) {
+        std::cerr << "aerolumo: " << e.what() << '\n';
+        return 2;
+    }
+    if (o.screenshot) {
+        std::string err = saveScreenshot(*o.screenshot);
+        if (!err.empty()) {
+            std::cerr << "aerolumo: " << err << '\n';
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace aero::app

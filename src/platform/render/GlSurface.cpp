@@ -1,0 +1,131 @@
+#include "platform/render/GlSurface.h"
+
+#include <SDL2/SDL.h>
+
+#include <fmt/format.h>
+#include <cstdlib>
+#include <string_view>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+// The GL driver keeps a few allocations until the process ends. The leak
+// checker can only name them (and these suppressions match) while the driver
+// is still loaded, so sanitizer builds keep it loaded; see pinGlDriver().
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libLLVM\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n"
+           "leak:libdbus-1.so\n";
+}
+#endif
+
+namespace aero {
+
+namespace {
+SDL_Window* win(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
+
+// Sanitizer builds only: keeps every loaded GL driver module mapped until exit.
+void pinGlDriver() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.substr(name.size() - 7) == "_dri.so")
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+bool haveDisplayVariable() {
+    const char* d = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    const char* drv = std::getenv("SDL_VIDEODRIVER");
+    return (d && *d) || (wl && *wl) || (drv && *drv);
+}
+}  // namespace
+
+std::unique_ptr<GlSurface> GlSurface::open(const Options& o, std::string& error) {
+    // Without a display SDL may still find a console driver; a game window
+    // there is never what was meant.
+    if (!haveDisplayVariable()) {
+        error = "no display (DISPLAY is not set)";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = fmt::format("cannot open a display: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+
+    SDL_Window* w = nullptr;
+    SDL_GLContext ctx = nullptr;
+    // Smooth edges when the display offers it; plain otherwise.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                             o.height, flags);
+        if (!w) continue;
+        ctx = SDL_GL_CreateContext(w);
+        if (ctx) break;
+        SDL_DestroyWindow(w);
+        w = nullptr;
+    }
+    if (!w || !ctx) {
+        error = fmt::format("cannot create an OpenGL 3.3 window: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w, ctx);
+    pinGlDriver();
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    auto s = std::unique_ptr<GlSurface>(new GlSurface());
+    s->window_ = w;
+    s->context_ = ctx;
+    return s;
+}
+
+GlSurface::~GlSurface() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(win(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 GlSurface::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(win(window_), &w, &h);
+    return {w, h};
+}
+
+void GlSurface::swap() {
+    SDL_GL_SwapWindow(win(window_));
+}
+
+void GlSurface::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+std::uint32_t GlSurface::windowId() const {
+    return SDL_GetWindowID(win(window_));
+}
+
+}  // namespace aero

@@ -1,0 +1,51 @@
+#include "platform/render/LineRenderer.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Serialize.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(LineRenderer)
+
+void LineRenderer::fields(FieldVisitor& v) {
+    Renderer::fields(v);
+    v.field("positions", positions);
+    v.field("startWidth", startWidth);
+    v.field("endWidth", endWidth);
+    v.field("color", color);
+    v.field("endColor", endColor);
+    v.field("useWorldSpace", useWorldSpace);
+    v.field("loop", loop);
+}
+
+std::vector<Vec3> LineRenderer::worldPositions() const {
+    if (useWorldSpace || !hasObject()) return positions;
+    std::vector<Vec3> out;
+    out.reserve(positions.size());
+    for (auto& p : positions) out.push_back(transform().TransformPoint(p));
+    return out;
+}
+
+bool LineRenderer::worldBounds(Bounds& out) const {
+    if (positions.size() < 2) return false;
+    auto pts = worldPositions();
+    Vec3 lo = pts[0], hi = pts[0];
+    for (auto& p : pts) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    out = Bounds::fromMinMax(lo, hi);
+    out.expand(std::max(startWidth, endWidth));
+    return true;
+}
+
+const Mesh* LineRenderer::geometry(const CameraView& view, glm::mat4& model) {
+    if (positions.size() < 2) return nullptr;
+    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    model = glm::mat4(1.0f);
+    buildStrip(*mesh_, worldPositions(), view, startWidth, endWidth, color, endColor, loop);
+    return mesh_.get();
+}
+
+}  // namespace aero

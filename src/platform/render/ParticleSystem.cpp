@@ -1,0 +1,250 @@
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Serialize.h"
+#include "platform/math/Math.h"
+#include "platform/render/RenderBackend.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(ParticleSystem)
+
+float MinMax::pick() const {
+    return max == min ? min : Random::range(min, max);
+}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : Renderer(o),
+      playOnAwake(o.playOnAwake),
+      looping(o.looping),
+      duration(o.duration),
+      startLifetime(o.startLifetime),
+      startSpeed(o.startSpeed),
+      startSize(o.startSize),
+      startRotation(o.startRotation),
+      startColor(o.startColor),
+      gravityModifier(o.gravityModifier),
+      playbackSpeed(o.playbackSpeed),
+      maxParticles(o.maxParticles),
+      worldSpace(o.worldSpace),
+      endColor(o.endColor),
+      endSize(o.endSize),
+      emissionRate(o.emissionRate),
+      burstCount(o.burstCount),
+      shape(o.shape),
+      shapeRadius(o.shapeRadius),
+      shapeAngle(o.shapeAngle),
+      emission_(o.emission_) {}
+
+namespace {
+void rangeField(FieldVisitor& v, std::string_view name, MinMax& r) {
+    Vec2 p(r.min, r.max);
+    v.field(name, p);
+    r = {p.x, p.y};
+}
+}  // namespace
+
+void ParticleSystem::fields(FieldVisitor& v) {
+    Renderer::fields(v);
+    v.field("playOnAwake", playOnAwake);
+    v.field("looping", looping);
+    v.field("duration", duration);
+    rangeField(v, "startLifetime", startLifetime);
+    rangeField(v, "startSpeed", startSpeed);
+    rangeField(v, "startSize", startSize);
+    rangeField(v, "startRotation", startRotation);
+    v.field("startColor", startColor);
+    v.field("gravityModifier", gravityModifier);
+    v.field("playbackSpeed", playbackSpeed);
+    v.field("maxParticles", maxParticles);
+    v.field("worldSpace", worldSpace);
+    v.field("endColor", endColor);
+    v.field("endSize", endSize);
+    v.field("emissionRate", emissionRate);
+    v.field("emission", emission_);
+    v.field("burstCount", burstCount);
+    v.field("shape", shape);
+    v.field("shapeRadius", shapeRadius);
+    v.field("shapeAngle", shapeAngle);
+    v.field("playing", playing_);
+    int count = particleCount();
+    v.field("particleCount", count);
+}
+
+void ParticleSystem::onEnable() {
+    Renderer::onEnable();
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::onDisable() {
+    Renderer::onDisable();
+    particles_.clear();
+    playing_ = false;
+}
+
+void ParticleSystem::play() {
+    if (playing_) return;
+    playing_ = true;
+    time_ = 0.0f;
+    emitAccumulator_ = 0.0f;
+    // Read at the first step, so settings made right after the system woke up count.
+    burstPending_ = true;
+}
+
+void ParticleSystem::stop() {
+    playing_ = false;
+    burstPending_ = false;
+}
+
+void ParticleSystem::clear() {
+    particles_.clear();
+}
+
+void ParticleSystem::emit(int count) {
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) spawn();
+}
+
+void ParticleSystem::spawn() {
+    Vec3 pos(0.0f), dir(0.0f, 0.0f, 1.0f);
+    switch (shape) {
+        case Shape::Sphere:
+        case Shape::Hemisphere: {
+            pos = Random::insideUnitSphere() * shapeRadius;
+            if (shape == Shape::Hemisphere) pos.z = std::abs(pos.z);
+            float l = glm::length(pos);
+            dir = l > 1e-6f ? pos / l : Vec3(0, 0, 1);
+            break;
+        }
+        case Shape::Cone: {
+            Vec2 u = Random::insideUnitCircle();
+            float t = std::tan(math::clamp(shapeAngle, 0.0f, 89.0f) * math::kDeg2Rad);
+            pos = Vec3(u * shapeRadius, 0.0f);
+            dir = glm::normalize(Vec3(u * t, 1.0f));
+            break;
+        }
+    }
+    Particle p;
+    p.lifetime = startLifetime.pick();
+    float speed = startSpeed.pick();
+    p.startSize = startSize.pick();
+    p.rotation = startRotation.pick();
+    p.startColor = startColor;
+    if (worldSpace && hasObject()) {
+        p.position = transform().TransformPoint(pos);
+        p.velocity = math::normalizedOrZero(transform().TransformDirection(dir)) * speed;
+    } else {
+        p.position = pos;
+        p.velocity = dir * speed;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::simulate(float dt) {
+    const float step = std::max(0.0f, dt * playbackSpeed);
+    // Living particles age and move.
+    if (step > 0.0f) {
+        for (auto& p : particles_) p.age += step;
+        std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        Vec3 g = gravity * gravityModifier;
+        if (!worldSpace && hasObject()) g = transform().InverseTransformDirection(g);
+        for (auto& p : particles_) {
+            p.velocity += g * step;
+            p.position += p.velocity * step;
+        }
+    }
+    if (!playing_) return;
+    if (burstPending_) {
+        burstPending_ = false;
+        if (burstCount > 0) emit(burstCount);
+    }
+    const float before = time_;
+    time_ += step;
+    if (emission_ && emissionRate > 0.0f) {
+        // Only the part of this step that lies inside the emission time counts.
+        float span = looping || duration <= 0.0f ? step : std::max(0.0f, std::min(time_, duration) - before);
+        if (!looping && duration <= 0.0f) span = 0.0f;
+        emitAccumulator_ += emissionRate * span;
+        int n = static_cast<int>(std::floor(emitAccumulator_));
+        emitAccumulator_ -= static_cast<float>(n);
+        emit(n);
+    }
+    if (time_ >= duration) {
+        if (looping && duration > 0.0f) {
+            time_ = std::fmod(time_, duration);
+            if (burstCount > 0) emit(burstCount);
+        } else if (!looping && particles_.empty()) {
+            playing_ = false;
+        }
+    }
+}
+
+bool ParticleSystem::worldBounds(Bounds& out) const {
+    if (particles_.empty()) return false;
+    const bool local = !worldSpace && hasObject();
+    const glm::mat4 m = local ? transform().localToWorldMatrix() : glm::mat4(1.0f);
+    float biggest = 0.0f;
+    Vec3 lo(0.0f), hi(0.0f);
+    bool first = true;
+    for (auto& p : particles_) {
+        Vec3 w = local ? Vec3(m * glm::vec4(p.position, 1.0f)) : p.position;
+        lo = first ? w : glm::min(lo, w);
+        hi = first ? w : glm::max(hi, w);
+        first = false;
+        biggest = std::max(biggest, p.startSize * std::max(1.0f, endSize));
+    }
+    out = Bounds::fromMinMax(lo, hi);
+    out.expand(biggest);
+    return true;
+}
+
+const Mesh* ParticleSystem::geometry(const CameraView& view, glm::mat4& model) {
+    if (particles_.empty()) return nullptr;
+    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    model = glm::mat4(1.0f);
+    const bool local = !worldSpace && hasObject();
+    const glm::mat4 m = local ? transform().localToWorldMatrix() : glm::mat4(1.0f);
+
+    // Back to front, so that the blend of overlapping particles is right.
+    std::vector<std::pair<float, std::size_t>> order(particles_.size());
+    std::vector<Vec3> world(particles_.size());
+    const Vec3 fwd = view.rotation * Vec3(0, 0, 1);
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        world[i] = local ? Vec3(m * glm::vec4(particles_[i].position, 1.0f)) : particles_[i].position;
+        order[i] = {glm::dot(world[i] - view.position, fwd), i};
+    }
+    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+
+    const Vec3 right = view.rotation * Vec3(1, 0, 0), up = view.rotation * Vec3(0, 1, 0);
+    auto& v = mesh_->editVertices();
+    auto& c = mesh_->editColors();
+    auto& uv = mesh_->editUv();
+    auto& t = mesh_->editTriangles();
+    mesh_->editNormals().clear();
+    v.clear();
+    c.clear();
+    uv.clear();
+    t.clear();
+    for (auto& [d, i] : order) {
+        const Particle& p = particles_[i];
+        const float f = math::clamp01(lifeFraction(p));
+        const float size = p.startSize * (1.0f + (endSize - 1.0f) * f);
+        const Color col = p.startColor * (Color(1.0f) + (endColor - Color(1.0f)) * f);
+        const float a = p.rotation * math::kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+        const Vec3 r = (right * cs + up * sn) * (size * 0.5f);
+        const Vec3 u = (up * cs - right * sn) * (size * 0.5f);
+        const auto base = static_cast<std::uint32_t>(v.size());
+        const Vec3& w = world[i];
+        v.insert(v.end(), {w - r - u, w - r + u, w + r + u, w + r - u});
+        c.insert(c.end(), {col, col, col, col});
+        uv.insert(uv.end(), {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)});
+        t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return mesh_.get();
+}
+
+}  // namespace aero

@@ -1,0 +1,203 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/render/CurvedWorld.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+namespace aero {
+
+namespace {
+std::shared_ptr<RenderBackend>& backendSlot() {
+    static std::shared_ptr<RenderBackend> b;
+    return b;
+}
+NullBackend& nullBackend() {
+    static NullBackend n;
+    return n;
+}
+
+struct Culler {
+    const Camera* camera;
+    CameraView view;
+    Frustum frustum;
+
+    bool sees(const Renderer& r, const Bounds& worldBox) const {
+        return camera->seesLayer(r.gameObject().layer) &&
+               frustum.intersects(RenderSystem::cullingBounds(worldBox, view));
+    }
+};
+
+Culler cullerFor(const Camera& c) {
+    Culler k{&c, RenderSystem::viewOf(c), {}};
+    k.frustum = Frustum::fromClipMatrix(k.view.viewToClip * k.view.worldToView);
+    return k;
+}
+
+// Each renderer's world box, worked out once per pass; false for nothing to draw.
+void worldBoxes(std::vector<std::pair<bool, Bounds>>& out) {
+    const auto& all = Renderer::all();
+    out.resize(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) out[i].first = all[i]->worldBounds(out[i].second);
+}
+}  // namespace
+
+RenderSystem& RenderSystem::ensure() {
+    Engine& e = Engine::get();
+    if (auto* s = e.system<RenderSystem>()) return *s;
+    return *static_cast<RenderSystem*>(e.addSystem(std::make_unique<RenderSystem>()));
+}
+
+void RenderSystem::setBackend(std::shared_ptr<RenderBackend> b) {
+    backendSlot() = std::move(b);
+}
+
+RenderBackend& RenderSystem::backend() {
+    if (auto& b = backendSlot()) return *b;
+    return nullBackend();
+}
+
+CameraView RenderSystem::viewOf(const Camera& c) {
+    CameraView v;
+    v.pixelRect = c.pixelRect();
+    v.clearFlags = c.clearFlags;
+    v.clearColor = c.backgroundColor;
+    v.orthographic = c.orthographic;
+    v.position = c.transform().position();
+    v.rotation = glm::normalize(c.transform().rotation());
+    v.worldToView = c.worldToViewMatrix();
+    v.viewToClip = c.viewToClipMatrix();
+    if (!c.orthographic) {
+        v.bend = CurvedWorld::currentBend();
+        if (CurvedWorld* cw = CurvedWorld::active(); cw && cw->fogEnd > cw->fogStart) {
+            v.fog = true;
+            v.fogColor = cw->fogColor;
+            v.fogStart = cw->fogStart;
+            v.fogEnd = cw->fogEnd;
+        } else if (RenderSettings::fog && RenderSettings::fogEndDistance > RenderSettings::fogStartDistance) {
+            v.fog = true;
+            v.fogColor = RenderSettings::fogColor;
+            v.fogStart = RenderSettings::fogStartDistance;
+            v.fogEnd = RenderSettings::fogEndDistance;
+        }
+    }
+    if (Light* l = Light::main()) {
+        v.hasLight = true;
+        v.lightDirection = l->direction();
+        v.lightColor = l->color * l->intensity;
+    }
+    v.ambient = RenderSettings::ambientLight;
+    return v;
+}
+
+std::vector<Camera*> RenderSystem::camerasInDrawOrder() {
+    std::vector<Camera*> cams = Camera::allCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return cams;
+}
+
+Bounds RenderSystem::cullingBounds(const Bounds& b, const CameraView& view) {
+    if (view.bend == Vec3(0.0f)) return b;
+    // Each point moves by R * bend * d², d its depth in front of the camera; over
+    // the box d² spans [lo, hi], so the bent box lies between the box moved by
+    // the smallest and by the largest offset.
+    const Vec3 fwd = view.rotation * Vec3(0, 0, 1);
+    const float c = glm::dot(b.center - view.position, fwd);
+    const float r = glm::dot(glm::abs(fwd), b.extents);
+    const float dmin = c - r, dmax = c + r;
+    const float lo = dmin <= 0.0f && dmax >= 0.0f ? 0.0f : std::min(dmin * dmin, dmax * dmax);
+    const float hi = std::max(dmin * dmin, dmax * dmax);
+    const Vec3 offLo = view.rotation * (view.bend * lo), offHi = view.rotation * (view.bend * hi);
+    Bounds a = b, z = b;
+    a.center += offLo;
+    z.center += offHi;
+    a.encapsulate(z);
+    return a;
+}
+
+void RenderSystem::frameEnd() {
+    const float dt = Time::deltaTime;
+    const auto& all = Renderer::all();
+    for (std::size_t i = 0; i < all.size(); ++i) all[i]->simulate(dt);
+    updateVisibility();
+    if (backend().drawsGeometry()) {
+        drawPasses();  // with the boxes just worked out
+    } else {
+        Vec2 s = Camera::screenSize();
+        backend().beginFrame(static_cast<int>(s.x), static_cast<int>(s.y));
+        backend().endFrame();
+    }
+}
+
+void RenderSystem::updateVisibility() {
+    std::vector<Culler> cullers;
+    for (Camera* c : Camera::allCameras()) cullers.push_back(cullerFor(*c));
+    worldBoxes(boxes_);
+    const auto& all = Renderer::all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        bool seen = false;
+        if (boxes_[i].first)
+            for (auto& k : cullers)
+                if (k.sees(*all[i], boxes_[i].second)) {
+                    seen = true;
+                    break;
+                }
+        all[i]->visible_ = seen;
+    }
+}
+
+void RenderSystem::draw() {
+    worldBoxes(boxes_);
+    drawPasses();
+}
+
+void RenderSystem::drawPasses() {
+    RenderBackend& be = backend();
+    const Vec2 s = Camera::screenSize();
+    be.beginFrame(static_cast<int>(s.x), static_cast<int>(s.y));
+    struct Sorted {
+        DrawItem item;
+        int queue;
+        std::uint64_t order;
+    };
+    std::vector<Sorted> sorted;
+    for (Camera* cam : camerasInDrawOrder()) {
+        const Culler k = cullerFor(*cam);
+        const Vec3 fwd = k.view.rotation * Vec3(0, 0, 1);
+        opaque_.clear();
+        transparent_.clear();
+        sorted.clear();
+        const auto& all = Renderer::all();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            Renderer* r = all[i];
+            const Bounds& box = boxes_[i].second;
+            if (!boxes_[i].first || !k.sees(*r, box)) continue;
+            DrawItem it;
+            it.mesh = r->geometry(k.view, it.model);
+            if (!it.mesh || it.mesh->triangles().empty()) continue;
+            it.material = &r->drawMaterial();
+            it.sortingOrder = r->sortingOrder;
+            it.distance = k.view.orthographic ? glm::dot(box.center - k.view.position, fwd)
+                                              : glm::length(box.center - k.view.position);
+            if (it.material->transparent)
+                sorted.push_back({it, it.material->renderQueue, r->enableOrder_});
+            else
+                opaque_.push_back(it);
+        }
+        std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+            if (a.item.sortingOrder != b.item.sortingOrder) return a.item.sortingOrder < b.item.sortingOrder;
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.item.distance != b.item.distance) return a.item.distance > b.item.distance;
+            return a.order < b.order;
+        });
+        for (auto& x : sorted) transparent_.push_back(x.item);
+        be.drawCamera(k.view, opaque_, transparent_);
+    }
+    be.endFrame();
+}
+
+}  // namespace aero

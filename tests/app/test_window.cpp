@@ -1,0 +1,152 @@
+// The window front end, run for real on a virtual display: the screenshot of
+// the demonstration scene, the window size, the script's screenshot step, and
+// the message without a display.
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "Window.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CurvedWorld.h"
+#include "support/RunGame.h"
+
+namespace aero::testing {
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;  // rows from the top
+    bool load(const std::filesystem::path& file) {
+        int n = 0;
+        stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &n, 3);
+        if (!data) return false;
+        rgb.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    // x, y in screen pixels with the origin at the bottom left, as the cameras count them.
+    glm::ivec3 atScreen(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x), 0, width - 1);
+        const int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
+        const std::size_t i =
+            (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) *
+            3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+float luminance(const glm::ivec3& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// xvfb-run -a can lose the race for a display number to a parallel test; try again then.
+GameRun runOnVirtualDisplay(const std::vector<std::string>& args, const TempDir& dir) {
+    GameRun r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        r = runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'", args, dir);
+        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return r;
+}
+
+class RenderWindow : public ::testing::Test {
+protected:
+    void SetUp() override { resetStatics(); }
+    void TearDown() override { resetStatics(); }
+};
+
+TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const auto shot = dir.path() / "out.png";
+    GameRun r = runOnVirtualDisplay(
+        {"--frames", "10", "--screenshot", shot.string(), "--data-dir", (dir.path() / "tmp").string()}, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(std::filesystem::exists(shot)) << r.err;
+    Image img;
+    ASSERT_TRUE(img.load(shot));
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_EQ(img.height, 720);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < img.rgb.size(); i += 3 * 97)
+        colours.insert(img.rgb[i] << 16 | img.rgb[i + 1] << 8 | img.rgb[i + 2]);
+    EXPECT_GT(colours.size(), 20u) << "not a single flat colour";
+
+    // Where things are drawn, from the same scene built here.
+    Input::screenSize = {1280, 720};
+    app::DemoScene demo = app::buildDemoScene();
+    const Camera* cam = demo.camera->GetComponent<Camera>();
+    const Camera* ui = demo.uiCamera->GetComponent<Camera>();
+
+    // The sky is the camera's clear colour.
+    const glm::ivec3 sky = img.atScreen(640, 710);
+    const Color bg = cam->backgroundColor;
+    EXPECT_NEAR(sky.r, bg.r * 255, 2);
+    EXPECT_NEAR(sky.g, bg.g * 255, 2);
+    EXPECT_NEAR(sky.b, bg.b * 255, 2);
+
+    // The stand-in sprite shows its colour where the interface camera puts it.
+    const Vec3 s = ui->worldToScreenPoint(demo.sprite->transform().position());
+    const glm::ivec3 sprite = img.atScreen(s.x, s.y);
+    EXPECT_NEAR(sprite.r, 0.9f * 255, 3) << s.x << "," << s.y;
+    EXPECT_NEAR(sprite.g, 0.2f * 255, 3);
+    EXPECT_NEAR(sprite.b, 0.6f * 255, 3);
+
+    // The block's face toward the sun is brighter than its shadowed side.
+    const Transform& block = demo.block->transform();
+    // Face centres of the 2.5 box, in its own space.
+    auto faceOnScreen = [&](const Vec3& local) {
+        return cam->worldToScreenPoint(CurvedWorld::bentPosition(block.TransformPoint(local)));
+    };
+    const Vec3 litFace = faceOnScreen(Vec3(0, 0, -1.25f)), shadowFace = faceOnScreen(Vec3(1.25f, 0, 0));
+    const float lit = luminance(img.atScreen(litFace.x, litFace.y));
+    const float shadow = luminance(img.atScreen(shadowFace.x, shadowFace.y));
+    EXPECT_GT(lit, shadow * 1.5f) << "lit " << lit << " shadow " << shadow;
+    const glm::ivec3 litColour = img.atScreen(litFace.x, litFace.y);
+    EXPECT_GT(litColour.r, litColour.b + 80) << "the block is orange";
+}
+
+TEST_F(RenderWindow, WindowSizeAndTheScriptScreenshotStep) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const auto step = dir.path() / "step.png", last = dir.path() / "last.png";
+    const auto script = dir.write("s.json", "[{\"frames\": 3}, {\"screenshot\": \"" + step.string() +
+                                                "\"}, {\"frames\": 2}, {\"dump\": \"Time\"}]");
+    GameRun r = runOnVirtualDisplay(
+        {"--size", "640x360", "--script", script.string(), "--screenshot", last.string()}, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const auto& f : {step, last}) {
+        Image img;
+        ASSERT_TRUE(img.load(f)) << f;
+        EXPECT_EQ(img.width, 640) << f;
+        EXPECT_EQ(img.height, 360) << f;
+    }
+    auto lines = r.jsonLines();
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0]["frame"], 5) << "the script plays in window runs too";
+}
+
+TEST_F(RenderWindow, WithoutADisplayItSuggestsHeadlessOrXvfb) {
+    TempDir dir;
+    GameRun r = runGameWith("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", {"--frames", "1"}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace aero::testing
