@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 
@@ -34,6 +36,13 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     std::string size;
     auto* sizeOpt = cli.add_option("--size", size, "Window size WxH (default 1280x720)");
     cli.add_flag("--list-content", o.listContent, "Print the catalogue and the world's areas as JSON, then exit");
+    std::string fly, on, air;
+    auto* flyOpt = cli.add_option("--fly", fly, "Start a flight of this catalogue aircraft (see --list-content)");
+    auto* onOpt = cli.add_option("--on", on, "Start the flight on this landing area (default: the first)")
+                      ->needs(flyOpt);
+    auto* airOpt = cli.add_option("--air", air, "Start the flight in the air at X,Y,Z heading YAW degrees")
+                       ->needs(flyOpt)
+                       ->excludes(onOpt);
 
     try {
         cli.parse(argc, argv);
@@ -57,6 +66,17 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             return {std::nullopt, 2, fmt::format("aerolumo: --size: expected WxH such as 1280x720, got \"{}\"", size)};
         o.width = w;
         o.height = h;
+    }
+    if (*flyOpt) o.fly = fly;
+    if (*onOpt) o.on = on;
+    if (*airOpt) {
+        std::array<float, 4> a{};
+        char rest = 0;
+        if (std::sscanf(air.c_str(), "%f,%f,%f,%f%c", &a[0], &a[1], &a[2], &a[3], &rest) != 4 ||
+            !std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) || !std::isfinite(a[3]))
+            return {std::nullopt, 2,
+                    fmt::format("aerolumo: --air: expected X,Y,Z,YAW such as 0,300,-500,0, got \"{}\"", air)};
+        o.air = a;
     }
     return {o, 0, {}};
 }

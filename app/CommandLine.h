@@ -1,6 +1,7 @@
 #pragma once
 // The game's command line.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     int width = 1280, height = 720;
     bool listContent = false;
+    // A flight started without the menus: the catalogue aircraft, on a landing area or in the air
+    // at x, y, z with a heading in degrees.
+    std::optional<std::string> fly;
+    std::optional<std::string> on;
+    std::optional<std::array<float, 4>> air;
 };
 
 // The outcome of parsing: options to run with, or an exit code and a message

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <iostream>
 
+#include "GameTargets.h"
 #include "Script.h"
+#include "content/FlightScene.h"
 #include "Window.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -36,9 +39,20 @@ void openDataDir(const Options& o) {
     PreferenceStore::open(o.dataDir / "prefs.db");
 }
 
-std::unique_ptr<ScriptTargets> bootGame(const Options&) {
-    // The scene is empty until the game's content is loaded here.
-    return std::make_unique<ScriptTargets>();
+std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
+    // Without a flight the scene stays empty.
+    if (!o.fly) return std::make_unique<GameTargets>();
+    try {
+        content::FlightScene scene = content::FlightScene::build();
+        scene.fly(*o.fly, content::FlightStart{o.on, o.air});
+    } catch (const ContentError& e) {
+        std::cerr << "aerolumo: " << e.what() << '\n';
+        Engine::reset();
+        PreferenceStore::close();
+        log::closeFile();
+        std::exit(2);
+    }
+    return std::make_unique<GameTargets>();
 }
 
 int runHeadless(const Options& o, ScriptTargets& targets, std::ostream& out) {
@@ -87,10 +101,15 @@ int runMain(int argc, const char* const* argv) {
     else Random::seedFromClock();
 
     if (o.listContent) {
-        std::unique_ptr<ScriptTargets> targets = bootGame(o);
-        nlohmann::json j = {{"aircraft", nlohmann::json::array()}, {"landingAreas", nlohmann::json::array()}};
-        std::cout << j.dump() << '\n';
-        return 0;
+        int code = 0;
+        try {
+            std::cout << content::FlightScene::build().list().dump() << '\n';
+        } catch (const ContentError& e) {
+            std::cerr << "aerolumo: " << e.what() << '\n';
+            code = 2;
+        }
+        Engine::reset();
+        return code;
     }
     if (!o.headless) {
         openDataDir(o);

@@ -24,6 +24,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/toolkit/Sprite.h"
+#include "platform/toolkit/SpriteCollection.h"
+#include "platform/toolkit/TextMesh.h"
+#include "platform/toolkit/UiCamera.h"
 
 namespace aero::app {
 
@@ -153,23 +157,44 @@ DemoScene buildDemoScene() {
     ui->depth = 1.0f;
     ui->clearFlags = CameraClearFlags::DepthOnly;
     ui->cullingMask = 1 << kDemoInterfaceLayer;
+    // One unit per pixel at 1280 x 720, scaled with the window.
+    d.uiCamera->AddComponent<UiCamera>();
 
     d.sprite = engine.createObject("Sprite");
     d.sprite->layer = kDemoInterfaceLayer;
     d.sprite->transform().setPosition({-640.0f + 24.0f + 80.0f, 360.0f - 24.0f - 45.0f, 0.0f});
     {
-        // A picture with a soft rim, as a sprite from an atlas would be.
-        auto tex = std::make_shared<Texture>(32, 18, glm::u8vec4(255));
-        for (int y = 0; y < 18; ++y)
-            for (int x = 0; x < 32; ++x)
-                if (x == 0 || y == 0 || x == 31 || y == 17) tex->setPixel(x, y, {255, 255, 255, 96});
-        auto mat = std::make_shared<Material>(Color(0.9f, 0.2f, 0.6f, 1.0f));
-        mat->texture = tex;
-        mat->vertexColors = true;
-        mat->lit = false;
-        mat->transparent = true;
-        mat->fog = false;
-        d.sprite->AddComponent<MeshRenderer>(primitives::quad({160.0f, 90.0f}), mat);
+        // The collection's white square, stretched to 160 x 90 and tinted.
+        auto* s = d.sprite->AddComponent<Sprite>();
+        s->setSprite("white");
+        s->scale = Vec2(160.0f, 90.0f) / Vec2(s->definition()->size);
+        s->color = {0.9f, 0.2f, 0.6f, 1.0f};
+    }
+
+    // A title with an inline colour code, and a coin counter in the other corner.
+    GameObject* title = engine.createObject("Title");
+    title->layer = kDemoInterfaceLayer;
+    title->transform().setPosition({0.0f, 360.0f - 24.0f, 0.0f});
+    {
+        auto* t = title->AddComponent<TextMesh>();
+        t->text = "AERO^cfd3fLUMO\n^cffffdemonstration scene";
+        t->fontSize = 40.0f;
+        t->bold = true;
+        t->anchor = UiAnchor::UpperCenter;
+    }
+    GameObject* coin = engine.createObject("Coin");
+    coin->layer = kDemoInterfaceLayer;
+    coin->transform().setPosition({640.0f - 24.0f - 32.0f, 360.0f - 24.0f - 32.0f, 0.0f});
+    coin->AddComponent<Sprite>()->setSprite("coin");
+    GameObject* count = engine.createObject("Coins", &coin->transform());
+    count->layer = kDemoInterfaceLayer;
+    count->transform().localPosition = {-44.0f, 0.0f, 0.0f};
+    {
+        auto* t = count->AddComponent<TextMesh>();
+        t->text = "1250";
+        t->fontSize = 36.0f;
+        t->anchor = UiAnchor::MiddleRight;
+        t->color = {1.0f, 0.85f, 0.3f, 1.0f};
     }
     return d;
 }

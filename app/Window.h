@@ -18,8 +18,8 @@ namespace aero::app {
 int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out);
 
 // What the window shows until the game has a scene of its own: lit ground, a
-// block, a particle burst and a coloured quad standing in for a sprite, drawn
-// by an orthographic interface camera over the 3D view.
+// block, a particle burst, and sprites and texts of the 2D toolkit drawn by an
+// orthographic interface camera over the 3D view.
 struct DemoScene {
     GameObject* camera = nullptr;    // "Main Camera"
     GameObject* uiCamera = nullptr;  // orthographic, depth 1, depth-only clear
@@ -27,7 +27,7 @@ struct DemoScene {
     GameObject* ground = nullptr;
     GameObject* block = nullptr;  // a box turned so two lit sides face the camera
     GameObject* burst = nullptr;
-    GameObject* sprite = nullptr;  // on the interface layer
+    GameObject* sprite = nullptr;  // on the interface layer: a 160 x 90 tinted white square
 };
 inline constexpr int kDemoInterfaceLayer = 5;
 DemoScene buildDemoScene();

@@ -478,21 +478,26 @@ void Engine::runFrame(float realDt) {
     if (inputHook) inputHook();
 
     // Start, once, before the first frame of each new component.
+    // Two buffers traded back and forth: components that wait (disabled, or on an inactive
+    // object) cost no allocation frame after frame.
     for (int pass = 0; pass < 8 && !pendingStart_.empty(); ++pass) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        std::vector<Component*> later;
-        for (Component* c : batch) {
+        startBatch_.swap(pendingStart_);
+        pendingStart_.clear();
+        std::size_t waiting = 0;
+        for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
             if (c->destroyed_ || c->started_) continue;
             if (!c->enabled_ || !c->gameObject_->activeInHierarchy_) {
-                later.push_back(c);
+                startBatch_[waiting++] = c;
                 continue;
             }
             c->started_ = true;
             c->start();
         }
-        pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
-        if (pendingStart_.size() == later.size()) break;
+        startBatch_.resize(waiting);
+        pendingStart_.insert(pendingStart_.end(), startBatch_.begin(), startBatch_.end());
+        startBatch_.clear();
+        if (pendingStart_.size() == waiting) break;
     }
 
     fixedAccumulator_ += Time::deltaTime;

@@ -123,6 +123,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::vector<Component*> components_;  // live components in creation order
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  // the pending list being started this pass
     struct Pending {
         Ref<Object> target;
         double dueTime;

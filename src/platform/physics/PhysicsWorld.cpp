@@ -384,6 +384,7 @@ struct PhysicsWorld::Impl {
     std::vector<detail::Retired> graveyard;
     std::vector<std::unique_ptr<PhysicsPart>> parts;
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    std::vector<std::pair<PhysicsBody*, int>> order;  // bodies by depth, rebuilt each step
     std::unordered_map<const GameObject*, PhysicsBody*> bodyByObject;
     std::vector<PairRecord> touching;
     bool matrixDirty = false;
@@ -617,15 +618,21 @@ struct PhysicsWorld::Impl {
     // Where the part's shape sits: in its body object's frame, or in the world.
     btTransform placementOf(const PhysicsPart& p) const {
         const Transform& ct = p.collider->transform();
-        Vec3 pos = ct.TransformPoint(p.collider->center + p.shapeOffset);
-        Quat rot = ct.rotation();
         if (p.owner) {
-            const Transform& bt0 = p.owner->object->transform();
-            Quat inv = glm::inverse(glm::normalize(bt0.rotation()));
-            pos = inv * (pos - bt0.position());
-            rot = inv * rot;
+            // Through the local transforms below the body's object, not through world poses:
+            // the same value wherever the body is, so a body in motion is not rebuilt every step.
+            const Transform* body = &p.owner->object->transform();
+            Vec3 pos = p.collider->center + p.shapeOffset;
+            Quat rot(1.0f, 0.0f, 0.0f, 0.0f);
+            for (const Transform* t = &ct; t && t != body; t = t->parent()) {
+                pos = t->localRotation * (t->localScale * pos) + t->localPosition;
+                rot = t->localRotation * rot;
+            }
+            pos *= body->lossyScale();
+            return btTransform(bt(glm::normalize(rot)), bt(pos));
         }
-        return btTransform(bt(glm::normalize(rot)), bt(pos));
+        Vec3 pos = ct.TransformPoint(p.collider->center + p.shapeOffset);
+        return btTransform(bt(glm::normalize(ct.rotation())), bt(pos));
     }
 
     // ----- parts -----
@@ -1130,12 +1137,12 @@ struct PhysicsWorld::Impl {
         for (auto& b : bodies) push(*b, dt);
         world->stepSimulation(dt, 0, dt);
         // Parents first, so that a child's world pose is written against its parent's new one.
-        std::vector<PhysicsBody*> order;
-        order.reserve(bodies.size());
-        for (auto& b : bodies) order.push_back(b.get());
-        std::stable_sort(order.begin(), order.end(),
-                         [](const PhysicsBody* x, const PhysicsBody* y) { return depthOf(x->object) < depthOf(y->object); });
-        for (auto* b : order) pull(*b);
+        // A kept buffer and an insertion sort (stable, in place): a step allocates nothing.
+        order.clear();
+        for (auto& b : bodies) order.push_back({b.get(), depthOf(b->object)});
+        for (std::size_t i = 1; i < order.size(); ++i)
+            for (std::size_t j = i; j > 0 && order[j].second < order[j - 1].second; --j) std::swap(order[j], order[j - 1]);
+        for (auto& [b, depth] : order) pull(*b);
         contacts();
     }
 

@@ -1,0 +1,28 @@
+#include "combat/Weapon.h"
+
+#include "flight/GameControl.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Serialize.h"
+#include "platform/physics/Physics.h"
+#include "shell/Main.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(Weapon)
+
+void Weapon::fields(FieldVisitor& v) {
+    v.field("onlyTriggerByAction", onlyTriggerByAction);
+    v.field("raycast", raycast);
+    v.field("owner", owner);
+    v.field("indicator", indicator);
+    v.field("bombLayerMask", bombLayerMask);
+}
+
+void Weapon::init() {
+    bombLayerMask = Physics::getMask({"Landing"}) | (1 << Physics::kDefaultLayer);
+    Main* main = Main::instance.get();
+    if (main && main->controls && main->controls->manualTarget)
+        main->controls->manualTarget->SetActive(!onlyTriggerByAction && raycast);
+}
+
+}  // namespace aero

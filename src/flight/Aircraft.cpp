@@ -1,0 +1,718 @@
+#include "flight/Aircraft.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/Projectile.h"
+#include "combat/Weapon.h"
+#include "flight/AircraftControl.h"
+#include "flight/AutoAircraftControl.h"
+#include "flight/GameCamera.h"
+#include "flight/GameControl.h"
+#include "flight/LandingArea.h"
+#include "flight/PilotInput.h"
+#include "flight/SpeedControl.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Serialize.h"
+#include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "shell/AudioManager.h"
+#include "shell/GameData.h"
+#include "shell/GameHandler.h"
+#include "shell/Main.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(Aircraft)
+
+namespace {
+
+const bool registered = registerStaticReset([] {
+    Aircraft::invert = 1.0f;
+    Aircraft::maxHeight = 0.0f;
+    Aircraft::maxX = Aircraft::maxZ = Aircraft::minX = Aircraft::minZ = 0.0f;
+    Aircraft::battleTimer = 0.0f;
+    Aircraft::activeAircraft = nullptr;
+});
+
+const Vec3 kRight(1.0f, 0.0f, 0.0f);
+const Vec3 kForward(0.0f, 0.0f, 1.0f);
+const Vec3 kUp(0.0f, 1.0f, 0.0f);
+
+GameHandler* gameHandler() {
+    Main* m = Main::instance.get();
+    return m ? m->gameHandler.get() : nullptr;
+}
+
+GameControl* hud() {
+    Main* m = Main::instance.get();
+    return m ? m->controls.get() : nullptr;
+}
+
+Transform* gameCamera() {
+    Main* m = Main::instance.get();
+    return m && m->cam ? &m->cam->transform() : nullptr;
+}
+
+bool flightPaused() {
+    GameHandler* g = gameHandler();
+    return g && g->isPaused;
+}
+
+void showObject(const Ref<GameObject>& obj, bool show) {
+    if (obj) obj->SetActive(show);
+}
+
+}  // namespace
+
+void Aircraft::fields(FieldVisitor& v) {
+    v.field("model", model);
+    v.field("subModel", subModel);
+    v.field("landingGear", landingGear);
+    v.field("camPosTarget", camPosTarget);
+    v.field("camLookTarget", camLookTarget);
+    v.field("centerOfMass", centerOfMass);
+    v.field("bottomFire", bottomFire);
+    v.field("backAnchor", backAnchor);
+    v.field("controller", controller);
+    v.field("bias", bias);
+    v.field("turnSpeedAirAngleMax", turnSpeedAirAngleMax);
+    v.field("horizontalAngleAirPerSecond", horizontalAngleAirPerSecond);
+    v.field("turnSpeedGroundAngleMax", turnSpeedGroundAngleMax);
+    v.field("horizontalAngleGroundPerSecond", horizontalAngleGroundPerSecond);
+    v.field("turnRollAngleAirMax", turnRollAngleAirMax);
+    v.field("turnRollAngleGroundMax", turnRollAngleGroundMax);
+    v.field("verticalSpeed", verticalSpeed);
+    v.field("upAngleMax", upAngleMax);
+    v.field("downAngleMax", downAngleMax);
+    v.field("airAcceleration", airAcceleration);
+    v.field("airDeceleration", airDeceleration);
+    v.field("boostPower", boostPower);
+    v.field("minAirSpeed", minAirSpeed);
+    v.field("topAirSpeed", topAirSpeed);
+    v.field("groundAccelTakeOff", groundAccelTakeOff);
+    v.field("groundAcceleration", groundAcceleration);
+    v.field("groundDeceleration", groundDeceleration);
+    v.field("minGroundSpeed", minGroundSpeed);
+    v.field("topGroundSpeed", topGroundSpeed);
+    v.field("armorMax", armorMax);
+    v.field("landingAngle", landingAngle);
+    v.field("seats", seats);
+    v.field("landOnWater", landOnWater);
+    v.field("landingHelper", landingHelper);
+    v.field("skyDiver", skyDiver);
+    v.field("hangarMode", hangarMode);
+    v.field("fixedWheel", fixedWheel);
+    v.field("smoke", smoke);
+    v.field("engineAudio", engineAudio);
+    v.field("explodeParticle", explodeParticle);
+    v.field("explodeObject", explodeObject);
+    v.field("destroyAble", destroyAble);
+    v.field("groundHeightRaycast", groundHeightRaycast);
+    v.field("barrelRollValue", barrelRollValue);
+    v.field("backFlipValue", backFlipValue);
+    v.field("boosterBoostTimer", boosterBoostTimer);
+
+    v.field("armor", armor);
+    v.field("speed", speed);
+    v.field("speedMultiplier", speedMultiplier);
+    v.field("verticalAngle", verticalAngle);
+    v.field("horizontalSpeed", horizontalSpeed);
+    v.field("rollAngle", rollAngle);
+    v.field("groundHeight", groundHeight);
+    v.field("recoverTime", recoverTime);
+    v.field("stallTimer", stallTimer);
+    v.field("groundTakeOff", groundTakeOff);
+    v.field("groundTimer", groundTimer);
+    v.field("controlAlter", controlAlter);
+    v.field("skidDelay", skidDelay);
+    v.field("inputY", inputY);
+    v.field("onGround", onGround);
+    v.field("wheelIsDown", wheelIsDown);
+    v.field("boosterOn", boosterOn);
+    v.field("enableControl", enableControl);
+    v.field("engineFail", engineFail);
+    v.field("almostOutBound", almostOutBound);
+    v.field("haveWeapon", haveWeapon);
+    v.field("weapon1", weapon1);
+    v.field("currentLandArea", currentLandArea);
+    v.field("rBody", rBody);
+    v.field("rotationEuler", rotationEuler);
+    v.field("groundRot", groundRot);
+}
+
+// --- Statics and small helpers.
+
+void Aircraft::InBattleMode() {
+    if (battleTimer <= 0.0f)
+        if (AudioManager* a = AudioManager::manager.get()) a->playBattleMusic();
+    battleTimer = 25.0f;
+}
+
+float Aircraft::throttle() {
+    GameControl* h = hud();
+    return h && h->speedControl ? h->speedControl->value : 0.0f;
+}
+
+float Aircraft::pitchEstimate() const {
+    Vec3 f = model ? model->forward() : transform().forward();
+    return std::fabs(glm::dot(f, kUp)) * 90.0f;
+}
+
+void Aircraft::shake(float magnitude, float duration) {
+    if (controller) controller->shakeCam(magnitude, duration);
+}
+
+void Aircraft::setLandingButton() {
+    if (GameControl* h = hud())
+        h->landingButtonPicture = wheelIsDown ? GameControl::kGearDownPicture : GameControl::kGearUpPicture;
+}
+
+void Aircraft::readRotation() {
+    Quat q = rBody ? rBody->rotation() : transform().rotation();
+    rotationEuler = math::eulerAngles(q);
+}
+
+// --- Engine hooks.
+
+void Aircraft::awake() {
+    rBody = GetComponent<Rigidbody>();
+}
+
+void Aircraft::start() {
+    float gearX = landingGear ? landingGear->localEulerAngles().x : 0.0f;
+    groundRot = math::angleAxis(-gearX, kRight);
+    if (smoke) smoke->gameObject().SetActive(false);
+    if (engineAudio) {
+        engineAudio->volume = AudioManager::manager ? AudioManager::manager->sfxMasterVol : 1.0f;
+        engineAudio->play();
+    }
+    if (GameData::lowQuality)
+        for (std::size_t i = 0; i < destroyAble.size(); ++i)
+            if (GameObject* g = destroyAble[i].get()) {
+                g->SetActive(false);
+                destroy(g, static_cast<float>(i) * 0.3f);
+            }
+    readRotation();
+}
+
+void Aircraft::update() {
+    if (flightPaused()) return;
+    const float dt = Time::deltaTime;
+
+    // 1. Skid sound gap.
+    skidDelay -= dt;
+
+    // 2. Pilot input.
+    const float P = PilotInput::pitchTarget();
+    const float T = PilotInput::turnTilt();
+    inputY += (P - inputY) * math::clamp01(2.0f * std::fabs(P - inputY));
+    float U = 0.0f;
+    if (enableControl) {
+        const float c = controlAlter;
+        inputY *= c;
+        U = T * c;
+        controlAlter = math::moveToward(controlAlter, 1.0f, dt);
+    } else {
+        inputY = 0.0f;
+    }
+
+    // 3. Engine sound.
+    if (engineAudio && rBody) engineAudio->pitch = glm::length(rBody->velocity()) * 0.6f / topAirSpeed + 0.7f;
+
+    // 4. Height of the wheels above the ground.
+    if (landingGear) {
+        const Vec3 from = landingGear->position();
+        RaycastHit hit;
+        if (Physics::raycast(from, -kUp, Physics::kInfinity, groundHeightRaycast, &hit))
+            groundHeight = from.y - hit.point.y;
+    }
+
+    // 5. Turn dead zone; a reversal cuts the running turn to a tenth.
+    if (U > DeadZone && horizontalSpeed < 0.0f) horizontalSpeed *= 0.1f;
+    if (U < -DeadZone && horizontalSpeed > 0.0f) horizontalSpeed *= 0.1f;
+    if (std::fabs(U) <= DeadZone) U = 0.0f;
+
+    // 6. Boost.
+    boosterBoostTimer = math::moveToward(boosterBoostTimer, 0.0f, dt);
+    boosterOn = boosterBoostTimer > 0.0f;
+
+    // 7. Pitch.
+    bool haveTarget = false;
+    float A = 0.0f, R = 0.0f;
+    const bool nearGround = groundHeight < 50.0f && landingHelper;
+    if (inputY > DeadZone) {
+        if (onGround) {
+            inputY = 0.0f;
+            verticalAngle = 0.0f;
+        } else {
+            haveTarget = true;
+            A = inputY * downAngleMax * (nearGround ? 0.4f : 1.0f);
+            R = verticalSpeed * (nearGround ? 0.3f : 1.0f);
+        }
+    } else if (inputY < -DeadZone && stallTimer <= 0.0f) {
+        if (onGround) {
+            if (groundTakeOff < groundAccelTakeOff) {
+                verticalAngle = 0.0f;
+            } else {
+                haveTarget = true;
+                A = inputY * upAngleMax * std::min(speed / topGroundSpeed, 1.0f);
+                R = 10.0f;
+            }
+        } else {
+            haveTarget = true;
+            A = inputY * upAngleMax * (nearGround ? 0.4f : 1.0f);
+            R = verticalSpeed * (nearGround ? 0.3f : 1.0f);
+        }
+    }
+    if (haveTarget) verticalAngle = math::moveToward(verticalAngle, A, R * dt);
+
+    // 8. Turn rate.
+    if (onGround) {
+        if (speed >= 0.5f * topGroundSpeed)
+            horizontalSpeed = math::moveToward(horizontalSpeed, U * turnSpeedGroundAngleMax,
+                                               speed * dt * horizontalAngleGroundPerSecond / topGroundSpeed);
+    } else {
+        horizontalSpeed =
+            math::moveToward(horizontalSpeed, U * turnSpeedAirAngleMax, dt * horizontalAngleAirPerSecond);
+    }
+
+    // 9. Stall: nose down and a spin.
+    if (stallTimer > 0.0f) {
+        verticalAngle = math::moveToward(verticalAngle, downAngleMax, 90.0f * dt);
+        rollAngle = math::angleBlend(rollAngle,
+                                     rollAngle + dt * std::fabs(verticalAngle * 360.0f / downAngleMax), 0.2f);
+    }
+    stallTimer -= dt;
+
+    // 10. Ceiling.
+    const float y = transform().position().y;
+    if (y >= maxHeight - 50.0f) shake(0.3f, 0.1f);
+    if (y >= maxHeight) stallTimer = kStallDuration;
+
+    // 11. Levelling.
+    if (recoverTime <= 0.0f) {
+        rotationEuler.x = math::angleBlend(rotationEuler.x, 0.0f, 0.1f);
+        rotationEuler.z = math::angleBlend(rotationEuler.z, 0.0f, 0.1f);
+    } else {
+        recoverTime -= dt;
+    }
+
+    // 12. Heading, per frame; a steep dive turns more slowly.
+    rotationEuler.y += horizontalSpeed * math::clamp(std::fabs(verticalAngle - 90.0f) / 90.0f, 0.01f, 1.0f);
+
+    // 13. Bank.
+    if (onGround) {
+        if (speed >= topGroundSpeed)
+            rollAngle = horizontalSpeed * turnRollAngleGroundMax / turnSpeedGroundAngleMax;
+        else
+            rollAngle *= 0.9f;
+        if (verticalAngle >= 0.0f) {
+            rollAngle = 0.0f;
+            verticalAngle = 0.0f;
+        }
+    } else if (stallTimer <= 0.0f) {
+        rollAngle += math::clamp01(3.0f * dt) *
+                     (horizontalSpeed * turnRollAngleAirMax / turnSpeedAirAngleMax - rollAngle);
+    }
+
+    // 14. Drawn pitch.
+    if (model)
+        model->localRotation = math::rotationBlend(
+            model->localRotation, math::angleAxis(verticalAngle + backFlipValue, kRight), 10.0f * dt);
+
+    // 15. Drawn bank.
+    if (subModel) {
+        if (onGround)
+            subModel->localRotation = math::rotationBlend(subModel->localRotation, groundRot, 3.0f * dt);
+        else
+            subModel->localRotation = math::rotationBlend(
+                subModel->localRotation, math::angleAxis(barrelRollValue - rollAngle, kForward), dt);
+    }
+
+    // 16. Battle music countdown.
+    if (battleTimer >= 0.0f) battleTimer -= dt;
+
+    // 17. Flying-area bounds.
+    const Vec3 p = transform().position();
+    if (p.x <= minX || p.x >= maxX || p.z <= minZ || p.z >= maxZ) Kill();
+    almostOutBound =
+        p.x <= minX + 500.0f || p.x >= maxX - 500.0f || p.z <= minZ + 500.0f || p.z >= maxZ - 500.0f;
+    if (GameControl* h = hud()) showObject(h->outboundWarning, almostOutBound);
+}
+
+void Aircraft::fixedUpdate() {
+    if (!rBody) return;
+    // 1. The body never tumbles: it takes the stored rotation.
+    rBody->setRotation(math::euler(rotationEuler));
+
+    // 2. Paused: the body holds still.
+    if (flightPaused()) {
+        if (!rBody->isKinematic) {
+            rBody->setVelocity(Vec3(0.0f));
+            rBody->setAngularVelocity(Vec3(0.0f));
+            rBody->sleep();
+        }
+        return;
+    }
+    // 3. The autopilot or a stopped aircraft.
+    if (rBody->isKinematic) return;
+
+    // 4.
+    const float h = Time::fixedDeltaTime * Time::timeScale;
+
+    // 5. Lift-off once the wheels have been clear of the ground for the grace time.
+    if (groundTimer > 0.0f) {
+        groundTimer -= h;
+    } else if (onGround && groundTakeOff >= groundAccelTakeOff) {
+        rBody->useGravity = false;
+        onGround = false;
+    }
+
+    // 6. After a contact the physics acts alone for a while.
+    if (recoverTime <= 0.0f) {
+        // 7. Target speed S and extra velocity E.
+        const float v = throttle();
+        float S = 0.0f;
+        Vec3 E(0.0f);
+        if (onGround) {
+            if (v <= 0.3f)
+                S = 0.0f;
+            else if (v >= 0.8f)
+                S = topGroundSpeed;
+            else
+                S = minGroundSpeed + v * (topGroundSpeed - minGroundSpeed);
+            groundTakeOff = speed >= kTakeOffSpeed ? groundTakeOff + h : 0.0f;
+            if (verticalAngle < 0.0f && groundTakeOff >= groundAccelTakeOff) E = kUp;
+        } else {
+            S = minAirSpeed + (topAirSpeed - minAirSpeed) * v * speedMultiplier;
+            const float k = 1.0f + verticalAngle / 200.0f;
+            if (verticalAngle > 0.0f) {
+                S *= k;
+                E = -kUp * (verticalAngle / 90.0f);
+            }
+            S *= k;
+        }
+
+        // 8. Speed.
+        if (onGround) {
+            boosterOn = false;
+            if (S > speed)
+                speed = math::moveToward(speed, S, h * groundAcceleration);
+            else if (speed >= topGroundSpeed)
+                speed += (S - speed) * 0.01f;
+            else
+                speed = math::moveToward(speed, S, h * groundDeceleration);
+        } else {
+            speed = math::moveToward(speed, S, h * (S > speed ? airAcceleration : airDeceleration));
+        }
+
+        // 9. Velocity.
+        if (glm::length(E) + speed >= 1.0f) {
+            const Vec3 nose = model ? model->forward() : transform().forward();
+            Vec3 V = E + nose * speed;
+            if (onGround) {
+                if (verticalAngle >= 0.0f) V.y = 0.0f;
+            } else {
+                if (engineFail) {
+                    InBattleMode();
+                    V.y = std::min(V.y, -20.0f);
+                }
+                if (stallTimer > 0.0f) {
+                    shake(1.0f, 0.1f);
+                    speed *= 0.9f;
+                    V.y = std::min(V.y - 10.0f, 0.0f);
+                }
+            }
+            if (GameControl* hd = hud()) showObject(hd->stallingWarning, stallTimer > 0.0f);
+            if (boosterOn) {
+                speed += math::clamp01(6.0f * h) * (topAirSpeed - speed);
+                rBody->setVelocity(V * boostPower);
+                if (controller) controller->boosterActivated();
+            } else {
+                rBody->setVelocity(V);
+            }
+            rBody->setAngularVelocity(rBody->angularVelocity() * (1.0f - math::clamp01(5.0f * h)));
+        } else if (onGround) {
+            rBody->setVelocity(Vec3(0.0f, rBody->velocity().y, 0.0f));
+            rBody->setAngularVelocity(Vec3(0.0f));
+        } else {
+            rBody->addForce(E);
+        }
+    }
+
+    // 10. Smoke streams faster with speed.
+    if (smoke && smoke->gameObject().activeInHierarchy())
+        smoke->playbackSpeed = glm::length(rBody->velocity()) / topAirSpeed + 1.0f;
+}
+
+// --- Contacts.
+
+void Aircraft::onCollisionEnter(const Collision& c) {
+    if (flightPaused() || hangarMode) return;
+    recoverTime = 0.3f;
+    GameObject* other = c.gameObject;
+    if (!other) return;
+    const Projectile* shot = other->GetComponent<Projectile>();
+    if (!shot && c.rigidbody) shot = c.rigidbody->gameObject().GetComponent<Projectile>();
+    if (shot) {
+        Damaged(static_cast<float>(shot->damage));
+        return;
+    }
+    const float impact = glm::length(c.relativeVelocity);
+    if (other->CompareTag("Damage")) {
+        Damaged(impact / 30.0f + 90.0f);
+        return;
+    }
+    if (!landOnWater && other->CompareTag("Water")) {
+        Damaged(impact / 60.0f + 60.0f);
+        return;
+    }
+    // At the wheels the pitch decides; anywhere else the contact counts as steep.
+    float q = 999.0f;
+    if (!c.contacts.empty() && landingGear && c.contacts.front().point.y - landingGear->position().y <= 0.15f)
+        q = pitchEstimate();
+    if (!wheelIsDown) {
+        Damaged(9999.0f);
+        return;
+    }
+    const bool runway = other->CompareTag(LandingArea::kTag);
+    if (q < landingAngle) {
+        if (!runway && !landOnWater) {
+            Damaged(9999.0f);
+            return;
+        }
+        PlaySkidAudio();
+        currentLandArea = other->GetComponent<LandingArea>();
+        recoverTime = 0.0f;
+        onGround = true;
+        if (rBody) rBody->useGravity = true;
+        groundTimer = 0.7f;
+        return;
+    }
+    if (runway)
+        Damaged((q - landingAngle) * impact / 400.0f + 10.0f);
+    else
+        Damaged((q - landingAngle) * impact / 100.0f + 60.0f);
+}
+
+void Aircraft::onCollisionStay(const Collision&) {
+    if (flightPaused() || hangarMode || !wheelIsDown) return;
+    if (pitchEstimate() >= landingAngle) return;
+    if (speed >= 1.0f) {
+        shake(speed / 100.0f, 0.1f);
+        PlaySkidAudio();
+    }
+    if (rBody) rBody->useGravity = true;
+    onGround = true;
+    groundTimer = 0.3f;
+}
+
+void Aircraft::PlaySkidAudio() {
+    if (skyDiver || skidDelay > 0.0f || throttle() != 0.0f) return;
+    if (AudioManager* a = AudioManager::manager.get())
+        a->playSfx(a->wheelSkid, landingGear ? landingGear->position() : transform().position());
+    skidDelay = 0.2f;
+}
+
+// --- Damage and destruction.
+
+void Aircraft::Damaged(float num) {
+    if (GameHandler::gameFinished) return;
+    // An aircraft already destroyed (or not in the flight) takes no more damage: a crash that
+    // touches two surfaces in one physics step explodes once.
+    if (!gameObject().activeInHierarchy()) return;
+    armor -= num;
+    if (armor <= 30.0f && smoke) smoke->gameObject().SetActive(true);
+    AudioManager* audio = AudioManager::manager.get();
+    if (armor <= 0.0f) {
+        if (audio) audio->playSfx(audio->explode, transform().position());
+        Kill();
+        armor = 0.0f;
+    } else if (audio && !audio->damaged.empty()) {
+        const int n = static_cast<int>(audio->damaged.size());
+        audio->playSfx(audio->damaged[static_cast<std::size_t>(Random::range(0, n))], transform().position());
+    }
+    shake(num / 50.0f + 1.0f, 0.2f);
+}
+
+void Aircraft::Kill() {
+    StopFireWeapon1();
+    Main* main = Main::instance.get();
+    Transform* worldRoot = main ? main->map.get() : nullptr;
+    if (explodeObject && main) main->createExplodeObject(explodeObject.get(), worldRoot);
+    if (explodeParticle) {
+        GameObject* fx = instantiate(explodeParticle->gameObject(), transform().position(),
+                                     transform().rotation(), worldRoot);
+        fx->transform().localScale = transform().localScale;
+        destroy(fx, 0.9f);
+    }
+    if (main) main->initFailedScreen(kCrashReason);
+    if (Transform* cam = gameCamera()) {
+        const Vec3 p = transform().position();
+        cam->setPosition(p - 40.0f * transform().forward() + 100.0f * kUp);
+        cam->LookAt(p);
+    }
+    gameObject().SetActive(false);
+}
+
+void Aircraft::EngineFailInit() {
+    if (smoke) smoke->gameObject().SetActive(true);
+    engineFail = true;
+}
+
+// --- Weapons.
+
+void Aircraft::RefreshWeapon() {
+    haveWeapon = false;
+    if (weapon1) destroy(&weapon1->gameObject());
+    weapon1 = nullptr;
+    GameHandler* g = gameHandler();
+    Weapon* source =
+        g ? (skyDiver ? g->selectedSkyDiverWeapon.get() : g->selectedAircraftWeapon.get()) : nullptr;
+    GameControl* h = hud();
+    if (!source) {
+        if (h) {
+            showObject(h->weaponIndicator1, false);
+            showObject(h->manualTarget, false);
+        }
+        return;
+    }
+    Transform* mount = bottomFire ? bottomFire.get() : &transform();
+    GameObject* copy = instantiate(source->gameObject(), mount);
+    weapon1 = copy->GetComponent<Weapon>();
+    if (!weapon1) return;
+    if (h) {
+        showObject(h->weaponIndicator1, skyDiver || !weapon1->onlyTriggerByAction);
+        weapon1->indicator = h->weaponIndicator1;
+    }
+    weapon1->owner = &gameObject();
+    weapon1->setEnabled(true);
+    copy->transform().localPosition = Vec3(0.0f);
+    copy->transform().localRotation = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    weapon1->init();
+    haveWeapon = true;
+}
+
+void Aircraft::FireWeapon1() {
+    if (haveWeapon && weapon1) weapon1->fire();
+}
+
+void Aircraft::StopFireWeapon1() {
+    if (haveWeapon && weapon1) weapon1->stopFire();
+}
+
+// --- Starting, resetting and handing over.
+
+void Aircraft::Init() {
+    controlAlter = 0.0f;
+    battleTimer = 0.0f;
+    gameObject().SetActive(true);
+    activeAircraft = this;
+    RefreshWeapon();
+    if (smoke) smoke->gameObject().SetActive(false);
+    armor = armorMax;
+    Transform* cam = gameCamera();
+    if (cam && camPosTarget) cam->setPosition(camPosTarget->position());
+    // Without an authored centre of mass the bank transform stands in for it.
+    if (!centerOfMass) centerOfMass = subModel;
+    if (centerOfMass && rBody) rBody->setCenterOfMass(centerOfMass->localPosition);
+    if (camPosTarget && camLookTarget) camPosTarget->LookAt(camLookTarget->position());
+}
+
+void Aircraft::UpdateGround() {
+    // The heading the aircraft was placed with is the one it flies on.
+    readRotation();
+    if (onGround) {
+        const float gearX = landingGear ? landingGear->localEulerAngles().x : 0.0f;
+        if (subModel) subModel->localRotation = math::angleAxis(-gearX, kRight);
+        wheelIsDown = true;
+        groundTakeOff = 0.0f;
+        groundTimer = 1.0f;
+        speed = 0.0f;
+        recoverTime = 0.5f;
+        if (rBody) {
+            rBody->useGravity = true;
+            rBody->isKinematic = false;
+            rBody->setVelocity(Vec3(0.0f));
+            rBody->setAngularVelocity(Vec3(0.0f));
+        }
+    } else {
+        wheelIsDown = fixedWheel;
+        if (rBody) rBody->useGravity = false;
+        speed = minAirSpeed;
+    }
+    if (!fixedWheel) setLandingButton();
+    if (landingGear) landingGear->gameObject().SetActive(wheelIsDown);
+}
+
+void Aircraft::Respawn() {
+    armor = armorMax;
+    if (subModel) subModel->localRotation = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (model) model->localRotation = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (smoke) smoke->gameObject().SetActive(false);
+    onGround = false;
+    engineFail = false;
+    speed = minAirSpeed;
+    rollAngle = verticalAngle = horizontalSpeed = 0.0f;
+    if (controller) controller->suppressShake();
+    UpdateGround();
+    ToggleControl(true);
+    ForceStart();
+    if (rBody && !rBody->isKinematic) {
+        rBody->setVelocity(Vec3(0.0f));
+        rBody->setAngularVelocity(Vec3(0.0f));
+    }
+    gameObject().SetActive(true);
+}
+
+void Aircraft::ToggleControl(bool controlEnabled) {
+    enableControl = controlEnabled;
+    if (auto* autopilot = GetComponent<AutoAircraftControl>()) {
+        if (enableControl)
+            autopilot->setEnabled(false);
+        else
+            autopilot->init();
+    }
+    if (GameControl* h = hud()) h->gameObject().SetActive(enableControl);
+}
+
+void Aircraft::ForceStart() {
+    setEnabled(true);
+    if (!rBody) return;
+    rBody->isKinematic = false;
+    if (onGround) {
+        recoverTime = 0.5f;
+        rBody->setVelocity(Vec3(0.0f, 0.1f, 0.0f));
+        rBody->setAngularVelocity(Vec3(0.0f));
+    }
+}
+
+void Aircraft::ForceStop() {
+    setEnabled(false);
+    if (!rBody) return;
+    if (!rBody->isKinematic) rBody->setVelocity(Vec3(0.0f));
+    rBody->isKinematic = true;
+}
+
+void Aircraft::ToggleWheel() {
+    wheelIsDown = !wheelIsDown;
+    setLandingButton();
+    if (landingGear) landingGear->gameObject().SetActive(wheelIsDown);
+}
+
+void Aircraft::ToggleLandingGear() {
+    if (speed >= minAirSpeed && !onGround) wheelIsDown = !wheelIsDown;
+}
+
+void Aircraft::ToggleLookBack() {
+    if (camPosTarget) camPosTarget->localPosition.z = -camPosTarget->localPosition.z;
+}
+
+}  // namespace aero

@@ -1,0 +1,14 @@
+#include "shell/GameData.h"
+
+#include "platform/engine/Statics.h"
+
+namespace aero {
+
+namespace {
+const bool registered = registerStaticReset([] {
+    GameData::calibrateValue = 0.0f;
+    GameData::lowQuality = false;
+});
+}  // namespace
+
+}  // namespace aero
