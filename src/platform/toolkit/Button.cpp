@@ -1,0 +1,189 @@
+#include "platform/toolkit/Button.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Serialize.h"
+#include "platform/toolkit/Sprite.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(Button)
+
+namespace {
+std::map<std::pair<std::string, std::string>, UiOperations::Fn, std::less<>>& operations() {
+    static std::map<std::pair<std::string, std::string>, UiOperations::Fn, std::less<>> ops;
+    return ops;
+}
+}  // namespace
+
+bool UiOperations::add(std::string typeName, std::string operation, Fn fn) {
+    operations()[{std::move(typeName), std::move(operation)}] = std::move(fn);
+    return true;
+}
+
+bool UiOperations::has(std::string_view typeName, std::string_view operation) {
+    return operations().count({std::string(typeName), std::string(operation)}) != 0;
+}
+
+bool UiOperations::call(GameObject& obj, std::string_view operation) {
+    // Gather first: an operation may add or remove components.
+    std::vector<std::pair<Ref<Component>, Fn>> calls;
+    for (auto& c : obj.components()) {
+        if (c->isDestroyed()) continue;
+        auto it = operations().find({std::string(c->typeName()), std::string(operation)});
+        if (it != operations().end()) calls.emplace_back(Ref<Component>(c.get()), it->second);
+    }
+    for (auto& [c, fn] : calls)
+        if (c) fn(*c);
+    return !calls.empty();
+}
+
+Button::Button(const Button& o)
+    : UiControl(o),
+      commandId(o.commandId),
+      listeners(o.listeners),
+      target(o.target),
+      operation(o.operation),
+      downSpriteId(o.downSpriteId),
+      downScale(o.downScale) {}
+
+namespace {
+// A listener reference names an object; it takes the object's ButtonListener component.
+bool acceptsListener(const Object* o) { return dynamic_cast<const Component*>(o) && dynamic_cast<const ButtonListener*>(o); }
+}  // namespace
+
+void Button::fields(FieldVisitor& v) {
+    v.field("commandId", commandId);
+    std::size_t n = listeners.size();
+    v.refList(
+        "listeners", n, [&](std::size_t i) -> RefBase& { return listeners[i]; }, [&](std::size_t s) { listeners.resize(s); },
+        &acceptsListener);
+    v.field("target", target);
+    v.field("operation", operation);
+    v.field("downSpriteId", downSpriteId);
+    v.field("downScale", downScale);
+    v.field("pressed", pressed_);
+}
+
+void Button::addListener(ButtonListener& l) {
+    if (auto* c = dynamic_cast<Component*>(&l)) {
+        if (std::none_of(added_.begin(), added_.end(), [&](const Ref<Component>& r) { return r.get() == c; }))
+            added_.emplace_back(c);
+    } else if (std::find(extra_.begin(), extra_.end(), &l) == extra_.end()) {
+        extra_.push_back(&l);
+    }
+}
+
+void Button::removeListener(ButtonListener& l) {
+    if (auto* c = dynamic_cast<Component*>(&l)) std::erase_if(added_, [&](const Ref<Component>& r) { return r.get() == c; });
+    std::erase(extra_, &l);
+}
+
+void Button::emit(Event e) {
+    // Collect first: a listener may change the lists (or deactivate this button).
+    std::vector<Ref<Component>> comps;
+    for (auto& r : listeners)
+        if (r) comps.push_back(r);
+    for (auto& r : added_)
+        if (r) comps.push_back(r);
+    const std::vector<ButtonListener*> others = extra_;
+    Ref<Button> self(this);
+    auto tell = [&](ButtonListener& l) {
+        switch (e) {
+            case Event::Down:
+                l.onButtonDown(*this);
+                break;
+            case Event::Up:
+                l.onButtonUp(*this);
+                break;
+            case Event::Click:
+                l.onButtonClick(*this);
+                break;
+        }
+    };
+    for (auto& r : comps) {
+        if (!self) return;
+        if (Component* c = r.get())
+            if (auto* l = dynamic_cast<ButtonListener*>(c)) tell(*l);
+    }
+    for (ButtonListener* l : others) {
+        if (!self) return;
+        if (std::find(extra_.begin(), extra_.end(), l) != extra_.end()) tell(*l);
+    }
+    if (!self) return;
+    const auto& fn = e == Event::Down ? onDown : e == Event::Up ? onUp : onClick;
+    if (fn) {
+        auto copy = fn;  // the callback may replace itself
+        copy(*this);
+    }
+    if (e == Event::Click && self && !operation.empty()) {
+        GameObject& obj = target ? *target.get() : gameObject();
+        if (!UiOperations::call(obj, operation))
+            log::error("button {}: nothing on {} has the operation \"{}\"", gameObject().path(), obj.path(), operation);
+    }
+}
+
+void Button::showPressed(bool on) {
+    if (on == shownPressed_) return;
+    shownPressed_ = on;
+    Sprite* s = gameObject().GetComponent<Sprite>();
+    if (on) {
+        restScale_ = transform().localScale;
+        if (downScale != 1.0f) transform().localScale = restScale_ * downScale;
+        if (s && downSpriteId >= 0) {
+            restSpriteId_ = s->spriteId;
+            s->spriteId = downSpriteId;
+        }
+    } else {
+        if (downScale != 1.0f) transform().localScale = restScale_;
+        if (s && downSpriteId >= 0 && restSpriteId_ >= 0 && s->spriteId == downSpriteId) s->spriteId = restSpriteId_;
+        restSpriteId_ = -1;
+    }
+}
+
+void Button::sendDown() {
+    if (pressed_) return;
+    pressed_ = over_ = true;
+    showPressed(true);
+    emit(Event::Down);
+}
+
+void Button::sendUp(bool click) {
+    if (!pressed_) return;
+    pressed_ = over_ = false;
+    showPressed(false);
+    Ref<Button> self(this);
+    emit(Event::Up);
+    if (click && self) {
+        ++clicks_;
+        emit(Event::Click);
+    }
+}
+
+void Button::touchBegan(const Touch&) {
+    // A second finger on a button already down changes nothing.
+    sendDown();
+}
+
+void Button::touchMoved(const Touch& t) {
+    if (!pressed_) return;
+    over_ = hitTest(t.position);
+    showPressed(over_);
+}
+
+void Button::touchEnded(const Touch& t, bool canceled) {
+    if (isTouched()) return;  // another finger still holds it
+    const bool over = !canceled && isActiveAndEnabled() && hitTest(t.position);
+    sendUp(over);
+}
+
+void Button::onDisable() {
+    UiControl::onDisable();
+    if (pressed_) sendUp(false);
+    showPressed(false);
+}
+
+}  // namespace aero

@@ -1,0 +1,110 @@
+#pragma once
+// A button: press-down, release and click from touches that hit it through
+// the camera that shows its layer (see UiControl for which control a touch
+// reaches). Down comes when a finger lands on it; up when that finger lifts
+// (wherever it is) or the touch is taken away; click right after up when the
+// finger lifted over the button. A finger dragged off and lifted elsewhere
+// therefore reports down and up but no click. The touch area is a BoxCollider
+// on the object, else its Sprite, else its TextMesh.
+//
+// Who hears it: ButtonListener components listed in `listeners` (references,
+// so they follow instantiate), listeners added at run time, the onDown/onUp/
+// onClick callbacks, and, on click, the named `operation` on the components of
+// `target` (this object when unset; see UiOperations).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/toolkit/UiControl.h"
+
+namespace aero {
+
+class Button;
+
+class ButtonListener {
+public:
+    virtual ~ButtonListener() = default;
+    virtual void onButtonDown(Button&) {}
+    virtual void onButtonUp(Button&) {}
+    virtual void onButtonClick(Button&) {}
+};
+
+// Operations a button can call by name on the components of an object. A
+// class registers its operations once, in its .cpp:
+//   AERO_UI_OPERATION(HangarScreen, purchaseNormal)
+class UiOperations {
+public:
+    using Fn = std::function<void(Component&)>;
+    static bool add(std::string typeName, std::string operation, Fn fn);
+    template <class T>
+    static bool add(std::string operation, void (T::*method)()) {
+        return add(T::kTypeName, std::move(operation), [method](Component& c) { (static_cast<T&>(c).*method)(); });
+    }
+    // Calls the operation on every component of `obj` that has it; false when none has.
+    static bool call(GameObject& obj, std::string_view operation);
+    static bool has(std::string_view typeName, std::string_view operation);
+};
+
+#define AERO_UI_OPERATION(Type, method)                                                       \
+    namespace {                                                                               \
+    const bool uiOperation_##Type##_##method = ::aero::UiOperations::add<Type>(#method, &Type::method); \
+    }
+
+class Button : public UiControl {
+    AERO_COMPONENT(Button)
+public:
+    Button() = default;
+    // Listeners added at run time and callbacks stay with the button they were set on.
+    Button(const Button& o);
+
+    // The command the game's controller receives from this button.
+    std::string commandId;
+    std::vector<Ref<Component>> listeners;  // those that are ButtonListeners hear every event
+    Ref<GameObject> target;                 // where `operation` is called; this object when unset
+    std::string operation;                  // called on click; empty: none
+    // While pressed: another picture on the object's Sprite (-1: none) and a scale factor.
+    int downSpriteId = -1;
+    float downScale = 1.0f;
+
+    std::function<void(Button&)> onDown, onUp, onClick;
+
+    // A component listener is held by reference (it may be destroyed first);
+    // any other listener must be removed before it goes away.
+    void addListener(ButtonListener& l);
+    void removeListener(ButtonListener& l);
+
+    // A finger is on the button (down and not yet up).
+    bool isPressed() const { return pressed_; }
+    // ... and is over it now.
+    bool isHeld() const { return pressed_ && over_; }
+    int clickCount() const { return clicks_; }
+
+    // The events as a touch would send them, for keyboard shortcuts and scripts.
+    void sendDown();
+    void sendUp(bool click);
+
+    void fields(FieldVisitor& v) override;
+    void onDisable() override;
+
+protected:
+    void touchBegan(const Touch& t) override;
+    void touchMoved(const Touch& t) override;
+    void touchEnded(const Touch& t, bool canceled) override;
+
+private:
+    enum class Event { Down, Up, Click };
+    void emit(Event e);
+    void showPressed(bool on);
+
+    std::vector<Ref<Component>> added_;
+    std::vector<ButtonListener*> extra_;
+    bool pressed_ = false, over_ = false;
+    int clicks_ = 0;
+    int restSpriteId_ = -1;
+    Vec3 restScale_{1.0f};
+    bool shownPressed_ = false;
+};
+
+}  // namespace aero

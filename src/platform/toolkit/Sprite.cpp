@@ -1,0 +1,213 @@
+#include "platform/toolkit/Sprite.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Serialize.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/toolkit/SpriteCollection.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(Sprite)
+
+Vec2 anchorFraction(UiAnchor a) {
+    const int i = static_cast<int>(a);
+    return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+}
+
+Sprite::Sprite() : mesh_(std::make_shared<Mesh>()) { mesh_->name = "Sprite"; }
+
+Sprite::Sprite(const Sprite& o)
+    : Renderer(o),
+      spriteId(o.spriteId),
+      collectionName(o.collectionName),
+      color(o.color),
+      scale(o.scale),
+      anchor(o.anchor),
+      flipX(o.flipX),
+      flipY(o.flipY),
+      type(o.type),
+      dimensions(o.dimensions),
+      borders(o.borders),
+      collection_(o.collection_),
+      resolvedName_(o.resolvedName_),
+      explicitCollection_(o.explicitCollection_),
+      mesh_(std::make_shared<Mesh>()),
+      appliedMaterial_(o.appliedMaterial_) {
+    mesh_->name = "Sprite";
+}
+
+void Sprite::fields(FieldVisitor& v) {
+    Renderer::fields(v);
+    v.field("spriteId", spriteId);
+    v.field("collection", collectionName);
+    v.field("color", color);
+    v.field("scale", scale);
+    v.field("anchor", anchor);
+    v.field("flipX", flipX);
+    v.field("flipY", flipY);
+    v.field("type", type);
+    v.field("dimensions", dimensions);
+    v.field("borders", borders);
+}
+
+const std::shared_ptr<SpriteCollection>& Sprite::resolved() const {
+    if (!collection_ || (!explicitCollection_ && resolvedName_ != collectionName)) {
+        collection_ = SpriteCollections::get(collectionName);
+        resolvedName_ = collectionName;
+    }
+    return collection_;
+}
+
+SpriteCollection& Sprite::collection() const { return *resolved(); }
+
+void Sprite::setCollection(std::shared_ptr<SpriteCollection> c) {
+    if (!c) return;
+    collectionName = c->name();
+    resolvedName_ = c->name();
+    collection_ = std::move(c);
+    explicitCollection_ = true;
+}
+
+void Sprite::awake() {
+    // A missing collection is a content fault: it stops the scene as it loads.
+    const auto& c = resolved();
+    if (!sharedMaterial || sharedMaterial == appliedMaterial_) sharedMaterial = appliedMaterial_ = c->material();
+}
+
+void Sprite::setSprite(int id) {
+    if (!collection().find(id))
+        throw ContentError(fmt::format("sprite collection \"{}\" has no picture {}", collection().name(), id));
+    spriteId = id;
+}
+
+void Sprite::setSprite(std::string_view name) {
+    const SpriteDefinition* d = collection().find(name);
+    if (!d) throw ContentError(fmt::format("sprite collection \"{}\" has no picture \"{}\"", collection().name(), name));
+    spriteId = d->id;
+}
+
+const SpriteDefinition* Sprite::definition() const { return collection().find(spriteId); }
+
+Vec2 Sprite::size() const {
+    const SpriteDefinition* d = definition();
+    if (!d) return Vec2(0.0f);
+    const Vec2 base = type == Type::Sliced && dimensions.x > 0.0f && dimensions.y > 0.0f ? dimensions : Vec2(d->size);
+    return base * glm::abs(scale);
+}
+
+bool Sprite::localRect(Vec2& lo, Vec2& hi) const {
+    if (!definition()) return false;
+    const Vec2 s = size();
+    lo = -s * anchorFraction(anchor);
+    hi = lo + s;
+    return true;
+}
+
+const Mesh& Sprite::mesh() const {
+    rebuild();
+    return *mesh_;
+}
+
+void Sprite::rebuild() const {
+    const SpriteCollection& coll = collection();
+    const Key key{&coll, spriteId, color, scale, anchor, flipX, flipY, type, dimensions, borders};
+    if (hasBuilt_ && key == built_) return;
+    built_ = key;
+    hasBuilt_ = true;
+
+    Mesh& m = *mesh_;
+    const SpriteDefinition* d = coll.find(spriteId);
+    if (!d) {
+        m.clear();
+        if (!warnedMissing_) {
+            warnedMissing_ = true;
+            log::warning("sprite {}: collection \"{}\" has no picture {}", hasObject() ? gameObject().path() : "?",
+                         coll.name(), spriteId);
+        }
+        return;
+    }
+    warnedMissing_ = false;
+    Vec2 lo, hi;
+    localRect(lo, hi);
+    const Vec2 abs = glm::abs(scale);
+
+    // Grid lines across x and y, with their texture coordinates.
+    std::vector<float> xs, ys, us, vs;
+    if (type == Type::Sliced) {
+        const Vec4 b = (borders.x < 0.0f || borders.y < 0.0f || borders.z < 0.0f || borders.w < 0.0f) ? d->border : borders;
+        const Vec2 perPixel = (d->uvHi - d->uvLo) / Vec2(d->size);
+        // Borders at their pixel size (times the scale); shrunk together when the sprite is smaller.
+        float l = b.x * abs.x, r = b.z * abs.x, bo = b.y * abs.y, t = b.w * abs.y;
+        const Vec2 s = hi - lo;
+        if (l + r > s.x && l + r > 0.0f) {
+            const float f = s.x / (l + r);
+            l *= f, r *= f;
+        }
+        if (bo + t > s.y && bo + t > 0.0f) {
+            const float f = s.y / (bo + t);
+            bo *= f, t *= f;
+        }
+        xs = {lo.x, lo.x + l, hi.x - r, hi.x};
+        ys = {lo.y, lo.y + bo, hi.y - t, hi.y};
+        us = {d->uvLo.x, d->uvLo.x + b.x * perPixel.x, d->uvHi.x - b.z * perPixel.x, d->uvHi.x};
+        vs = {d->uvLo.y, d->uvLo.y + b.y * perPixel.y, d->uvHi.y - b.w * perPixel.y, d->uvHi.y};
+    } else {
+        xs = {lo.x, hi.x};
+        ys = {lo.y, hi.y};
+        us = {d->uvLo.x, d->uvHi.x};
+        vs = {d->uvLo.y, d->uvHi.y};
+    }
+    const bool mirrorX = flipX != (scale.x < 0.0f), mirrorY = flipY != (scale.y < 0.0f);
+    const std::size_t nx = xs.size(), ny = ys.size();
+    std::vector<Vec3> verts;
+    std::vector<Vec2> uv;
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) {
+            // A flip mirrors the picture inside the same rectangle.
+            const float x = mirrorX ? lo.x + hi.x - xs[i] : xs[i];
+            const float y = mirrorY ? lo.y + hi.y - ys[j] : ys[j];
+            verts.emplace_back(x, y, 0.0f);
+            uv.emplace_back(us[i], vs[j]);
+        }
+    std::vector<std::uint32_t> tris;
+    for (std::size_t j = 0; j + 1 < ny; ++j)
+        for (std::size_t i = 0; i + 1 < nx; ++i) {
+            const auto bl = static_cast<std::uint32_t>(j * nx + i), br = bl + 1;
+            const auto tl = static_cast<std::uint32_t>((j + 1) * nx + i), tr = tl + 1;
+            // Skip the empty cells of borders shrunk to nothing.
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            tris.insert(tris.end(), {bl, tl, tr, bl, tr, br});
+        }
+    m.clear();
+    m.setVertices(std::move(verts));
+    m.setUv(std::move(uv));
+    m.setColors(std::vector<Color>(m.vertexCount(), color));
+    m.setNormals(std::vector<Vec3>(m.vertexCount(), Vec3(0.0f, 0.0f, -1.0f)));
+    m.setTriangles(std::move(tris));
+}
+
+bool Sprite::worldBounds(Bounds& out) const {
+    rebuild();
+    if (mesh_->triangles().empty()) return false;
+    out = mesh_->bounds().transformed(transform().localToWorldMatrix());
+    return true;
+}
+
+std::shared_ptr<const Material> Sprite::defaultMaterial() const { return collection().material(); }
+
+const Mesh* Sprite::geometry(const CameraView&, glm::mat4& model) {
+    rebuild();
+    if (mesh_->triangles().empty()) return nullptr;
+    const auto& mat = collection().material();
+    if (!sharedMaterial || (sharedMaterial == appliedMaterial_ && sharedMaterial != mat))
+        sharedMaterial = appliedMaterial_ = mat;
+    model = transform().localToWorldMatrix();
+    return mesh_.get();
+}
+
+}  // namespace aero

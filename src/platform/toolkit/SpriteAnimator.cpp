@@ -1,0 +1,166 @@
+#include "platform/toolkit/SpriteAnimator.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <sstream>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Serialize.h"
+#include "platform/engine/Time.h"
+#include "platform/toolkit/Sprite.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(SpriteAnimator)
+
+SpriteClip SpriteClip::parse(std::string_view spec) {
+    std::istringstream in{std::string(spec)};
+    SpriteClip c;
+    std::string wrap;
+    auto bad = [&](const char* why) {
+        throw ContentError(fmt::format("sprite clip \"{}\": {} (expected \"name fps once|loop|pingpong id id ...\")",
+                                       spec, why));
+    };
+    if (!(in >> c.name)) bad("no name");
+    if (!(in >> c.fps) || !(c.fps > 0.0f)) bad("the rate must be a number above 0");
+    if (!(in >> wrap)) bad("no wrap mode");
+    if (wrap == "once") c.wrap = Wrap::Once;
+    else if (wrap == "loop") c.wrap = Wrap::Loop;
+    else if (wrap == "pingpong") c.wrap = Wrap::PingPong;
+    else bad("unknown wrap mode");
+    std::string tok;
+    while (in >> tok) {
+        std::size_t used = 0;
+        int id = -1;
+        try {
+            id = std::stoi(tok, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != tok.size() || id < 0) bad("picture numbers must be whole numbers from 0");
+        c.frames.push_back(id);
+    }
+    if (c.frames.empty()) bad("no pictures");
+    return c;
+}
+
+std::string SpriteClip::spec() const {
+    std::string s = fmt::format("{} {} {}", name, fps, wrap == Wrap::Once ? "once" : wrap == Wrap::Loop ? "loop" : "pingpong");
+    for (int f : frames) s += fmt::format(" {}", f);
+    return s;
+}
+
+SpriteAnimator::SpriteAnimator(const SpriteAnimator& o)
+    : Component(o),
+      clips(o.clips),
+      defaultClip(o.defaultClip),
+      playAutomatically(o.playAutomatically),
+      ignoreTimeScale(o.ignoreTimeScale) {}
+
+void SpriteAnimator::fields(FieldVisitor& v) {
+    // Clips travel as one line each (see SpriteClip::parse).
+    std::vector<std::string> specs;
+    for (auto& c : clips) specs.push_back(c.spec());
+    const std::vector<std::string> before = specs;
+    v.field("clips", specs);
+    if (specs != before) {
+        std::vector<SpriteClip> parsed;
+        for (auto& s : specs) parsed.push_back(SpriteClip::parse(s));
+        clips = std::move(parsed);
+    }
+    v.field("defaultClip", defaultClip);
+    v.field("playAutomatically", playAutomatically);
+    v.field("ignoreTimeScale", ignoreTimeScale);
+    v.field("playing", playing_);
+    v.field("frame", frame_);
+}
+
+const SpriteClip* SpriteAnimator::currentClip() const {
+    return current_ >= 0 && current_ < static_cast<int>(clips.size()) ? &clips[static_cast<std::size_t>(current_)] : nullptr;
+}
+
+const SpriteClip* SpriteAnimator::clip(std::string_view name) const {
+    for (auto& c : clips)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+void SpriteAnimator::start() {
+    if (playAutomatically && !playing_ && !clips.empty()) play();
+}
+
+void SpriteAnimator::play() {
+    if (clips.empty()) return;
+    playIndex(defaultClip >= 0 && defaultClip < static_cast<int>(clips.size()) ? defaultClip : 0);
+}
+
+void SpriteAnimator::play(std::string_view name) {
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].name == name) {
+            playIndex(static_cast<int>(i));
+            return;
+        }
+    throw ContentError(fmt::format("{}: the sprite animator has no clip \"{}\"",
+                                   hasObject() ? gameObject().path() : std::string("?"), name));
+}
+
+void SpriteAnimator::playIndex(int index) {
+    current_ = index;
+    playing_ = true;
+    clock_ = 0.0;
+    frame_ = 0;
+    // The first picture shows for its whole time: the clock starts with the next frame.
+    startedFrame_ = Time::frameCount;
+    show();
+}
+
+void SpriteAnimator::stop() { playing_ = false; }
+
+void SpriteAnimator::show() {
+    const SpriteClip* c = currentClip();
+    if (!c || c->frames.empty()) return;
+    if (auto* s = gameObject().GetComponent<Sprite>())
+        s->spriteId = c->frames[static_cast<std::size_t>(frame_) % c->frames.size()];
+}
+
+void SpriteAnimator::update() {
+    if (!playing_ || startedFrame_ == Time::frameCount) return;
+    const SpriteClip* c = currentClip();
+    if (!c || c->frames.empty() || !(c->fps > 0.0f)) {
+        playing_ = false;
+        return;
+    }
+    clock_ += ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
+    const auto n = static_cast<long>(c->frames.size());
+    // Frame times add up in floats: a moment that falls on a frame counts as reached.
+    const double t = clock_ * static_cast<double>(c->fps);
+    const long step = static_cast<long>(std::floor(t + Time::margin(t)));
+    switch (c->wrap) {
+        case SpriteClip::Wrap::Once:
+            if (step >= n) {
+                frame_ = static_cast<int>(n - 1);
+                show();
+                playing_ = false;
+                if (onClipCompleted) {
+                    auto fn = onClipCompleted;  // the callback may replace itself or play again
+                    const SpriteClip copy = *c;
+                    fn(*this, copy);
+                }
+                return;
+            }
+            frame_ = static_cast<int>(step);
+            break;
+        case SpriteClip::Wrap::Loop:
+            frame_ = static_cast<int>(step % n);
+            break;
+        case SpriteClip::Wrap::PingPong: {
+            const long period = n > 1 ? 2 * n - 2 : 1;
+            const long k = step % period;
+            frame_ = static_cast<int>(k < n ? k : period - k);
+            break;
+        }
+    }
+    show();
+}
+
+}  // namespace aero

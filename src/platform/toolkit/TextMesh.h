@@ -1,0 +1,105 @@
+#pragma once
+// Text drawn from the interface font's glyph atlas, in the object's x-y plane
+// facing -z. Sizes are in local units (pixels under a UiCamera at the
+// reference resolution). Inline colour codes colour parts of the text: "^c"
+// and four hex digits, one each for red, green, blue and alpha ("^cf00f" is
+// opaque red, "^cffff" white); a code's colour replaces the text colour for what
+// follows (its alpha times the text colour's alpha, so fading the text fades
+// every part). A line break is a newline character, or a backslash followed
+// by "n" as texts written in data files often carry it. Anything else,
+// including a malformed code such as "^c12" or "^cxyzw", is shown as written.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/toolkit/Sprite.h"
+
+namespace aero {
+
+class Font;
+
+// A piece of text in one colour on one line. `color` is empty where the text
+// keeps the text mesh's own colour.
+struct TextRun {
+    std::string text;
+    std::optional<Color> color;
+    int line = 0;
+    bool operator==(const TextRun&) const = default;
+};
+struct ParsedText {
+    std::vector<TextRun> runs;  // no empty runs
+    int lines = 1;
+};
+// Splits a string into coloured runs and lines (see above); with `colorCodes`
+// false only the line breaks are read.
+ParsedText parseColorCodes(std::string_view text, bool colorCodes = true);
+
+enum class TextAlignment { Left, Center, Right };
+
+class TextMesh : public Renderer {
+    AERO_COMPONENT(TextMesh)
+public:
+    TextMesh();
+    TextMesh(const TextMesh& o);
+
+    std::string text;
+    float fontSize = 32.0f;  // ascender to descender, local units
+    bool bold = false;
+    Color color{1.0f};
+    // Where the object's origin lies on the text block.
+    UiAnchor anchor = UiAnchor::MiddleCenter;
+    // How lines line up within the block.
+    TextAlignment alignment = TextAlignment::Center;
+    float lineSpacing = 0.0f;     // extra space between lines, local units
+    float characterSpacing = 0.0f;  // extra space between characters, local units
+    int maxChars = 0;             // visible characters shown; 0: all
+    float wrapWidth = 0.0f;       // lines break at spaces to stay this wide; 0: no wrapping
+    bool inlineStyling = true;    // colour codes are read (else shown as text)
+
+    void setText(std::string t) { text = std::move(t); }
+    void setColor(const Color& c) { color = c; }
+    void setAlpha(float a) { color.a = a; }
+
+    // Width and height of the laid-out block in local units (no window needed).
+    Vec2 bounds() const;
+    bool localRect(Vec2& lo, Vec2& hi) const;
+    int lineCount() const;
+    const Mesh& mesh() const;
+    const Font& font() const;
+
+    void fields(FieldVisitor& v) override;
+    bool worldBounds(Bounds& out) const override;
+
+protected:
+    std::shared_ptr<const Material> defaultMaterial() const override;
+    const Mesh* geometry(const CameraView& view, glm::mat4& model) override;
+
+private:
+    void rebuild() const;
+
+    mutable std::shared_ptr<Mesh> mesh_;
+    mutable std::shared_ptr<Material> appliedMaterial_;
+    struct Key {
+        std::string text;
+        float fontSize = 0.0f;
+        bool bold = false;
+        Color color{0.0f};
+        UiAnchor anchor{};
+        TextAlignment alignment{};
+        float lineSpacing = 0.0f, characterSpacing = 0.0f;
+        int maxChars = 0;
+        float wrapWidth = 0.0f;
+        bool inlineStyling = true;
+    };
+    mutable Key built_;
+    mutable bool hasBuilt_ = false;
+    mutable Vec2 lo_{0.0f}, hi_{0.0f};
+    mutable int lines_ = 0;
+};
+
+}  // namespace aero
