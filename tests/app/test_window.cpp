@@ -13,11 +13,14 @@
 #include <string>
 
 #include "Window.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Statics.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
+#include "platform/toolkit/Sprite.h"
+#include "platform/toolkit/TextMesh.h"
 #include "support/RunGame.h"
 
 namespace aero::testing {
@@ -99,12 +102,51 @@ TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
     EXPECT_NEAR(sky.g, bg.g * 255, 2);
     EXPECT_NEAR(sky.b, bg.b * 255, 2);
 
-    // The stand-in sprite shows its colour where the interface camera puts it.
+    // The sprite shows its colour where the interface camera puts it.
     const Vec3 s = ui->worldToScreenPoint(demo.sprite->transform().position());
     const glm::ivec3 sprite = img.atScreen(s.x, s.y);
     EXPECT_NEAR(sprite.r, 0.9f * 255, 3) << s.x << "," << s.y;
     EXPECT_NEAR(sprite.g, 0.2f * 255, 3);
     EXPECT_NEAR(sprite.b, 0.6f * 255, 3);
+
+    // ... over the whole of its rectangle, and not beyond it.
+    const Sprite& picture = *demo.sprite->GetComponent<Sprite>();
+    Vec2 lo, hi;
+    ASSERT_TRUE(picture.localRect(lo, hi));
+    const Vec3 a = ui->worldToScreenPoint(demo.sprite->transform().TransformPoint(Vec3(lo, 0.0f)));
+    const Vec3 b = ui->worldToScreenPoint(demo.sprite->transform().TransformPoint(Vec3(hi, 0.0f)));
+    EXPECT_NEAR(b.x - a.x, 160.0f, 0.5f);
+    EXPECT_NEAR(b.y - a.y, 90.0f, 0.5f);
+    const glm::ivec3 tint(230, 51, 153);
+    auto isTint = [&](float x, float y) {
+        const glm::ivec3 c = img.atScreen(x, y);
+        return std::abs(c.r - tint.r) <= 3 && std::abs(c.g - tint.g) <= 3 && std::abs(c.b - tint.b) <= 3;
+    };
+    for (float fx : {0.0f, 0.5f, 1.0f})
+        for (float fy : {0.0f, 0.5f, 1.0f}) {
+            // Inside, two pixels in from each edge; outside, three pixels beyond.
+            const float x = a.x + 2.0f + fx * (b.x - a.x - 4.0f), y = a.y + 2.0f + fy * (b.y - a.y - 4.0f);
+            EXPECT_TRUE(isTint(x, y)) << "inside at " << x << "," << y;
+        }
+    for (const Vec2 out : {Vec2(a.x - 3, (a.y + b.y) / 2), Vec2(b.x + 3, (a.y + b.y) / 2),
+                           Vec2((a.x + b.x) / 2, a.y - 3), Vec2((a.x + b.x) / 2, b.y + 3)})
+        EXPECT_FALSE(isTint(out.x, out.y)) << "outside at " << out.x << "," << out.y;
+
+    // The title's inline colour code shows: yellow and white glyphs within its rectangle.
+    GameObject* title = Engine::get().find("Title");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->GetComponent<TextMesh>()->localRect(lo, hi));
+    const Vec3 ta = ui->worldToScreenPoint(title->transform().TransformPoint(Vec3(lo, 0.0f)));
+    const Vec3 tb = ui->worldToScreenPoint(title->transform().TransformPoint(Vec3(hi, 0.0f)));
+    int yellow = 0, white = 0;
+    for (int y = static_cast<int>(ta.y); y < static_cast<int>(tb.y); ++y)
+        for (int x = static_cast<int>(ta.x); x < static_cast<int>(tb.x); ++x) {
+            const glm::ivec3 c = img.atScreen(static_cast<float>(x), static_cast<float>(y));
+            yellow += c.r > 240 && c.g > 205 && c.g < 235 && c.b < 70;  // "^cfd3f"
+            white += c.r > 245 && c.g > 245 && c.b > 245;
+        }
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(white, 200);
 
     // The block's face toward the sun is brighter than its shadowed side.
     const Transform& block = demo.block->transform();

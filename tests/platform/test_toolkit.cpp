@@ -81,7 +81,8 @@ protected:
     }
 
     // A button showing the white square at `size` pixels, heard by `log`.
-    Button* button(const std::string& name, const Vec3& pos, Vec2 size = {100, 50}, GameObject* parent = nullptr) {
+    Button* button(const std::string& name, const Vec3& pos, Vec2 size = {100, 50},
+                   GameObject* parent = nullptr) {
         GameObject* o = uiObject(name, pos, parent);
         auto* s = o->AddComponent<Sprite>();
         s->spriteId = 0;
@@ -129,7 +130,8 @@ TEST_P(ToolkitColorCodes, ParsesIntoRunsAndLines) {
         EXPECT_EQ(p.runs[i].line, c.runs[i].line) << "run " << i;
         ASSERT_EQ(p.runs[i].color.has_value(), c.runs[i].color.has_value()) << "run " << i;
         if (c.runs[i].color) {
-            for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ((*p.runs[i].color)[k], (*c.runs[i].color)[k]) << "run " << i;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_FLOAT_EQ((*p.runs[i].color)[k], (*c.runs[i].color)[k]) << "run " << i;
         }
     }
 }
@@ -137,8 +139,7 @@ TEST_P(ToolkitColorCodes, ParsesIntoRunsAndLines) {
 INSTANTIATE_TEST_SUITE_P(
     Toolkit, ToolkitColorCodes,
     ::testing::Values(
-        CodeCase{"plain", "Hello", {{"Hello", std::nullopt, 0}}, 1},
-        CodeCase{"empty", "", {}, 1},
+        CodeCase{"plain", "Hello", {{"Hello", std::nullopt, 0}}, 1}, CodeCase{"empty", "", {}, 1},
         CodeCase{"one code", "a^cf00fb", {{"a", std::nullopt, 0}, {"b", kRed, 0}}, 1},
         CodeCase{"several", "^cf00fR^c0f0fG^c00ffB", {{"R", kRed, 0}, {"G", kGreen, 0}, {"B", kBlue, 0}}, 1},
         CodeCase{"upper case digits", "^cF00Fx", {{"x", kRed, 0}}, 1},
@@ -154,10 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"trailing newline", "a\n", {{"a", std::nullopt, 0}}, 2},
         CodeCase{"written backslash n", "a\\nb", {{"a", std::nullopt, 0}, {"b", std::nullopt, 1}}, 2},
         CodeCase{"colour carries over a line break", "^c00ffa\nb", {{"a", kBlue, 0}, {"b", kBlue, 1}}, 2},
-        CodeCase{"tutorial hint",
-                 "TILT TO PULL\n^cf00f UP ^cffffOR ^cf00fDOWN",
-                 {{"TILT TO PULL", std::nullopt, 0}, {" UP ", kRed, 1}, {"OR ", kWhite, 1}, {"DOWN", kRed, 1}},
-                 2}),
+        CodeCase{
+            "tutorial hint",
+            "TILT TO PULL\n^cf00f UP ^cffffOR ^cf00fDOWN",
+            {{"TILT TO PULL", std::nullopt, 0}, {" UP ", kRed, 1}, {"OR ", kWhite, 1}, {"DOWN", kRed, 1}},
+            2}),
     ByName());
 
 TEST(ToolkitColorCodesOff, WithoutStylingCodesStayTextButLinesBreak) {
@@ -232,7 +234,7 @@ TEST_F(ToolkitText, InlineColoursReachTheVerticesAndFadeWithTheText) {
     ASSERT_EQ(colors.size(), 2u);
     EXPECT_EQ(colors[0], Color(0, 1, 0, 0.5f));  // the text's own colour
     EXPECT_EQ(colors[1], Color(1, 0, 0, 0.5f));  // red, faded with the text
-    EXPECT_EQ(t->mesh().vertexCount(), 8u);       // two glyph quads
+    EXPECT_EQ(t->mesh().vertexCount(), 8u);      // two glyph quads
 }
 
 TEST_F(ToolkitText, AnchorAlignmentWrappingAndLimit) {
@@ -252,7 +254,8 @@ TEST_F(ToolkitText, AnchorAlignmentWrappingAndLimit) {
     const Mesh& m = t->mesh();
     float rightTop = -1e9f, rightBottom = -1e9f;
     const float mid = (lo.y + hi.y) * 0.5f;
-    for (auto& v : m.vertices()) (v.y > mid ? rightTop : rightBottom) = std::max(v.y > mid ? rightTop : rightBottom, v.x);
+    for (auto& v : m.vertices())
+        (v.y > mid ? rightTop : rightBottom) = std::max(v.y > mid ? rightTop : rightBottom, v.x);
     EXPECT_NEAR(rightTop, rightBottom, 3.0f);
     EXPECT_LE(rightTop, hi.x + 0.5f);
 
@@ -284,8 +287,10 @@ TEST_F(ToolkitText, GlyphAtlasHoldsTheInterfaceCharacters) {
     const Font::Glyph* w = f.glyph(U'W');
     const Texture& tex = *f.atlas();
     int opaque = 0;
-    for (int y = static_cast<int>(w->uvLo.y * tex.height()); y < static_cast<int>(w->uvHi.y * tex.height()); ++y)
-        for (int x = static_cast<int>(w->uvLo.x * tex.width()); x < static_cast<int>(w->uvHi.x * tex.width()); ++x)
+    for (int y = static_cast<int>(w->uvLo.y * tex.height()); y < static_cast<int>(w->uvHi.y * tex.height());
+         ++y)
+        for (int x = static_cast<int>(w->uvLo.x * tex.width()); x < static_cast<int>(w->uvHi.x * tex.width());
+             ++x)
             opaque += tex.pixel(x, y).a > 200;
     EXPECT_GT(opaque, 50);
     EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac"), U"a\u00e9\u20ac");
@@ -310,7 +315,9 @@ TEST_F(ToolkitAtlas, PacksEveryPictureWithoutOverlap) {
     // Many sizes, from thin strips to a large panel.
     for (int i = 0; i < 60; ++i) {
         const int w = 4 + (i * 37) % 120, h = 3 + (i * 53) % 90;
-        pictures.push_back({{"id", 100 + i}, {"name", "p" + std::to_string(i)}, {"size", {w, h}},
+        pictures.push_back({{"id", 100 + i},
+                            {"name", "p" + std::to_string(i)},
+                            {"size", {w, h}},
                             {"shapes", {{{"type", "rect"}}}}});
     }
     pictures.push_back({{"id", 0}, {"name", "white"}, {"size", {16, 16}}, {"shapes", {{{"type", "rect"}}}}});
@@ -325,11 +332,13 @@ TEST_F(ToolkitAtlas, PacksEveryPictureWithoutOverlap) {
         EXPECT_LE(b.hi.x, atlas.width()) << d.name;
         EXPECT_LE(b.hi.y, atlas.height()) << d.name;
         for (const Box& o : boxes)
-            EXPECT_FALSE(b.lo.x < o.hi.x && o.lo.x < b.hi.x && b.lo.y < o.hi.y && o.lo.y < b.hi.y) << d.name << " overlaps";
+            EXPECT_FALSE(b.lo.x < o.hi.x && o.lo.x < b.hi.x && b.lo.y < o.hi.y && o.lo.y < b.hi.y)
+                << d.name << " overlaps";
         boxes.push_back(b);
         // Texture coordinates frame the picture exactly.
         EXPECT_FLOAT_EQ(d.uvLo.x * static_cast<float>(atlas.width()), static_cast<float>(d.atlasOrigin.x));
-        EXPECT_FLOAT_EQ(d.uvHi.y * static_cast<float>(atlas.height()), static_cast<float>(d.atlasOrigin.y + d.size.y));
+        EXPECT_FLOAT_EQ(d.uvHi.y * static_cast<float>(atlas.height()),
+                        static_cast<float>(d.atlasOrigin.y + d.size.y));
     }
     // The white square is white and opaque, its padding too (filtering at its edge stays white).
     const SpriteDefinition& white = *c->find("white");
@@ -357,15 +366,15 @@ TEST_F(ToolkitAtlas, ShapesPaintWhereTheRecipeSays) {
         return t.pixel(d.atlasOrigin.x + x, d.atlasOrigin.y + y);
     };
     EXPECT_EQ(at("disc", 20, 20), glm::u8vec4(255, 0, 0, 255));
-    EXPECT_EQ(at("disc", 4, 4).a, 0);      // outside the circle
-    EXPECT_EQ(at("disc", 4, 4).r, 255);    // ... but with the shape's colour, so edges filter cleanly
+    EXPECT_EQ(at("disc", 4, 4).a, 0);    // outside the circle
+    EXPECT_EQ(at("disc", 4, 4).r, 255);  // ... but with the shape's colour, so edges filter cleanly
     EXPECT_EQ(at("disc", 4, 4).g, 0);
-    EXPECT_EQ(at("ring", 20, 20).a, 0);    // hole
+    EXPECT_EQ(at("ring", 20, 20).a, 0);  // hole
     EXPECT_EQ(at("ring", 20, 38), glm::u8vec4(0, 255, 0, 255));
-    EXPECT_EQ(at("arc", 36, 21).a, 255);   // at 0 degrees (right)
-    EXPECT_EQ(at("arc", 20, 36).a, 255);   // at 90 degrees (top)
-    EXPECT_EQ(at("arc", 3, 19).a, 0);      // at 180 degrees: outside the segment
-    EXPECT_EQ(at("arc", 20, 3).a, 0);      // at 270 degrees
+    EXPECT_EQ(at("arc", 36, 21).a, 255);  // at 0 degrees (right)
+    EXPECT_EQ(at("arc", 20, 36).a, 255);  // at 90 degrees (top)
+    EXPECT_EQ(at("arc", 3, 19).a, 0);     // at 180 degrees: outside the segment
+    EXPECT_EQ(at("arc", 20, 3).a, 0);     // at 270 degrees
     const glm::u8vec4 mixed = at("layers", 5, 10), plain = at("layers", 15, 10);
     EXPECT_EQ(plain, glm::u8vec4(0, 0, 255, 255));
     EXPECT_NEAR(mixed.r, 128, 2);
@@ -407,7 +416,8 @@ protected:
 TEST_P(ToolkitAtlasErrors, NameTheFileTheEntryAndTheField) {
     const BrokenCase& c = GetParam();
     aero::testing::TempDir dir;
-    const auto file = dir.write("sprites.json", R"({"collections": {"ui": {"pictures": )" + c.pictures + "}}}");
+    const auto file =
+        dir.write("sprites.json", R"({"collections": {"ui": {"pictures": )" + c.pictures + "}}}");
     SpriteCollections::setFile(file);
     try {
         SpriteCollections::get();
@@ -423,28 +433,40 @@ INSTANTIATE_TEST_SUITE_P(
     Toolkit, ToolkitAtlasErrors,
     ::testing::Values(
         BrokenCase{"size missing", R"([{"id": 7, "name": "x", "shapes": []}])", "ui: picture 7 \"x\".size"},
-        BrokenCase{"size not whole", R"([{"id": 7, "name": "x", "size": [4.5, 4], "shapes": []}])", "picture 7 \"x\".size"},
-        BrokenCase{"id twice",
-                   R"([{"id": 1, "name": "a", "size": [4, 4], "shapes": []}, {"id": 1, "name": "b", "size": [4, 4], "shapes": []}])",
-                   "picture 1 \"b\".id: picture 1 is listed twice"},
-        BrokenCase{"name twice",
-                   R"([{"id": 1, "name": "a", "size": [4, 4], "shapes": []}, {"id": 2, "name": "a", "size": [4, 4], "shapes": []}])",
-                   "picture 2 \"a\".name"},
-        BrokenCase{"no id", R"([{"name": "a", "size": [4, 4], "shapes": []}])", "pictures[0]: \"id\" is missing"},
+        BrokenCase{"size not whole", R"([{"id": 7, "name": "x", "size": [4.5, 4], "shapes": []}])",
+                   "picture 7 \"x\".size"},
+        BrokenCase{
+            "id twice",
+            R"([{"id": 1, "name": "a", "size": [4, 4], "shapes": []}, {"id": 1, "name": "b", "size": [4, 4], "shapes": []}])",
+            "picture 1 \"b\".id: picture 1 is listed twice"},
+        BrokenCase{
+            "name twice",
+            R"([{"id": 1, "name": "a", "size": [4, 4], "shapes": []}, {"id": 2, "name": "a", "size": [4, 4], "shapes": []}])",
+            "picture 2 \"a\".name"},
+        BrokenCase{"no id", R"([{"name": "a", "size": [4, 4], "shapes": []}])",
+                   "pictures[0]: \"id\" is missing"},
         BrokenCase{"unknown key", R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [], "colour": 1}])",
                    "picture 3 \"a\": unknown key \"colour\""},
-        BrokenCase{"unknown shape", R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "blob"}]}])",
+        BrokenCase{"unknown shape",
+                   R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "blob"}]}])",
                    "picture 3 \"a\".shapes[0].type: unknown shape \"blob\""},
-        BrokenCase{"bad colour", R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "rect", "color": "red"}]}])",
-                   "picture 3 \"a\".shapes[0].color"},
-        BrokenCase{"negative radius",
-                   R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "rect"}, {"type": "circle", "radius": -2}]}])",
-                   "picture 3 \"a\".shapes[1].radius"},
-        BrokenCase{"missing ring width", R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "ring"}]}])",
+        BrokenCase{
+            "bad colour",
+            R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "rect", "color": "red"}]}])",
+            "picture 3 \"a\".shapes[0].color"},
+        BrokenCase{
+            "negative radius",
+            R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "rect"}, {"type": "circle", "radius": -2}]}])",
+            "picture 3 \"a\".shapes[1].radius"},
+        BrokenCase{"missing ring width",
+                   R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "ring"}]}])",
                    "picture 3 \"a\".shapes[0]: \"width\" is missing"},
-        BrokenCase{"triangle corners", R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "triangle", "points": [[0, 0], [1, 1]]}]}])",
-                   "shapes[0].points: expected 3 points"},
-        BrokenCase{"slice too wide", R"([{"id": 3, "name": "a", "size": [10, 10], "slice": [6, 0, 6, 0], "shapes": []}])",
+        BrokenCase{
+            "triangle corners",
+            R"([{"id": 3, "name": "a", "size": [4, 4], "shapes": [{"type": "triangle", "points": [[0, 0], [1, 1]]}]}])",
+            "shapes[0].points: expected 3 points"},
+        BrokenCase{"slice too wide",
+                   R"([{"id": 3, "name": "a", "size": [10, 10], "slice": [6, 0, 6, 0], "shapes": []}])",
                    "picture 3 \"a\".slice"},
         BrokenCase{"not a list", R"({"id": 3})", "\"pictures\" must be a list"}),
     ByName());
@@ -520,7 +542,8 @@ TEST_F(ToolkitSprite, SlicedSpriteKeepsItsBordersWhenResized) {
         // The border columns always show the picture's border pixels.
         std::set<float> us;
         for (auto& uv : m.uv()) us.insert(uv.x);
-        EXPECT_EQ(us, (std::set<float>{d.uvLo.x, d.uvLo.x + 18.0f * perPixel, d.uvHi.x - 18.0f * perPixel, d.uvHi.x}));
+        EXPECT_EQ(us, (std::set<float>{d.uvLo.x, d.uvLo.x + 18.0f * perPixel, d.uvHi.x - 18.0f * perPixel,
+                                       d.uvHi.x}));
     }
     // Smaller than its borders: they shrink together instead of overlapping.
     s->dimensions = {24, 48};
@@ -628,7 +651,8 @@ TEST_F(ToolkitButton, InactiveAndDisabledButtonsTakeNoTouch) {
     runFrames(2);
     input->tap(screenOf({200, 0}));
     runFrames(2);
-    EXPECT_EQ(events(), (Strings{"Hidden:down", "Hidden:up", "Hidden:click", "Child:down", "Child:up", "Child:click"}));
+    EXPECT_EQ(events(),
+              (Strings{"Hidden:down", "Hidden:up", "Hidden:click", "Child:down", "Child:up", "Child:click"}));
     EXPECT_EQ(child->clickCount(), 1);
 }
 
@@ -800,7 +824,9 @@ TEST_F(ToolkitScrollBar, DraggingSetsTheValueClampedToTheTrack) {
         stepFrame();
         const char* what = vertical ? "vertical" : "horizontal";
         // Along the track from its middle; across it, a little off its middle line.
-        auto at = [&](float along) { return screenOf(vertical ? Vec2(110, -50 + along) : Vec2(100 + along, -40)); };
+        auto at = [&](float along) {
+            return screenOf(vertical ? Vec2(110, -50 + along) : Vec2(100 + along, -40));
+        };
         auto frame = [&] {
             const float before = b->value;
             stepFrame();
@@ -815,7 +841,8 @@ TEST_F(ToolkitScrollBar, DraggingSetsTheValueClampedToTheTrack) {
         EXPECT_NEAR(b->value, 0.5f, 1e-4f) << what;
         const Vec3 handle = b->handle->position();
         EXPECT_NEAR(vertical ? handle.y : handle.x, vertical ? -50.0f : 100.0f, 1e-3f) << what;
-        EXPECT_NEAR(vertical ? handle.x : handle.y, vertical ? 100.0f : -50.0f, 1e-3f) << what;  // stays on the track
+        EXPECT_NEAR(vertical ? handle.x : handle.y, vertical ? 100.0f : -50.0f, 1e-3f)
+            << what;  // stays on the track
         input->drag(at(100));
         frame();
         EXPECT_NEAR(b->value, 1.0f, 1e-4f) << what;
@@ -953,7 +980,9 @@ TEST_F(ToolkitAnimator, PausedGameStopsScaledClocksOnly) {
 
 TEST_F(ToolkitAnimator, ClipsAreAuthoredAsOneLineEach) {
     SpriteAnimator* a = animator({});
-    loadFields(*a, nlohmann::json::parse(R"({"clips": ["idle 4 loop 1", "pop 10 once 2 3"], "defaultClip": 1})"), {});
+    loadFields(*a,
+               nlohmann::json::parse(R"({"clips": ["idle 4 loop 1", "pop 10 once 2 3"], "defaultClip": 1})"),
+               {});
     ASSERT_EQ(a->clips.size(), 2u);
     EXPECT_EQ(a->clips[1].frames, (std::vector<int>{2, 3}));
     EXPECT_EQ(dumpFields(*a)["clips"], nlohmann::json::array({"idle 4 loop 1", "pop 10 once 2 3"}));
@@ -989,7 +1018,9 @@ TEST_F(ToolkitScreenPosition, RoundTripsThroughTheHitTestAtAnyWindowSize) {
         const char* what;
         Vec2 screen;
     };
-    const Case sizes[] = {{"reference", {1280, 720}}, {"larger, same shape", {1920, 1080}}, {"square", {900, 900}},
+    const Case sizes[] = {{"reference", {1280, 720}},
+                          {"larger, same shape", {1920, 1080}},
+                          {"square", {900, 900}},
                           {"wide", {2000, 600}}};
     for (const Case& size : sizes) {
         resetStatics();
@@ -1017,8 +1048,10 @@ TEST_F(ToolkitScreenPosition, RoundTripsThroughTheHitTestAtAnyWindowSize) {
         EXPECT_GE(uiCamera->visibleSize().x, 1280.0f - 1e-3f);
         EXPECT_GE(uiCamera->visibleSize().y, 720.0f - 1e-3f);
         const Vec2 corner = *uiScreenPosition(a->gameObject());
-        EXPECT_NEAR(corner.x, size.screen.x * 0.5f + (-200.0f + 1.5f * (40.0f + 30.0f)) / upp, 1e-2f) << size.what;
-        EXPECT_NEAR(corner.y, size.screen.y * 0.5f + (100.0f + 1.5f * (20.0f + 15.0f)) / upp, 1e-2f) << size.what;
+        EXPECT_NEAR(corner.x, size.screen.x * 0.5f + (-200.0f + 1.5f * (40.0f + 30.0f)) / upp, 1e-2f)
+            << size.what;
+        EXPECT_NEAR(corner.y, size.screen.y * 0.5f + (100.0f + 1.5f * (20.0f + 15.0f)) / upp, 1e-2f)
+            << size.what;
     }
 }
 

@@ -52,15 +52,17 @@ Button::Button(const Button& o)
 
 namespace {
 // A listener reference names an object; it takes the object's ButtonListener component.
-bool acceptsListener(const Object* o) { return dynamic_cast<const Component*>(o) && dynamic_cast<const ButtonListener*>(o); }
+bool acceptsListener(const Object* o) {
+    return dynamic_cast<const Component*>(o) && dynamic_cast<const ButtonListener*>(o);
+}
 }  // namespace
 
 void Button::fields(FieldVisitor& v) {
     v.field("commandId", commandId);
     std::size_t n = listeners.size();
     v.refList(
-        "listeners", n, [&](std::size_t i) -> RefBase& { return listeners[i]; }, [&](std::size_t s) { listeners.resize(s); },
-        &acceptsListener);
+        "listeners", n, [&](std::size_t i) -> RefBase& { return listeners[i]; },
+        [&](std::size_t s) { listeners.resize(s); }, &acceptsListener);
     v.field("target", target);
     v.field("operation", operation);
     v.field("downSpriteId", downSpriteId);
@@ -78,7 +80,8 @@ void Button::addListener(ButtonListener& l) {
 }
 
 void Button::removeListener(ButtonListener& l) {
-    if (auto* c = dynamic_cast<Component*>(&l)) std::erase_if(added_, [&](const Ref<Component>& r) { return r.get() == c; });
+    if (auto* c = dynamic_cast<Component*>(&l))
+        std::erase_if(added_, [&](const Ref<Component>& r) { return r.get() == c; });
     std::erase(extra_, &l);
 }
 
@@ -122,7 +125,8 @@ void Button::emit(Event e) {
     if (e == Event::Click && self && !operation.empty()) {
         GameObject& obj = target ? *target.get() : gameObject();
         if (!UiOperations::call(obj, operation))
-            log::error("button {}: nothing on {} has the operation \"{}\"", gameObject().path(), obj.path(), operation);
+            log::error("button {}: nothing on {} has the operation \"{}\"", gameObject().path(), obj.path(),
+                       operation);
     }
 }
 
@@ -139,7 +143,8 @@ void Button::showPressed(bool on) {
         }
     } else {
         if (downScale != 1.0f) transform().localScale = restScale_;
-        if (s && downSpriteId >= 0 && restSpriteId_ >= 0 && s->spriteId == downSpriteId) s->spriteId = restSpriteId_;
+        if (s && downSpriteId >= 0 && restSpriteId_ >= 0 && s->spriteId == downSpriteId)
+            s->spriteId = restSpriteId_;
         restSpriteId_ = -1;
     }
 }

@@ -40,15 +40,16 @@ public:
     static bool add(std::string typeName, std::string operation, Fn fn);
     template <class T>
     static bool add(std::string operation, void (T::*method)()) {
-        return add(T::kTypeName, std::move(operation), [method](Component& c) { (static_cast<T&>(c).*method)(); });
+        return add(T::kTypeName, std::move(operation),
+                   [method](Component& c) { (static_cast<T&>(c).*method)(); });
     }
     // Calls the operation on every component of `obj` that has it; false when none has.
     static bool call(GameObject& obj, std::string_view operation);
     static bool has(std::string_view typeName, std::string_view operation);
 };
 
-#define AERO_UI_OPERATION(Type, method)                                                       \
-    namespace {                                                                               \
+#define AERO_UI_OPERATION(Type, method)                                                                 \
+    namespace {                                                                                         \
     const bool uiOperation_##Type##_##method = ::aero::UiOperations::add<Type>(#method, &Type::method); \
     }
 

@@ -3,9 +3,9 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <fstream>
 #include <iterator>
 
@@ -28,10 +28,14 @@ std::u32string decodeUtf8(std::string_view s) {
         const auto b = static_cast<unsigned char>(s[i]);
         int extra = 0;
         char32_t cp = 0;
-        if (b < 0x80) cp = b;
-        else if ((b & 0xE0) == 0xC0) extra = 1, cp = b & 0x1F;
-        else if ((b & 0xF0) == 0xE0) extra = 2, cp = b & 0x0F;
-        else if ((b & 0xF8) == 0xF0) extra = 3, cp = b & 0x07;
+        if (b < 0x80)
+            cp = b;
+        else if ((b & 0xE0) == 0xC0)
+            extra = 1, cp = b & 0x1F;
+        else if ((b & 0xF0) == 0xE0)
+            extra = 2, cp = b & 0x0F;
+        else if ((b & 0xF8) == 0xF0)
+            extra = 3, cp = b & 0x07;
         else {
             out.push_back(U'\uFFFD');
             ++i;
@@ -70,8 +74,8 @@ std::vector<int> bakedCodePoints() {
     std::vector<int> cps;
     for (int c = 32; c <= 126; ++c) cps.push_back(c);
     for (int c = 160; c <= 383; ++c) cps.push_back(c);
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x20AC, 0x2122,
-                  0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2713, 0x2715, 0xFFFD})
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x20AC,
+                  0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2713, 0x2715, 0xFFFD})
         cps.push_back(c);
     return cps;
 }
@@ -100,9 +104,10 @@ std::shared_ptr<Font> Font::get(Style style) {
 std::shared_ptr<Font> Font::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw ContentError(fmt::format("{}: cannot read the font file (install fonts-dejavu-core, or put the font "
-                                       "in content/fonts/)",
-                                       file.string()));
+        throw ContentError(
+            fmt::format("{}: cannot read the font file (install fonts-dejavu-core, or put the font "
+                        "in content/fonts/)",
+                        file.string()));
     std::shared_ptr<Font> f(new Font());
     f->file_ = file;
     f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -111,18 +116,25 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& file) {
     if (offset < 0 || !stbtt_InitFont(&f->info_->font, f->data_.data(), offset))
         throw ContentError(fmt::format("{}: not a TrueType font", file.string()));
     stbtt_GetFontVMetrics(&f->info_->font, &f->ascent_, &f->descent_, &f->lineGap_);
-    if (f->ascent_ - f->descent_ <= 0) throw ContentError(fmt::format("{}: the font has no height", file.string()));
+    if (f->ascent_ - f->descent_ <= 0)
+        throw ContentError(fmt::format("{}: the font has no height", file.string()));
     return f;
 }
 
 Font::~Font() = default;
 
 namespace {
-float unitScale(int ascent, int descent, float size) { return size / static_cast<float>(ascent - descent); }
+float unitScale(int ascent, int descent, float size) {
+    return size / static_cast<float>(ascent - descent);
+}
 }  // namespace
 
-float Font::ascent(float size) const { return static_cast<float>(ascent_) * unitScale(ascent_, descent_, size); }
-float Font::descent(float size) const { return static_cast<float>(descent_) * unitScale(ascent_, descent_, size); }
+float Font::ascent(float size) const {
+    return static_cast<float>(ascent_) * unitScale(ascent_, descent_, size);
+}
+float Font::descent(float size) const {
+    return static_cast<float>(descent_) * unitScale(ascent_, descent_, size);
+}
 float Font::lineHeight(float size) const {
     return static_cast<float>(ascent_ - descent_ + lineGap_) * unitScale(ascent_, descent_, size);
 }
@@ -134,11 +146,14 @@ float Font::advance(char32_t c, float size) const {
 }
 
 float Font::kerning(char32_t a, char32_t b, float size) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b))) *
            unitScale(ascent_, descent_, size);
 }
 
-bool Font::hasGlyph(char32_t c) const { return stbtt_FindGlyphIndex(&info_->font, static_cast<int>(c)) != 0; }
+bool Font::hasGlyph(char32_t c) const {
+    return stbtt_FindGlyphIndex(&info_->font, static_cast<int>(c)) != 0;
+}
 
 void Font::bake() const {
     if (atlas_) return;
@@ -162,9 +177,12 @@ void Font::bake() const {
         const int ok = stbtt_PackFontRanges(&pc, data_.data(), 0, &range, 1);
         stbtt_PackEnd(&pc);
         if (ok) break;
-        if (h < w) h *= 2;
-        else w *= 2;
-        if (w > 4096) throw ContentError(fmt::format("{}: the glyph atlas does not fit 4096 pixels", file_.string()));
+        if (h < w)
+            h *= 2;
+        else
+            w *= 2;
+        if (w > 4096)
+            throw ContentError(fmt::format("{}: the glyph atlas does not fit 4096 pixels", file_.string()));
     }
     auto tex = std::make_shared<Texture>(w, h, glm::u8vec4(255, 255, 255, 0));
     tex->wrap = Texture::Wrap::Clamp;
@@ -174,8 +192,11 @@ void Font::bake() const {
     // The baker writes rows from the top; textures run from the bottom.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            px[(static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 +
-               3] = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+            px[(static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) +
+                static_cast<std::size_t>(x)) *
+                   4 +
+               3] = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                             static_cast<std::size_t>(x)];
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const stbtt_packedchar& c = chars[i];
@@ -187,8 +208,10 @@ void Font::bake() const {
         g.advance = c.xadvance;
         glyphs_[static_cast<char32_t>(cps[i])] = g;
     }
-    if (auto it = glyphs_.find(U'\uFFFD'); it != glyphs_.end()) missing_ = it->second;
-    else if (auto q = glyphs_.find(U'?'); q != glyphs_.end()) missing_ = q->second;
+    if (auto it = glyphs_.find(U'\uFFFD'); it != glyphs_.end())
+        missing_ = it->second;
+    else if (auto q = glyphs_.find(U'?'); q != glyphs_.end())
+        missing_ = q->second;
     auto mat = std::make_shared<Material>();
     mat->name = fmt::format("Font-{}", file_.stem().string());
     mat->texture = tex;
@@ -232,12 +255,15 @@ void Font::rasterize(std::u32string_view text, float size, Vec2 origin,
         const int gw = x1 - x0, gh = y1 - y0;
         if (gw > 0 && gh > 0) {
             buf.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-            stbtt_MakeCodepointBitmapSubpixel(&info_->font, buf.data(), gw, gh, gw, scale, scale, shift, 0.0f, cp);
+            stbtt_MakeCodepointBitmapSubpixel(&info_->font, buf.data(), gw, gh, gw, scale, scale, shift, 0.0f,
+                                              cp);
             for (int by = 0; by < gh; ++by)
                 for (int bx = 0; bx < gw; ++bx) {
                     const unsigned char v = buf[static_cast<std::size_t>(by) * static_cast<std::size_t>(gw) +
                                                 static_cast<std::size_t>(bx)];
-                    if (v) plot(static_cast<int>(ix) + x0 + bx, baseY - (y0 + by) - 1, static_cast<float>(v) / 255.0f);
+                    if (v)
+                        plot(static_cast<int>(ix) + x0 + bx, baseY - (y0 + by) - 1,
+                             static_cast<float>(v) / 255.0f);
                 }
         }
         penX += advance(text[i], size);

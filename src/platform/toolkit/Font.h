@@ -54,9 +54,9 @@ public:
     // A glyph of the atlas: its box relative to the pen on the baseline (y up)
     // at the bake size, and its texture rectangle.
     struct Glyph {
-        Vec2 lo{0.0f}, hi{0.0f};    // quad corners at kBakeSize, pixels, y up
+        Vec2 lo{0.0f}, hi{0.0f};  // quad corners at kBakeSize, pixels, y up
         Vec2 uvLo{0.0f}, uvHi{0.0f};
-        float advance = 0.0f;       // at kBakeSize
+        float advance = 0.0f;  // at kBakeSize
     };
     static constexpr float kBakeSize = 48.0f;
     // Null for a code point the atlas lacks (drawn as the font's missing glyph).

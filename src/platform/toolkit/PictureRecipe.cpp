@@ -1,8 +1,8 @@
 #include "platform/toolkit/PictureRecipe.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "platform/toolkit/Font.h"
 #include "platform/toolkit/UiContent.h"
@@ -56,14 +56,17 @@ Vec2 point(const json& v, const std::string& where) {
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
-std::vector<Vec2> points(const json& j, const std::string& where, std::size_t minCount, std::size_t exactCount) {
+std::vector<Vec2> points(const json& j, const std::string& where, std::size_t minCount,
+                         std::size_t exactCount) {
     const json* v = find(j, "points");
     if (!v) fail(where, "\"points\" is missing");
     if (!v->is_array()) fail(where + ".points", "expected a list of points");
-    if (exactCount && v->size() != exactCount) fail(where + ".points", fmt::format("expected {} points", exactCount));
+    if (exactCount && v->size() != exactCount)
+        fail(where + ".points", fmt::format("expected {} points", exactCount));
     if (v->size() < minCount) fail(where + ".points", fmt::format("expected at least {} points", minCount));
     std::vector<Vec2> out;
-    for (std::size_t i = 0; i < v->size(); ++i) out.push_back(point((*v)[i], fmt::format("{}.points[{}]", where, i)));
+    for (std::size_t i = 0; i < v->size(); ++i)
+        out.push_back(point((*v)[i], fmt::format("{}.points[{}]", where, i)));
     return out;
 }
 
@@ -108,7 +111,8 @@ void Canvas::bleedColours(int passes) {
         std::vector<Color> out = pixels;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                      static_cast<std::size_t>(x);
                 if (filled[i]) continue;
                 Vec3 sum(0.0f);
                 int n = 0;
@@ -116,7 +120,8 @@ void Canvas::bleedColours(int passes) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
                         if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-                        const std::size_t k = static_cast<std::size_t>(ny) * static_cast<std::size_t>(width) + static_cast<std::size_t>(nx);
+                        const std::size_t k = static_cast<std::size_t>(ny) * static_cast<std::size_t>(width) +
+                                              static_cast<std::size_t>(nx);
                         if (filled[k]) sum += Vec3(pixels[k]), ++n;
                     }
                 if (n) {
@@ -137,7 +142,7 @@ float polygonDistance(const std::vector<Vec2>& v, Vec2 p) {
         const float ee = glm::dot(e, e);
         const Vec2 b = w - e * (ee > 0.0f ? std::clamp(glm::dot(w, e) / ee, 0.0f, 1.0f) : 0.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -159,7 +164,8 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         s.lo = Vec2(0.0f);
         s.hi = size;
         if (const json* r = find(j, "rect")) {
-            if (!r->is_array() || r->size() != 4 || !std::all_of(r->begin(), r->end(), [](const json& e) { return e.is_number(); }))
+            if (!r->is_array() || r->size() != 4 ||
+                !std::all_of(r->begin(), r->end(), [](const json& e) { return e.is_number(); }))
                 fail(at + ".rect", "expected [x, y, width, height]");
             s.lo = {(*r)[0].get<float>(), (*r)[1].get<float>()};
             const Vec2 wh((*r)[2].get<float>(), (*r)[3].get<float>());
@@ -187,8 +193,10 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         round();
     } else if (type == "ring" || type == "ringSegment") {
         const bool seg = type == "ringSegment";
-        if (seg) common({"center", "radius", "width", "from", "to"});
-        else common({"center", "radius", "width"});
+        if (seg)
+            common({"center", "radius", "width", "from", "to"});
+        else
+            common({"center", "radius", "width"});
         s.kind = seg ? Shape::Kind::RingSegment : Shape::Kind::Ring;
         round();
         s.width = std::min(positive(j, "width", at), s.radius);
@@ -206,12 +214,13 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         s.kind = Shape::Kind::Polygon;
         const Vec2 a = requiredPoint(j, "from", at);
         const Vec2 b = requiredPoint(j, "to", at);
-        const float w = positive(j, "width", at), hw = positive(j, "headWidth", at), hl = positive(j, "headLength", at);
+        const float w = positive(j, "width", at), hw = positive(j, "headWidth", at),
+                    hl = positive(j, "headLength", at);
         const float len = glm::length(b - a);
         if (!(len > 0.0f)) fail(at + ".to", "the arrow has no length");
         const Vec2 d = (b - a) / len, n(-d.y, d.x);
         const Vec2 base = b - d * std::min(hl, len);
-        s.points = {a - n * (w * 0.5f), base - n * (w * 0.5f), base - n * (hw * 0.5f), b,
+        s.points = {a - n * (w * 0.5f),     base - n * (w * 0.5f), base - n * (hw * 0.5f), b,
                     base + n * (hw * 0.5f), base + n * (w * 0.5f), a + n * (w * 0.5f)};
     } else if (type == "line") {
         common({"from", "to", "width"});
@@ -237,16 +246,21 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         s.center = optionalPoint(j, "position", at, size * 0.5f);
         if (find(j, "align")) {
             const std::string a = text(j, "align", at);
-            if (a == "left") s.align = -1;
-            else if (a == "center") s.align = 0;
-            else if (a == "right") s.align = 1;
-            else fail(at + ".align", "expected \"left\", \"center\" or \"right\"");
+            if (a == "left")
+                s.align = -1;
+            else if (a == "center")
+                s.align = 0;
+            else if (a == "right")
+                s.align = 1;
+            else
+                fail(at + ".align", "expected \"left\", \"center\" or \"right\"");
         }
         if (find(j, "bold")) s.bold = flag(j, "bold", at);
     } else {
-        fail(at + ".type", fmt::format("unknown shape \"{}\" (expected rect, roundRect, circle, ring, ringSegment, "
-                                       "triangle, polygon, arrow, line, star or text)",
-                                       type));
+        fail(at + ".type",
+             fmt::format("unknown shape \"{}\" (expected rect, roundRect, circle, ring, ringSegment, "
+                         "triangle, polygon, arrow, line, star or text)",
+                         type));
     }
     return s;
 }
@@ -262,7 +276,8 @@ void paint(Canvas& c, const Shape& s) {
         }
         const float x = s.align < 0 ? s.center.x : s.align > 0 ? s.center.x - w : s.center.x - w * 0.5f;
         const float baseline = s.center.y - (font.ascent(s.size) + font.descent(s.size)) * 0.5f;
-        font.rasterize(t, s.size, {x, baseline}, [&](int px, int py, float cov) { c.blend(px, py, s.color, cov); });
+        font.rasterize(t, s.size, {x, baseline},
+                       [&](int px, int py, float cov) { c.blend(px, py, s.color, cov); });
         return;
     }
     // The area the shape can touch.
@@ -309,7 +324,8 @@ void paint(Canvas& c, const Shape& s) {
                     d = ringDistance(p, s.center, s.radius, s.width);
                     break;
                 case Shape::Kind::RingSegment:
-                    d = std::max(ringDistance(p, s.center, s.radius, s.width), wedgeDistance(p, s.center, s.from, s.to));
+                    d = std::max(ringDistance(p, s.center, s.radius, s.width),
+                                 wedgeDistance(p, s.center, s.from, s.to));
                     break;
                 case Shape::Kind::Polygon:
                     d = polygonDistance(s.points, p);

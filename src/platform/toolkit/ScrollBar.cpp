@@ -32,8 +32,8 @@ void ScrollBar::fields(FieldVisitor& v) {
     v.field("value", value);
     std::size_t n = listeners.size();
     v.refList(
-        "listeners", n, [&](std::size_t i) -> RefBase& { return listeners[i]; }, [&](std::size_t s) { listeners.resize(s); },
-        &acceptsListener);
+        "listeners", n, [&](std::size_t i) -> RefBase& { return listeners[i]; },
+        [&](std::size_t s) { listeners.resize(s); }, &acceptsListener);
 }
 
 bool ScrollBar::localRect(Vec2& lo, Vec2& hi) const {

@@ -2,8 +2,8 @@
 // A scroll bar (slider): a value from 0 to 1 along a track centred on the
 // object, horizontal along local x or vertical along local y. A finger that
 // lands on the track (trackLength long plus half the thickness past each end,
-// thickness wide) takes the value of the point under it and keeps setting it while it drags, clamped to the ends,
-// until it lifts. The optional handle is moved along the track to show the value.
+// thickness wide) takes the value of the point under it and keeps setting it while it drags, clamped to the
+// ends, until it lifts. The optional handle is moved along the track to show the value.
 
 #include <functional>
 #include <vector>

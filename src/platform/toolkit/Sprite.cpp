@@ -1,7 +1,7 @@
 #include "platform/toolkit/Sprite.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -19,7 +19,9 @@ Vec2 anchorFraction(UiAnchor a) {
     return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
 }
 
-Sprite::Sprite() : mesh_(std::make_shared<Mesh>()) { mesh_->name = "Sprite"; }
+Sprite::Sprite() : mesh_(std::make_shared<Mesh>()) {
+    mesh_->name = "Sprite";
+}
 
 Sprite::Sprite(const Sprite& o)
     : Renderer(o),
@@ -63,7 +65,9 @@ const std::shared_ptr<SpriteCollection>& Sprite::resolved() const {
     return collection_;
 }
 
-SpriteCollection& Sprite::collection() const { return *resolved(); }
+SpriteCollection& Sprite::collection() const {
+    return *resolved();
+}
 
 void Sprite::setCollection(std::shared_ptr<SpriteCollection> c) {
     if (!c) return;
@@ -76,27 +80,34 @@ void Sprite::setCollection(std::shared_ptr<SpriteCollection> c) {
 void Sprite::awake() {
     // A missing collection is a content fault: it stops the scene as it loads.
     const auto& c = resolved();
-    if (!sharedMaterial || sharedMaterial == appliedMaterial_) sharedMaterial = appliedMaterial_ = c->material();
+    if (!sharedMaterial || sharedMaterial == appliedMaterial_)
+        sharedMaterial = appliedMaterial_ = c->material();
 }
 
 void Sprite::setSprite(int id) {
     if (!collection().find(id))
-        throw ContentError(fmt::format("sprite collection \"{}\" has no picture {}", collection().name(), id));
+        throw ContentError(
+            fmt::format("sprite collection \"{}\" has no picture {}", collection().name(), id));
     spriteId = id;
 }
 
 void Sprite::setSprite(std::string_view name) {
     const SpriteDefinition* d = collection().find(name);
-    if (!d) throw ContentError(fmt::format("sprite collection \"{}\" has no picture \"{}\"", collection().name(), name));
+    if (!d)
+        throw ContentError(
+            fmt::format("sprite collection \"{}\" has no picture \"{}\"", collection().name(), name));
     spriteId = d->id;
 }
 
-const SpriteDefinition* Sprite::definition() const { return collection().find(spriteId); }
+const SpriteDefinition* Sprite::definition() const {
+    return collection().find(spriteId);
+}
 
 Vec2 Sprite::size() const {
     const SpriteDefinition* d = definition();
     if (!d) return Vec2(0.0f);
-    const Vec2 base = type == Type::Sliced && dimensions.x > 0.0f && dimensions.y > 0.0f ? dimensions : Vec2(d->size);
+    const Vec2 base =
+        type == Type::Sliced && dimensions.x > 0.0f && dimensions.y > 0.0f ? dimensions : Vec2(d->size);
     return base * glm::abs(scale);
 }
 
@@ -126,8 +137,8 @@ void Sprite::rebuild() const {
         m.clear();
         if (!warnedMissing_) {
             warnedMissing_ = true;
-            log::warning("sprite {}: collection \"{}\" has no picture {}", hasObject() ? gameObject().path() : "?",
-                         coll.name(), spriteId);
+            log::warning("sprite {}: collection \"{}\" has no picture {}",
+                         hasObject() ? gameObject().path() : "?", coll.name(), spriteId);
         }
         return;
     }
@@ -139,7 +150,9 @@ void Sprite::rebuild() const {
     // Grid lines across x and y, with their texture coordinates.
     std::vector<float> xs, ys, us, vs;
     if (type == Type::Sliced) {
-        const Vec4 b = (borders.x < 0.0f || borders.y < 0.0f || borders.z < 0.0f || borders.w < 0.0f) ? d->border : borders;
+        const Vec4 b = (borders.x < 0.0f || borders.y < 0.0f || borders.z < 0.0f || borders.w < 0.0f)
+                           ? d->border
+                           : borders;
         const Vec2 perPixel = (d->uvHi - d->uvLo) / Vec2(d->size);
         // Borders at their pixel size (times the scale); shrunk together when the sprite is smaller.
         float l = b.x * abs.x, r = b.z * abs.x, bo = b.y * abs.y, t = b.w * abs.y;
@@ -198,7 +211,9 @@ bool Sprite::worldBounds(Bounds& out) const {
     return true;
 }
 
-std::shared_ptr<const Material> Sprite::defaultMaterial() const { return collection().material(); }
+std::shared_ptr<const Material> Sprite::defaultMaterial() const {
+    return collection().material();
+}
 
 const Mesh* Sprite::geometry(const CameraView&, glm::mat4& model) {
     rebuild();

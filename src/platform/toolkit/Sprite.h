@@ -19,7 +19,17 @@ class SpriteCollection;
 struct SpriteDefinition;
 
 // Where the object's origin lies on the picture.
-enum class UiAnchor { LowerLeft, LowerCenter, LowerRight, MiddleLeft, MiddleCenter, MiddleRight, UpperLeft, UpperCenter, UpperRight };
+enum class UiAnchor {
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight
+};
 // The fraction of the size from the lower left corner to the anchor.
 Vec2 anchorFraction(UiAnchor a);
 

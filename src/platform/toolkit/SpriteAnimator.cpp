@@ -1,7 +1,7 @@
 #include "platform/toolkit/SpriteAnimator.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <sstream>
 
 #include "platform/engine/GameObject.h"
@@ -18,16 +18,20 @@ SpriteClip SpriteClip::parse(std::string_view spec) {
     SpriteClip c;
     std::string wrap;
     auto bad = [&](const char* why) {
-        throw ContentError(fmt::format("sprite clip \"{}\": {} (expected \"name fps once|loop|pingpong id id ...\")",
-                                       spec, why));
+        throw ContentError(fmt::format(
+            "sprite clip \"{}\": {} (expected \"name fps once|loop|pingpong id id ...\")", spec, why));
     };
     if (!(in >> c.name)) bad("no name");
     if (!(in >> c.fps) || !(c.fps > 0.0f)) bad("the rate must be a number above 0");
     if (!(in >> wrap)) bad("no wrap mode");
-    if (wrap == "once") c.wrap = Wrap::Once;
-    else if (wrap == "loop") c.wrap = Wrap::Loop;
-    else if (wrap == "pingpong") c.wrap = Wrap::PingPong;
-    else bad("unknown wrap mode");
+    if (wrap == "once")
+        c.wrap = Wrap::Once;
+    else if (wrap == "loop")
+        c.wrap = Wrap::Loop;
+    else if (wrap == "pingpong")
+        c.wrap = Wrap::PingPong;
+    else
+        bad("unknown wrap mode");
     std::string tok;
     while (in >> tok) {
         std::size_t used = 0;
@@ -45,7 +49,10 @@ SpriteClip SpriteClip::parse(std::string_view spec) {
 }
 
 std::string SpriteClip::spec() const {
-    std::string s = fmt::format("{} {} {}", name, fps, wrap == Wrap::Once ? "once" : wrap == Wrap::Loop ? "loop" : "pingpong");
+    std::string s = fmt::format("{} {} {}", name, fps,
+                                wrap == Wrap::Once   ? "once"
+                                : wrap == Wrap::Loop ? "loop"
+                                                     : "pingpong");
     for (int f : frames) s += fmt::format(" {}", f);
     return s;
 }
@@ -76,7 +83,9 @@ void SpriteAnimator::fields(FieldVisitor& v) {
 }
 
 const SpriteClip* SpriteAnimator::currentClip() const {
-    return current_ >= 0 && current_ < static_cast<int>(clips.size()) ? &clips[static_cast<std::size_t>(current_)] : nullptr;
+    return current_ >= 0 && current_ < static_cast<int>(clips.size())
+               ? &clips[static_cast<std::size_t>(current_)]
+               : nullptr;
 }
 
 const SpriteClip* SpriteAnimator::clip(std::string_view name) const {
@@ -114,7 +123,9 @@ void SpriteAnimator::playIndex(int index) {
     show();
 }
 
-void SpriteAnimator::stop() { playing_ = false; }
+void SpriteAnimator::stop() {
+    playing_ = false;
+}
 
 void SpriteAnimator::show() {
     const SpriteClip* c = currentClip();

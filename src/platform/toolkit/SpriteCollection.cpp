@@ -2,9 +2,9 @@
 
 #include <stb/stb_rect_pack.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <map>
 #include <set>
 
@@ -25,7 +25,9 @@ namespace {
 constexpr int kMaxAtlas = 4096;
 constexpr int kMaxPicture = 1024;
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 struct Packed {
     int w = 0, h = 0;
@@ -52,15 +54,18 @@ Packed pack(const std::vector<glm::ivec2>& cells, const std::string& where) {
             for (auto& r : rects) p.origins[static_cast<std::size_t>(r.id)] = {r.x, r.y};
             return p;
         }
-        if (h < w) h *= 2;
-        else w *= 2;
+        if (h < w)
+            h *= 2;
+        else
+            w *= 2;
     }
     fail(where, fmt::format("the pictures do not fit an atlas of {0} x {0} pixels", kMaxAtlas));
 }
 
 }  // namespace
 
-std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::string name, const std::string& where) {
+std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::string name,
+                                                          const std::string& where) {
     toolkit::onlyKeys(j, {"padding", "pictures"}, where);
     auto c = std::make_shared<SpriteCollection>();
     c->name_ = std::move(name);
@@ -85,26 +90,32 @@ std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::st
         d.name = toolkit::text(e, "name", at);
         if (d.name.empty()) fail(at + ".name", "a picture needs a name");
         if (c->byId_.count(d.id)) fail(at + ".id", fmt::format("picture {} is listed twice", d.id));
-        if (c->byName_.count(d.name)) fail(at + ".name", fmt::format("the name \"{}\" is used twice", d.name));
+        if (c->byName_.count(d.name))
+            fail(at + ".name", fmt::format("the name \"{}\" is used twice", d.name));
         const json* size = toolkit::find(e, "size");
         if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() ||
             !(*size)[1].is_number_integer() || (*size)[0].get<int>() < 1 || (*size)[1].get<int>() < 1 ||
             (*size)[0].get<int>() > kMaxPicture || (*size)[1].get<int>() > kMaxPicture)
-            fail(at + ".size", fmt::format("expected [width, height] in whole pixels from 1 to {}", kMaxPicture));
+            fail(at + ".size",
+                 fmt::format("expected [width, height] in whole pixels from 1 to {}", kMaxPicture));
         d.size = {(*size)[0].get<int>(), (*size)[1].get<int>()};
         if (const json* s = toolkit::find(e, "slice")) {
-            if (!s->is_array() || s->size() != 4 ||
-                !std::all_of(s->begin(), s->end(), [](const json& v) { return v.is_number_integer() && v.get<int>() >= 0; }))
+            if (!s->is_array() || s->size() != 4 || !std::all_of(s->begin(), s->end(), [](const json& v) {
+                    return v.is_number_integer() && v.get<int>() >= 0;
+                }))
                 fail(at + ".slice", "expected [left, bottom, right, top] in whole pixels");
-            d.border = {(*s)[0].get<float>(), (*s)[1].get<float>(), (*s)[2].get<float>(), (*s)[3].get<float>()};
-            if (d.border.x + d.border.z > static_cast<float>(d.size.x) || d.border.y + d.border.w > static_cast<float>(d.size.y))
+            d.border = {(*s)[0].get<float>(), (*s)[1].get<float>(), (*s)[2].get<float>(),
+                        (*s)[3].get<float>()};
+            if (d.border.x + d.border.z > static_cast<float>(d.size.x) ||
+                d.border.y + d.border.w > static_cast<float>(d.size.y))
                 fail(at + ".slice", "the borders are wider than the picture");
         }
         const json* shapes = toolkit::find(e, "shapes");
         if (!shapes || !shapes->is_array()) fail(at + ".shapes", "expected a list of shapes");
         toolkit::Canvas canvas(d.size.x, d.size.y);
         for (std::size_t k = 0; k < shapes->size(); ++k) {
-            toolkit::Shape s = toolkit::parseShape((*shapes)[k], Vec2(d.size), fmt::format("{}.shapes[{}]", at, k));
+            toolkit::Shape s =
+                toolkit::parseShape((*shapes)[k], Vec2(d.size), fmt::format("{}.shapes[{}]", at, k));
             toolkit::paint(canvas, s);
         }
         canvas.bleedColours();
@@ -130,8 +141,10 @@ std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::st
         for (int y = -pad; y < d.size.y + pad; ++y)
             for (int x = -pad; x < d.size.x + pad; ++x) {
                 const Color& s = cv.at(std::clamp(x, 0, d.size.x - 1), std::clamp(y, 0, d.size.y - 1));
-                const std::size_t o = (static_cast<std::size_t>(d.atlasOrigin.y + y) * static_cast<std::size_t>(p.w) +
-                                       static_cast<std::size_t>(d.atlasOrigin.x + x)) * 4;
+                const std::size_t o =
+                    (static_cast<std::size_t>(d.atlasOrigin.y + y) * static_cast<std::size_t>(p.w) +
+                     static_cast<std::size_t>(d.atlasOrigin.x + x)) *
+                    4;
                 px[o] = toByte(s.r);
                 px[o + 1] = toByte(s.g);
                 px[o + 2] = toByte(s.b);
@@ -182,7 +195,9 @@ struct Library {
     std::map<std::string, std::shared_ptr<SpriteCollection>, std::less<>> built;
     std::map<std::string, std::shared_ptr<SpriteCollection>, std::less<>> added;
 
-    std::filesystem::path path() const { return file.empty() ? toolkit::contentDir() / "sprites.json" : file; }
+    std::filesystem::path path() const {
+        return file.empty() ? toolkit::contentDir() / "sprites.json" : file;
+    }
 
     void read() {
         const std::filesystem::path f = path();
@@ -221,8 +236,8 @@ std::shared_ptr<SpriteCollection> SpriteCollections::get(std::string_view name) 
     if (r == l.recipes.end()) {
         std::vector<std::string> known;
         for (auto& [k, v] : l.recipes) known.push_back(k);
-        throw ContentError(fmt::format("{}: no sprite collection \"{}\" (the file has: {})", l.path().string(), name,
-                                       fmt::join(known, ", ")));
+        throw ContentError(fmt::format("{}: no sprite collection \"{}\" (the file has: {})",
+                                       l.path().string(), name, fmt::join(known, ", ")));
     }
     auto c = SpriteCollection::build(r->second, r->first, fmt::format("{}: {}", l.path().string(), r->first));
     l.built[r->first] = c;
@@ -256,9 +271,13 @@ void SpriteCollections::add(std::shared_ptr<SpriteCollection> c) {
     if (c) library().added[c->name()] = std::move(c);
 }
 
-std::filesystem::path SpriteCollections::file() { return library().path(); }
+std::filesystem::path SpriteCollections::file() {
+    return library().path();
+}
 
-void SpriteCollections::setFile(std::filesystem::path f) { library().file = std::move(f); }
+void SpriteCollections::setFile(std::filesystem::path f) {
+    library().file = std::move(f);
+}
 
 void SpriteCollections::reset() {
     Library& l = library();

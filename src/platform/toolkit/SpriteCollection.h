@@ -47,7 +47,8 @@ class SpriteCollection {
 public:
     // Builds one collection from its JSON object; `where` names it in errors
     // ("content/sprites.json: ui").
-    static std::shared_ptr<SpriteCollection> build(const nlohmann::json& j, std::string name, const std::string& where);
+    static std::shared_ptr<SpriteCollection> build(const nlohmann::json& j, std::string name,
+                                                   const std::string& where);
 
     const std::string& name() const { return name_; }
     const SpriteDefinition* find(int id) const;

@@ -45,7 +45,8 @@ ParsedText parseColorCodes(std::string_view s, bool colorCodes) {
                    hexDigit(s[i + 3]) >= 0 && hexDigit(s[i + 4]) >= 0 && hexDigit(s[i + 5]) >= 0) {
             flush();
             Color k;
-            for (int d = 0; d < 4; ++d) k[d] = static_cast<float>(hexDigit(s[i + 2 + static_cast<std::size_t>(d)])) / 15.0f;
+            for (int d = 0; d < 4; ++d)
+                k[d] = static_cast<float>(hexDigit(s[i + 2 + static_cast<std::size_t>(d)])) / 15.0f;
             col = k;
             i += 6;
         } else {
@@ -58,7 +59,9 @@ ParsedText parseColorCodes(std::string_view s, bool colorCodes) {
     return out;
 }
 
-TextMesh::TextMesh() : mesh_(std::make_shared<Mesh>()) { mesh_->name = "Text"; }
+TextMesh::TextMesh() : mesh_(std::make_shared<Mesh>()) {
+    mesh_->name = "Text";
+}
 
 TextMesh::TextMesh(const TextMesh& o)
     : Renderer(o),
@@ -93,7 +96,9 @@ void TextMesh::fields(FieldVisitor& v) {
     v.field("inlineStyling", inlineStyling);
 }
 
-const Font& TextMesh::font() const { return *Font::get(bold ? Font::Style::Bold : Font::Style::Regular); }
+const Font& TextMesh::font() const {
+    return *Font::get(bold ? Font::Style::Bold : Font::Style::Regular);
+}
 
 namespace {
 struct Placed {
@@ -123,7 +128,8 @@ void TextMesh::rebuild() const {
         k0.characterSpacing == characterSpacing && k0.maxChars == maxChars && k0.wrapWidth == wrapWidth &&
         k0.inlineStyling == inlineStyling)
         return;
-    built_ = Key{text, fontSize, bold, color, anchor, alignment, lineSpacing, characterSpacing, maxChars, wrapWidth, inlineStyling};
+    built_ = Key{text,        fontSize,         bold,     color,     anchor,       alignment,
+                 lineSpacing, characterSpacing, maxChars, wrapWidth, inlineStyling};
     hasBuilt_ = true;
     Mesh& m = *mesh_;
     m.clear();
@@ -192,15 +198,18 @@ void TextMesh::rebuild() const {
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const float baseline = hi_.y - ascent - static_cast<float>(li) * lineStep;
         float x0 = lo_.x;
-        if (alignment == TextAlignment::Center) x0 += (blockW - widths[li]) * 0.5f;
-        else if (alignment == TextAlignment::Right) x0 += blockW - widths[li];
+        if (alignment == TextAlignment::Center)
+            x0 += (blockW - widths[li]) * 0.5f;
+        else if (alignment == TextAlignment::Right)
+            x0 += blockW - widths[li];
         for (const Placed& p : lines[li]) {
             const Font::Glyph* g = f.glyph(p.cp);
             if (!g || g->hi.x <= g->lo.x || g->hi.y <= g->lo.y) continue;
             const Vec2 a(x0 + p.x + g->lo.x * k, baseline + g->lo.y * k);
             const Vec2 b(x0 + p.x + g->hi.x * k, baseline + g->hi.y * k);
             const auto base = static_cast<std::uint32_t>(verts.size());
-            verts.insert(verts.end(), {Vec3(a.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b.x, b.y, 0), Vec3(b.x, a.y, 0)});
+            verts.insert(verts.end(),
+                         {Vec3(a.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b.x, b.y, 0), Vec3(b.x, a.y, 0)});
             uv.insert(uv.end(), {g->uvLo, Vec2(g->uvLo.x, g->uvHi.y), g->uvHi, Vec2(g->uvHi.x, g->uvLo.y)});
             cols.insert(cols.end(), 4, p.color);
             tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -243,7 +252,9 @@ bool TextMesh::worldBounds(Bounds& out) const {
     return true;
 }
 
-std::shared_ptr<const Material> TextMesh::defaultMaterial() const { return font().material(); }
+std::shared_ptr<const Material> TextMesh::defaultMaterial() const {
+    return font().material();
+}
 
 const Mesh* TextMesh::geometry(const CameraView&, glm::mat4& model) {
     rebuild();

@@ -55,11 +55,11 @@ public:
     UiAnchor anchor = UiAnchor::MiddleCenter;
     // How lines line up within the block.
     TextAlignment alignment = TextAlignment::Center;
-    float lineSpacing = 0.0f;     // extra space between lines, local units
+    float lineSpacing = 0.0f;       // extra space between lines, local units
     float characterSpacing = 0.0f;  // extra space between characters, local units
-    int maxChars = 0;             // visible characters shown; 0: all
-    float wrapWidth = 0.0f;       // lines break at spaces to stay this wide; 0: no wrapping
-    bool inlineStyling = true;    // colour codes are read (else shown as text)
+    int maxChars = 0;               // visible characters shown; 0: all
+    float wrapWidth = 0.0f;         // lines break at spaces to stay this wide; 0: no wrapping
+    bool inlineStyling = true;      // colour codes are read (else shown as text)
 
     void setText(std::string t) { text = std::move(t); }
     void setColor(const Color& c) { color = c; }

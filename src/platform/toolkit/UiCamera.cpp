@@ -26,14 +26,18 @@ const bool resetRegistry = registerStaticReset([] { registry().clear(); });
 UiCamera::UiCamera(const UiCamera& o)
     : Component(o), referenceResolution(o.referenceResolution), scaleMode(o.scaleMode) {}
 
-UiCamera::~UiCamera() { unregister(); }
+UiCamera::~UiCamera() {
+    unregister();
+}
 
 void UiCamera::fields(FieldVisitor& v) {
     v.field("referenceResolution", referenceResolution);
     v.field("scaleMode", scaleMode);
 }
 
-Camera* UiCamera::camera() const { return hasObject() ? gameObject().GetComponent<Camera>() : nullptr; }
+Camera* UiCamera::camera() const {
+    return hasObject() ? gameObject().GetComponent<Camera>() : nullptr;
+}
 
 void UiCamera::awake() {
     Camera* c = camera();
@@ -50,17 +54,22 @@ void UiCamera::onEnable() {
     apply();
 }
 
-void UiCamera::onDisable() { unregister(); }
+void UiCamera::onDisable() {
+    unregister();
+}
 
 void UiCamera::unregister() {
     if (registryIndex_ < 0) return;
     auto& r = registry();
     r.erase(r.begin() + registryIndex_);
-    for (std::size_t i = static_cast<std::size_t>(registryIndex_); i < r.size(); ++i) r[i]->registryIndex_ = static_cast<int>(i);
+    for (std::size_t i = static_cast<std::size_t>(registryIndex_); i < r.size(); ++i)
+        r[i]->registryIndex_ = static_cast<int>(i);
     registryIndex_ = -1;
 }
 
-void UiCamera::update() { apply(); }
+void UiCamera::update() {
+    apply();
+}
 
 float UiCamera::unitsPerPixel() const {
     const Camera* c = camera();
@@ -91,7 +100,9 @@ void UiCamera::apply() const {
     c->orthographicSize = std::max(c->pixelHeight(), 1.0f) * unitsPerPixel() * 0.5f;
 }
 
-const std::vector<UiCamera*>& UiCamera::all() { return registry(); }
+const std::vector<UiCamera*>& UiCamera::all() {
+    return registry();
+}
 
 GameObject* createUiCamera(std::string name, Transform* parent) {
     GameObject* o = Engine::get().createObject(std::move(name), parent);

@@ -1,8 +1,8 @@
 #include "platform/toolkit/UiContent.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 
@@ -35,7 +35,8 @@ void onlyKeys(const json& j, const std::vector<std::string>& allowed, const std:
     if (!j.is_object()) fail(where, "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-            fail(where, fmt::format("unknown key \"{}\" (expected one of: {})", it.key(), fmt::join(allowed, ", ")));
+            fail(where,
+                 fmt::format("unknown key \"{}\" (expected one of: {})", it.key(), fmt::join(allowed, ", ")));
 }
 
 const json* find(const json& j, const char* key) {
@@ -66,7 +67,8 @@ float number(const json& j, const char* key, const std::string& where) {
 
 float number(const json& j, const char* key, const std::string& where, float lo, float hi) {
     const float f = number(j, key, where);
-    if (!(f >= lo && f <= hi)) fail(where + "." + key, fmt::format("expected a number from {} to {}", lo, hi));
+    if (!(f >= lo && f <= hi))
+        fail(where + "." + key, fmt::format("expected a number from {} to {}", lo, hi));
     return f;
 }
 
@@ -103,8 +105,10 @@ Color parseColor(const json& v, const std::string& where) {
             bool ok = true;
             for (std::size_t i = 0; 1 + 2 * i < s.size(); ++i) {
                 const int a = hex(s[1 + 2 * i]), b = hex(s[2 + 2 * i]);
-                if (a < 0 || b < 0) ok = false;
-                else c[static_cast<int>(i)] = static_cast<float>(a * 16 + b) / 255.0f;
+                if (a < 0 || b < 0)
+                    ok = false;
+                else
+                    c[static_cast<int>(i)] = static_cast<float>(a * 16 + b) / 255.0f;
             }
             if (ok) return c;
         }
@@ -112,8 +116,10 @@ Color parseColor(const json& v, const std::string& where) {
         Color c(1.0f);
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number() || v[i].get<float>() < 0.0f || v[i].get<float>() > 1.0f) ok = false;
-            else c[static_cast<int>(i)] = v[i].get<float>();
+            if (!v[i].is_number() || v[i].get<float>() < 0.0f || v[i].get<float>() > 1.0f)
+                ok = false;
+            else
+                c[static_cast<int>(i)] = v[i].get<float>();
         }
         if (ok) return c;
     }

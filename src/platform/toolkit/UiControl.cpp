@@ -129,7 +129,9 @@ void UiControl::onDisable() {
     fingers_ = 0;
 }
 
-void UiControl::update() { routeTouches(); }
+void UiControl::update() {
+    routeTouches();
+}
 
 void UiControl::routeTouches() {
     auto& r = UiTouchRouter::get();
@@ -138,7 +140,9 @@ void UiControl::routeTouches() {
     r.route();
 }
 
-const std::vector<UiControl*>& UiControl::all() { return UiTouchRouter::get().controls; }
+const std::vector<UiControl*>& UiControl::all() {
+    return UiTouchRouter::get().controls;
+}
 
 bool UiControl::localRect(Vec2& lo, Vec2& hi) const {
     if (auto* box = gameObject().GetComponent<BoxCollider>()) {
@@ -151,7 +155,9 @@ bool UiControl::localRect(Vec2& lo, Vec2& hi) const {
     return false;
 }
 
-Camera* UiControl::viewCamera() const { return cameraForLayer(gameObject().layer); }
+Camera* UiControl::viewCamera() const {
+    return cameraForLayer(gameObject().layer);
+}
 
 std::optional<Vec2> UiControl::screenToLocal(const Vec2& screen) const {
     Camera* cam = viewCamera();
@@ -196,9 +202,10 @@ UiControl* UiControl::topmostAt(const Vec2& screen) {
         float d = 0.0f;
         if (!c->hitTest(screen, &d)) continue;
         const int order = c->sortingOrderForHits();
-        const bool better = !best || order > bestOrder ||
-                            (order == bestOrder && (d < bestDistance - 1e-4f ||
-                                                    (std::abs(d - bestDistance) <= 1e-4f && c->enableOrder_ > best->enableOrder_)));
+        const bool better =
+            !best || order > bestOrder ||
+            (order == bestOrder && (d < bestDistance - 1e-4f || (std::abs(d - bestDistance) <= 1e-4f &&
+                                                                 c->enableOrder_ > best->enableOrder_)));
         if (better) {
             best = c;
             bestOrder = order;
