@@ -1,31 +1,12 @@
 #include "content/TemplateLoader.h"
 
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 
 #include "platform/math/Math.h"
 
 namespace aero::content {
 
 using nlohmann::json;
-
-json readJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(fmt::format("{}: cannot read the content file", file.string()));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(fmt::format("{}: not valid JSON: {}", file.string(), e.what()));
-    }
-}
-
-std::filesystem::path contentDir() {
-    if (const char* d = std::getenv("AEROLUMO_CONTENT_DIR"); d && *d) return d;
-    return std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
-}
 
 namespace {
 

@@ -19,11 +19,8 @@
 
 namespace aero::content {
 
-// Reads a JSON content file; a missing file or bad JSON throws ContentError naming the file.
-nlohmann::json readJsonFile(const std::filesystem::path& file);
-
-// The folder of the authored content (content/ of the checkout, or AEROLUMO_CONTENT_DIR).
-std::filesystem::path contentDir();
+using aero::contentDir;
+using aero::readJsonFile;
 
 // Builds the node (and its children) as a template, or under `parent` (a
 // template or a live object). Components are created by class name. Faults

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <set>
 
@@ -316,6 +318,23 @@ json dumpItem(Component& c) {
     item["euler"] = {number(e.x), number(e.y), number(e.z)};
     item["fields"] = dumpFields(c);
     return item;
+}
+
+std::filesystem::path contentDir() {
+    if (const char* d = std::getenv("AEROLUMO_CONTENT_DIR"); d && *d) return d;
+    return std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
+}
+
+json readJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(fmt::format("{}: cannot read the content file", file.string()));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw ContentError(fmt::format("{}: not valid JSON: {}", file.string(), e.what()));
+    }
 }
 
 ComponentRegistry& ComponentRegistry::get() {

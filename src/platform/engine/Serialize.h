@@ -2,6 +2,7 @@
 // Field lists put to work: loading authored values from JSON, remapping
 // references in a copy, and writing the JSON state dump.
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -19,6 +20,11 @@ class ContentError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The folder of the authored content: content/ of the checkout, or $AEROLUMO_CONTENT_DIR.
+std::filesystem::path contentDir();
+// Reads a JSON content file; a missing file or bad JSON throws ContentError naming the file.
+nlohmann::json readJsonFile(const std::filesystem::path& file);
 
 // Finds the object a reference path names; null when there is none.
 using RefResolver = std::function<GameObject*(const std::string& path)>;

@@ -143,7 +143,7 @@ void Sprite::rebuild() const {
         return;
     }
     warnedMissing_ = false;
-    Vec2 lo, hi;
+    Vec2 lo(0.0f), hi(0.0f);
     localRect(lo, hi);
     const Vec2 abs = glm::abs(scale);
 

@@ -205,7 +205,7 @@ struct Library {
         recipes.clear();
         built.clear();
         loaded = false;
-        json j = toolkit::readJson(f);
+        json j = readJsonFile(f);
         const std::string where = f.string();
         toolkit::onlyKeys(j, {"collections"}, where);
         const json* cs = toolkit::find(j, "collections");

@@ -3,29 +3,10 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace aero::toolkit {
 
 using nlohmann::json;
-
-std::filesystem::path contentDir() {
-    if (const char* d = std::getenv("AEROLUMO_CONTENT_DIR"); d && *d) return d;
-    return std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
-}
-
-json readJson(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(fmt::format("{}: cannot read the content file", file.string()));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(fmt::format("{}: not valid JSON: {}", file.string(), e.what()));
-    }
-}
 
 void fail(const std::string& where, const std::string& what) {
     throw ContentError(fmt::format("{}: {}", where, what));

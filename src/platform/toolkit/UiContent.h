@@ -13,11 +13,7 @@
 
 namespace aero::toolkit {
 
-// The folder of the authored content: AEROLUMO_CONTENT_DIR when set, else
-// content/ of the checkout (the same rule as the game's content loader).
-std::filesystem::path contentDir();
-// Reads a JSON file; a missing file or bad JSON throws ContentError naming it.
-nlohmann::json readJson(const std::filesystem::path& file);
+using aero::contentDir;
 
 [[noreturn]] void fail(const std::string& where, const std::string& what);
 
