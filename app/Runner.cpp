@@ -25,10 +25,6 @@ std::atomic<bool> stopRequested{false};
 
 extern "C" void onStopSignal(int) { stopRequested = true; }
 
-bool dumpable(const std::string& what, const ScriptTargets& targets) {
-    return what == "Time" || targets.providesDump(what) || ComponentRegistry::get().has(what);
-}
-
 }  // namespace
 
 void openDataDir(const Options& o) {
@@ -64,7 +60,7 @@ int runHeadless(const Options& o, ScriptTargets& targets, std::ostream& out) {
     std::unique_ptr<ScriptPlayer> player;
     if (o.script) {
         try {
-            Script s = loadScript(*o.script, [&](const std::string& w) { return dumpable(w, targets); });
+            Script s = loadScript(*o.script, [&](const std::string& w) { return canDump(w, targets); });
             player = std::make_unique<ScriptPlayer>(std::move(s), *input, targets, out);
         } catch (const ScriptError& e) {
             std::cerr << "aerolumo: " << e.what() << '\n';

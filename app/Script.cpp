@@ -171,6 +171,10 @@ bool ScriptPlayer::advance() {
     return false;
 }
 
+bool canDump(const std::string& what, const ScriptTargets& targets) {
+    return what == "Time" || targets.providesDump(what) || ComponentRegistry::get().has(what);
+}
+
 json dumpLine(const std::string& what, ScriptTargets& targets) {
     json line;
     line["frame"] = Time::frameCount;

@@ -65,6 +65,9 @@ private:
     long framesLeft_ = 0;
 };
 
+// Whether a dump step may name `what`: Time, a name the game provides, or a component class.
+bool canDump(const std::string& what, const ScriptTargets& targets);
+
 // The JSON line of a dump: {"frame", "time", "what", "items"}.
 nlohmann::json dumpLine(const std::string& what, ScriptTargets& targets);
 

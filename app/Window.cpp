@@ -72,10 +72,6 @@ std::string saveScreenshot(const std::filesystem::path& file) {
     return {};
 }
 
-bool knownDump(const std::string& what, const ScriptTargets& targets) {
-    return what == "Time" || targets.providesDump(what) || ComponentRegistry::get().has(what);
-}
-
 }  // namespace
 
 DemoScene buildDemoScene() {
@@ -208,7 +204,7 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
     std::unique_ptr<ScriptPlayer> player;
     if (o.script) {
         try {
-            Script s = loadScript(*o.script, [&](const std::string& w) { return knownDump(w, targets); });
+            Script s = loadScript(*o.script, [&](const std::string& w) { return canDump(w, targets); });
             player = std::make_unique<ScriptPlayer>(std::move(s), *scripted, windowTargets, out);
         } catch (const ScriptError& e) {
             std::cerr << "aerolumo: " << e.what() << '\n';
