@@ -997,7 +997,7 @@ TEST(ToolkitAnimatorClips, ClipSpecsReadBackAndNameTheirFaults) {
     EXPECT_FLOAT_EQ(c.fps, 12.5f);
     EXPECT_EQ(c.wrap, SpriteClip::Wrap::PingPong);
     EXPECT_EQ(c.frames, (std::vector<int>{4, 5, 6}));
-    EXPECT_EQ(SpriteClip::parse(c.spec()).frames, c.frames);
+    EXPECT_EQ(SpriteClip::parse(c.text()).frames, c.frames);
     for (const char* bad : {"", "x", "x 0 loop 1", "x 10 sometimes 1", "x 10 loop", "x 10 loop 1 b"}) {
         try {
             SpriteClip::parse(bad);

@@ -13,13 +13,13 @@ namespace aero {
 
 AERO_REGISTER_COMPONENT(SpriteAnimator)
 
-SpriteClip SpriteClip::parse(std::string_view spec) {
-    std::istringstream in{std::string(spec)};
+SpriteClip SpriteClip::parse(std::string_view text) {
+    std::istringstream in{std::string(text)};
     SpriteClip c;
     std::string wrap;
     auto bad = [&](const char* why) {
         throw ContentError(fmt::format(
-            "sprite clip \"{}\": {} (expected \"name fps once|loop|pingpong id id ...\")", spec, why));
+            "sprite clip \"{}\": {} (expected \"name fps once|loop|pingpong id id ...\")", text, why));
     };
     if (!(in >> c.name)) bad("no name");
     if (!(in >> c.fps) || !(c.fps > 0.0f)) bad("the rate must be a number above 0");
@@ -48,7 +48,7 @@ SpriteClip SpriteClip::parse(std::string_view spec) {
     return c;
 }
 
-std::string SpriteClip::spec() const {
+std::string SpriteClip::text() const {
     std::string s = fmt::format("{} {} {}", name, fps,
                                 wrap == Wrap::Once   ? "once"
                                 : wrap == Wrap::Loop ? "loop"
@@ -66,13 +66,13 @@ SpriteAnimator::SpriteAnimator(const SpriteAnimator& o)
 
 void SpriteAnimator::fields(FieldVisitor& v) {
     // Clips travel as one line each (see SpriteClip::parse).
-    std::vector<std::string> specs;
-    for (auto& c : clips) specs.push_back(c.spec());
-    const std::vector<std::string> before = specs;
-    v.field("clips", specs);
-    if (specs != before) {
+    std::vector<std::string> lines;
+    for (auto& c : clips) lines.push_back(c.text());
+    const std::vector<std::string> before = lines;
+    v.field("clips", lines);
+    if (lines != before) {
         std::vector<SpriteClip> parsed;
-        for (auto& s : specs) parsed.push_back(SpriteClip::parse(s));
+        for (auto& s : lines) parsed.push_back(SpriteClip::parse(s));
         clips = std::move(parsed);
     }
     v.field("defaultClip", defaultClip);

@@ -23,8 +23,8 @@ struct SpriteClip {
     Wrap wrap = Wrap::Loop;
 
     // "name fps wrap id id ...", e.g. "blink 8 loop 10 11 12" (wrap: once, loop, pingpong).
-    static SpriteClip parse(std::string_view spec);
-    std::string spec() const;
+    static SpriteClip parse(std::string_view text);
+    std::string text() const;
     float duration() const { return fps > 0.0f ? static_cast<float>(frames.size()) / fps : 0.0f; }
 };
 
