@@ -43,6 +43,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     auto* airOpt = cli.add_option("--air", air, "Start the flight in the air at X,Y,Z heading YAW degrees")
                        ->needs(flyOpt)
                        ->excludes(onOpt);
+    std::string camera;
+    auto* cameraOpt = cli.add_option("--camera", camera,
+                                     "Fix the game camera at X,Y,Z turned YAW,PITCH degrees (pitch > 0 looks down)");
+    cli.add_option("--world", o.world, "World file in the content folder (default world.json)");
 
     try {
         cli.parse(argc, argv);
@@ -78,6 +82,20 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
                     fmt::format("aerolumo: --air: expected X,Y,Z,YAW such as 0,300,-500,0, got \"{}\"", air)};
         o.air = a;
     }
+    if (*cameraOpt) {
+        std::array<float, 5> c{};
+        char rest = 0;
+        bool ok = std::sscanf(camera.c_str(), "%f,%f,%f,%f,%f%c", &c[0], &c[1], &c[2], &c[3], &c[4], &rest) == 5;
+        for (float v : c) ok = ok && std::isfinite(v);
+        if (!ok)
+            return {std::nullopt, 2,
+                    fmt::format("aerolumo: --camera: expected X,Y,Z,YAW,PITCH such as 0,1000,-8000,0,20, got \"{}\"",
+                                camera)};
+        o.camera = c;
+    }
+    if (o.world.empty() || o.world.find('/') != std::string::npos || o.world.find("..") != std::string::npos)
+        return {std::nullopt, 2,
+                fmt::format("aerolumo: --world: expected a file name in the content folder, got \"{}\"", o.world)};
     return {o, 0, {}};
 }
 

@@ -24,6 +24,10 @@ struct Options {
     std::optional<std::string> fly;
     std::optional<std::string> on;
     std::optional<std::array<float, 4>> air;
+    // The game camera fixed at x, y, z, turned by yaw and pitch degrees (positive pitch looks down).
+    std::optional<std::array<float, 5>> camera;
+    // The world file in the content folder (default world.json, the island world).
+    std::string world = "world.json";
 };
 
 // The outcome of parsing: options to run with, or an exit code and a message

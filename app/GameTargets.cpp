@@ -1,16 +1,103 @@
 #include "GameTargets.h"
 
+#include <fmt/format.h>
+
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ScrollBar.h"
+#include "platform/toolkit/UiCamera.h"
 #include "shell/Main.h"
+#include "ui/ButtonSignal.h"
 
 namespace aero::app {
 
+namespace {
+
+// The finger scripts use, apart from the mouse's.
+constexpr int kScriptFinger = 7;
+
+ScriptedInput* scriptedInput() { return dynamic_cast<ScriptedInput*>(Input::currentSource()); }
+
+Button* buttonWithCommand(const std::string& id) {
+    for (UiControl* c : UiControl::all()) {
+        auto* b = dynamic_cast<Button*>(c);
+        if (!b || !b->isActiveAndEnabled()) continue;
+        auto* signal = b->GetComponent<ButtonSignal>();
+        if (signal ? signal->ID == id : b->commandId == id) return b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string GameTargets::throttle(float value) {
     Main* main = Main::instance.get();
-    if (!main || !main->controls || !main->controls->speedControl) return ScriptTargets::throttle(value);
-    main->controls->speedControl->setValue(value);
+    SpeedControl* speed = main && main->controls ? main->controls->speedControl.get() : nullptr;
+    if (!speed) return ScriptTargets::throttle(value);
+    ScrollBar* bar = speed->scrollBar.get();
+    if (!bar || !bar->isActiveAndEnabled()) return "the HUD throttle slider is not shown";
+    Camera* cam = bar->viewCamera();
+    ScriptedInput* input = scriptedInput();
+    if (!cam || !input) return "no camera shows the HUD throttle slider";
+    const Vec3 p = cam->worldToScreenPoint(bar->pointAt(value));
+    input->tap(Vec2(p.x, p.y), kScriptFinger);
     return {};
+}
+
+std::string GameTargets::button(ButtonAction action, const std::string& commandId) {
+    if (Button* b = buttonWithCommand(commandId)) {
+        switch (action) {
+            case ButtonAction::Tap:
+                b->sendDown();
+                b->sendUp(true);
+                break;
+            case ButtonAction::Down:
+                if (!b->isPressed()) b->sendDown();
+                break;
+            case ButtonAction::Up:
+                if (b->isPressed()) b->sendUp(true);
+                break;
+        }
+        return {};
+    }
+    Main* main = Main::instance.get();
+    if (!main) return ScriptTargets::button(action, commandId);
+    switch (action) {
+        case ButtonAction::Tap:
+            main->onButtonDown(commandId);
+            main->onButtonUp(commandId);
+            main->onButtonPress(commandId);
+            break;
+        case ButtonAction::Down:
+            main->onButtonDown(commandId);
+            break;
+        case ButtonAction::Up:
+            main->onButtonUp(commandId);
+            main->onButtonPress(commandId);
+            break;
+    }
+    return {};
+}
+
+std::string GameTargets::tap(const std::string& objectName) {
+    ScriptedInput* input = scriptedInput();
+    std::string known;
+    for (UiControl* c : UiControl::all()) {
+        GameObject& g = c->gameObject();
+        if (g.name == objectName || g.path() == objectName) {
+            if (!input) return "taps need the scripted input";
+            std::optional<Vec2> at = uiScreenPosition(g);
+            if (!at) return fmt::format("no camera shows \"{}\"", objectName);
+            input->tap(*at, kScriptFinger);
+            return {};
+        }
+        known += (known.empty() ? "" : ", ") + g.name;
+    }
+    if (known.empty()) return fmt::format("no UI object named \"{}\": nothing on screen takes touches", objectName);
+    return fmt::format("no UI object named \"{}\" on screen (there are: {})", objectName, known);
 }
 
 }  // namespace aero::app

@@ -1,7 +1,6 @@
 #pragma once
-// What scripts reach in the running game: the throttle the flight model reads. The other steps
-// keep the messages of ScriptTargets until the HUD buttons and the main controller's commands
-// exist.
+// What scripts and the keyboard shortcuts reach in the running game: the HUD throttle slider,
+// the HUD buttons and the main controller's command entry points, and taps on named UI objects.
 
 #include "ScriptTargets.h"
 
@@ -9,8 +8,16 @@ namespace aero::app {
 
 class GameTargets : public ScriptTargets {
 public:
-    // Sets the HUD throttle (SpeedControl.value); without a flight, says there is no throttle.
+    // A finger on the throttle slider's track at v (0..1): the slider takes that value on the
+    // next frame. Without a HUD slider, says so.
     std::string throttle(float value) override;
+    // A HUD button that carries the id is pressed, released (over it, so a tap follows) or
+    // tapped as a finger would; without such a button the id goes straight to the main
+    // controller's onButtonDown / onButtonUp / onButtonPress.
+    std::string button(ButtonAction action, const std::string& commandId) override;
+    // A touch at the on-screen position of the UI control named (its object's name or path),
+    // hit-tested like any touch.
+    std::string tap(const std::string& objectName) override;
 };
 
 }  // namespace aero::app

@@ -9,6 +9,9 @@
 #include "GameTargets.h"
 #include "Script.h"
 #include "content/FlightScene.h"
+#include "content/TemplateLoader.h"
+#include "flight/Aircraft.h"
+#include "shell/Main.h"
 #include "Window.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -36,11 +39,23 @@ void openDataDir(const Options& o) {
 }
 
 std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
-    // Without a flight the scene stays empty.
-    if (!o.fly) return std::make_unique<GameTargets>();
+    // Until the menus exist, a window run without arguments starts the first aircraft on the
+    // first airport.
+    const bool plainWindowRun = !o.headless && !o.fly && !o.camera && !o.script && !o.frames &&
+                                !o.screenshot && !o.on && !o.air;
+    const std::optional<std::string> fly = plainWindowRun ? std::optional<std::string>("plane1") : o.fly;
+    // Without a flight or a camera to look through the scene stays empty.
+    if (!fly && !o.camera) return std::make_unique<GameTargets>();
     try {
-        content::FlightScene scene = content::FlightScene::build();
-        scene.fly(*o.fly, content::FlightStart{o.on, o.air});
+        content::FlightScene scene = content::FlightScene::build(content::contentDir(), o.world);
+        Aircraft* a = fly ? scene.fly(*fly, content::FlightStart{o.on, o.air}) : nullptr;
+        (void)a;
+        if (o.camera) {
+            // A fixed view: the chase camera is taken off the flight so that nothing moves it.
+            const auto& c = *o.camera;
+            scene.placeCamera({c[0], c[1], c[2]}, c[3], c[4]);
+            scene.main->cam = nullptr;
+        }
     } catch (const ContentError& e) {
         std::cerr << "aerolumo: " << e.what() << '\n';
         Engine::reset();
@@ -99,7 +114,7 @@ int runMain(int argc, const char* const* argv) {
     if (o.listContent) {
         int code = 0;
         try {
-            std::cout << content::FlightScene::build().list().dump() << '\n';
+            std::cout << content::FlightScene::build(content::contentDir(), o.world).list().dump() << '\n';
         } catch (const ContentError& e) {
             std::cerr << "aerolumo: " << e.what() << '\n';
             code = 2;

@@ -70,7 +70,7 @@ template <class Start>
 void measureFlight(benchmark::State& state, Start start, float warmUp) {
     resetStatics();
     Input::reset();
-    content::FlightScene scene = content::FlightScene::build();
+    content::FlightScene scene = content::FlightScene::build(content::contentDir(), "devworld.json");
     start(scene);
     Engine& engine = Engine::get();
     for (int i = 0; i * kFrame < warmUp; ++i) engine.step(kFrame);

@@ -1,19 +1,28 @@
 #include "content/AircraftCatalogue.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "content/ContentJson.h"
+#include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/AutoAircraftControl.h"
+#include "flight/JetFlame.h"
+#include "flight/Propeller.h"
+#include "flight/TrailHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace aero::content {
 
@@ -21,8 +30,10 @@ using nlohmann::json;
 
 namespace {
 
-const std::vector<std::string> kEntryKeys = {
-    "itemID", "name", "shape", "engineSound", "groundHeightLayers", "Rigidbody", "Aircraft"};
+const std::vector<std::string> kEntryKeys = {"itemID", "name",  "sets",        "shop",
+                                             "shape",  "style", "engineSound", "groundHeightLayers",
+                                             "Rigidbody", "Aircraft"};
+const std::vector<std::string> kUnlockMethods = {"Purchase", "Unlock", "Lottery", "AlwaysAvailable"};
 const std::vector<std::string> kShapeKeys = {
     "bodyLength", "bodyWidth",  "bodyHeight", "wingSpan",   "wingChord",  "wingThickness", "wingZ",
     "tailSpan",   "tailChord",  "finHeight",  "tailZ",      "gearHeight", "wheelRadius",   "wheelTrack",
@@ -89,6 +100,293 @@ void loadInto(Component& c, const json& entry, const std::string& key, GameObjec
     } catch (const ContentError& e) {
         throw ContentError(fmt::format("{}: {}", where, e.what()));
     }
+}
+
+
+Color styleColor(const json& colors, const char* key, Color def, const std::string& where) {
+    auto it = colors.find(key);
+    if (it == colors.end()) return def;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number())
+        throw ContentError(fmt::format("{}: style.colors.{}: expected [r, g, b] from 0 to 1", where, key));
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f};
+}
+
+std::shared_ptr<Material> vertexColored(const char* name) {
+    auto m = std::make_shared<Material>(Color(1.0f));
+    m->name = name;
+    m->vertexColors = true;
+    return m;
+}
+
+// How the aircraft looks: its engines, wing position, floats and colours.
+struct Style {
+    enum class Engines { Nose, Twin, Quad, Jet, TwinJet };
+    enum class Wing { Low, Mid, High };
+    Engines engines = Engines::Nose;
+    Wing wing = Wing::Low;
+    bool floats = false;
+    bool tTail = false;
+    float propRadius = 1.0f;
+    Color body{0.95f, 0.95f, 0.95f, 1.0f}, wingColor{0.95f, 0.95f, 0.95f, 1.0f}, trim{0.8f, 0.2f, 0.2f, 1.0f};
+};
+
+Style readStyle(const json& entry, const std::string& where) {
+    Style st;
+    auto it = entry.find("style");
+    if (it == entry.end()) return st;
+    const json& j = *it;
+    const std::string sw = where + ": style";
+    onlyKeys(j, {"engines", "wing", "floats", "propRadius", "tail", "colors"}, sw);
+    if (j.contains("engines")) {
+        const std::string e = j["engines"].is_string() ? j["engines"].get<std::string>() : "";
+        if (e == "nose") st.engines = Style::Engines::Nose;
+        else if (e == "twin") st.engines = Style::Engines::Twin;
+        else if (e == "quad") st.engines = Style::Engines::Quad;
+        else if (e == "jet") st.engines = Style::Engines::Jet;
+        else if (e == "twinJet") st.engines = Style::Engines::TwinJet;
+        else throw ContentError(fmt::format("{}: engines: expected nose, twin, quad, jet or twinJet", sw));
+    }
+    if (j.contains("wing")) {
+        const std::string w = j["wing"].is_string() ? j["wing"].get<std::string>() : "";
+        if (w == "low") st.wing = Style::Wing::Low;
+        else if (w == "mid") st.wing = Style::Wing::Mid;
+        else if (w == "high") st.wing = Style::Wing::High;
+        else throw ContentError(fmt::format("{}: wing: expected low, mid or high", sw));
+    }
+    if (j.contains("floats")) {
+        if (!j["floats"].is_boolean()) throw ContentError(fmt::format("{}: floats: expected true or false", sw));
+        st.floats = j["floats"].get<bool>();
+    }
+    if (j.contains("tail")) {
+        const std::string t = j["tail"].is_string() ? j["tail"].get<std::string>() : "";
+        if (t != "conventional" && t != "t")
+            throw ContentError(fmt::format("{}: tail: expected conventional or t", sw));
+        st.tTail = t == "t";
+    }
+    if (j.contains("propRadius")) st.propRadius = positive(j, "propRadius", sw);
+    if (j.contains("colors")) {
+        const json& c = j["colors"];
+        onlyKeys(c, {"body", "wing", "trim"}, sw + ".colors");
+        st.body = styleColor(c, "body", st.body, where);
+        st.wingColor = styleColor(c, "wing", st.wingColor, where);
+        st.trim = styleColor(c, "trim", st.trim, where);
+    }
+    return st;
+}
+
+struct Dims {
+    float length, width, height, span, chord, thick, wingZ, tailSpan, tailChord, fin, tailZ, gearHeight, wheel,
+        track, noseWheelZ, mainWheelZ;
+};
+
+float wingY(const Style& st, const Dims& d) {
+    switch (st.wing) {
+        case Style::Wing::High: return d.height * 0.42f;
+        case Style::Wing::Mid: return 0.0f;
+        case Style::Wing::Low:
+        default: return -d.height * 0.32f;
+    }
+}
+
+// The engine positions (x on the wing, or 0 for the nose and the tail).
+std::vector<float> engineXs(const Style& st, const Dims& d) {
+    switch (st.engines) {
+        case Style::Engines::Twin: return {-d.span * 0.2f, d.span * 0.2f};
+        case Style::Engines::Quad: return {-d.span * 0.34f, -d.span * 0.17f, d.span * 0.17f, d.span * 0.34f};
+        case Style::Engines::TwinJet: return {-d.width * 0.3f, d.width * 0.3f};
+        default: return {0.0f};
+    }
+}
+
+bool isJet(const Style& st) { return st.engines == Style::Engines::Jet || st.engines == Style::Engines::TwinJet; }
+
+// The body, wings, tail and cockpit, drawn on the bank transform.
+std::shared_ptr<Mesh> airframeMesh(const Style& st, const Dims& d) {
+    LowPoly lp;
+    const float L = d.length, r = d.width * 0.5f;
+    const glm::mat4 body = glm::scale(glm::mat4(1.0f), Vec3(1.0f, d.height / d.width, 1.0f));
+    const int sides = 8;
+    const float noseZ = L * 0.5f, tailEnd = -L * 0.5f;
+    if (isJet(st)) {
+        lp.tube(body, noseZ - L * 0.28f, r, noseZ, 0.0f, sides, st.body);  // the pointed nose
+    } else {
+        lp.tube(body, noseZ - L * 0.12f, r, noseZ, r * 0.7f, sides, st.body);
+    }
+    lp.tube(body, -L * 0.15f, r, noseZ - (isJet(st) ? L * 0.28f : L * 0.12f), r, sides, st.body);
+    lp.tube(body, tailEnd, r * (isJet(st) ? 0.7f : 0.25f), -L * 0.15f, r, sides, st.body);
+    // A stripe down the side and the cockpit glass.
+    lp.box(placeAt({0.0f, 0.0f, 0.0f}), {d.width * 1.02f, d.height * 0.16f, L * 0.55f}, st.trim);
+    const Color glass{0.20f, 0.32f, 0.45f, 1.0f};
+    const float cockpitZ = isJet(st) ? noseZ - L * 0.33f : noseZ - L * 0.2f;
+    lp.box(placeAt({0.0f, d.height * 0.38f, cockpitZ}), {d.width * 0.8f, d.height * 0.4f, L * 0.16f}, glass);
+    // Wings, a little darker below the trim tips.
+    const float wy = wingY(st, d);
+    lp.box(placeAt({0.0f, wy, d.wingZ}), {d.span, d.thick, d.chord}, st.wingColor);
+    for (float side : {-1.0f, 1.0f})
+        lp.box(placeAt({side * (d.span * 0.5f - d.span * 0.04f), wy + 0.01f, d.wingZ}),
+               {d.span * 0.08f, d.thick * 1.1f, d.chord * 1.01f}, st.trim);
+    // Tail.
+    const float finBase = d.height * 0.4f;
+    lp.box(placeAt({0.0f, finBase + d.fin * 0.5f, d.tailZ}), {d.thick, d.fin, d.tailChord}, st.trim);
+    const float tailY = st.tTail ? finBase + d.fin : 0.0f;
+    lp.box(placeAt({0.0f, tailY, d.tailZ}), {d.tailSpan, d.thick, d.tailChord * 0.9f}, st.wingColor);
+    // Engines on the wings: nacelles.
+    if (st.engines == Style::Engines::Twin || st.engines == Style::Engines::Quad)
+        for (float x : engineXs(st, d))
+            lp.tube(placeAt({x, wy - d.thick, d.wingZ}), -d.chord * 0.6f, r * 0.35f, d.chord * 0.9f, r * 0.45f, 6,
+                    st.body);
+    if (isJet(st))  // the intakes either side of the cockpit
+        for (float side : {-1.0f, 1.0f})
+            lp.box(placeAt({side * r * 1.05f, -d.height * 0.1f, d.wingZ + d.chord * 0.4f}),
+                   {d.width * 0.35f, d.height * 0.5f, L * 0.25f}, Color(Vec3(st.body) * 0.8f, 1.0f));
+    return lp.take("Airframe");
+}
+
+// The visible gear: wheels on struts, or floats.
+std::shared_ptr<Mesh> gearMesh(const Style& st, const Dims& d) {
+    LowPoly lp;
+    const Color strut{0.25f, 0.25f, 0.27f, 1.0f}, tyre{0.12f, 0.12f, 0.12f, 1.0f};
+    const float up = d.gearHeight;  // from the ground to the body's centre
+    if (st.floats) {
+        for (float side : {-0.5f, 0.5f}) {
+            const float x = side * d.track;
+            lp.tube(placeAt({x, d.wheel, 0.0f}), -d.length * 0.35f, d.wheel * 0.6f, d.length * 0.3f, d.wheel * 0.9f,
+                    6, st.trim);
+            lp.tube(placeAt({x, d.wheel, 0.0f}), d.length * 0.3f, d.wheel * 0.9f, d.length * 0.42f, 0.0f, 6, st.trim);
+            for (float z : {d.length * 0.15f, -d.length * 0.12f})
+                lp.box(placeAt({x * 0.6f, (up + d.wheel) * 0.5f, z}), {std::fabs(x) * 0.9f, 0.12f, 0.3f}, strut);
+        }
+        return lp.take("Floats");
+    }
+    auto wheel = [&](float x, float z) {
+        lp.box(placeAt({x, d.wheel, z}), {d.wheel * 0.7f, d.wheel * 2.0f, d.wheel * 2.0f}, tyre);
+        lp.box(placeAt({x, (up - d.height * 0.3f + d.wheel) * 0.5f + d.wheel * 0.5f, z}),
+               {0.12f, up - d.height * 0.3f - d.wheel, 0.12f}, strut);
+    };
+    wheel(0.0f, d.noseWheelZ);
+    wheel(-d.track * 0.5f, d.mainWheelZ);
+    wheel(d.track * 0.5f, d.mainWheelZ);
+    return lp.take("Wheels");
+}
+
+std::shared_ptr<Mesh> propellerMesh(const Style& st, float radius) {
+    LowPoly lp;
+    const Color blade{0.18f, 0.18f, 0.18f, 1.0f};
+    lp.box(placeAt({0.0f, 0.0f, 0.0f}), {radius * 0.16f, radius * 2.0f, 0.06f}, blade);
+    lp.box(placeAt({0.0f, 0.0f, 0.0f}), {radius * 2.0f, radius * 0.16f, 0.06f}, blade);
+    lp.tube(glm::mat4(1.0f), -0.1f, radius * 0.22f, radius * 0.35f, 0.0f, 6, st.trim);  // the spinner
+    return lp.take("Propeller");
+}
+
+std::shared_ptr<Mesh> flameMesh(float radius) {
+    LowPoly lp;
+    lp.tube(glm::mat4(1.0f), -radius * 5.0f, 0.0f, 0.0f, radius, 6, {1.0f, 0.62f, 0.20f, 0.85f});
+    lp.tube(glm::mat4(1.0f), -radius * 2.5f, 0.0f, 0.02f, radius * 0.55f, 6, {1.0f, 0.95f, 0.7f, 0.9f});
+    return lp.take("JetFlame");
+}
+
+// Draws the aircraft on its bank transform and adds its effects: propellers, jet flames and the
+// wing-tip trails.
+void buildModel(Builder& b, const Style& st, const Dims& d, GameObject* root, GameObject* subModel, GameObject* gear,
+                Aircraft* aircraft) {
+    static const auto bodyMat = vertexColored("Aircraft");
+    GameObject* frame = b.part("Airframe", subModel, Vec3(0.0f));
+    frame->AddComponent<MeshRenderer>(airframeMesh(st, d), bodyMat);
+    gear->AddComponent<MeshRenderer>(gearMesh(st, d), bodyMat);
+    (void)root;
+
+    const float wy = wingY(st, d);
+    if (isJet(st)) {
+        static const auto flameMat = [] {
+            auto m = vertexColored("JetFlame");
+            m->lit = false;
+            m->transparent = true;
+            m->blend = Material::Blend::Additive;
+            return m;
+        }();
+        int i = 0;
+        for (float x : engineXs(st, d)) {
+            GameObject* nozzle = b.part(i == 0 ? "JetFlame" : "JetFlame2", subModel, {x, 0.0f, -d.length * 0.5f});
+            nozzle->AddComponent<MeshRenderer>(flameMesh(d.width * 0.22f), flameMat);
+            nozzle->AddComponent<JetFlame>()->plane = aircraft;
+            ++i;
+        }
+    } else {
+        int i = 0;
+        for (float x : engineXs(st, d)) {
+            const bool nose = st.engines == Style::Engines::Nose;
+            const Vec3 at = nose ? Vec3(0.0f, 0.0f, d.length * 0.5f + 0.05f)
+                                 : Vec3(x, wy - d.thick, d.wingZ + d.chord * 0.9f + 0.05f);
+            GameObject* prop = b.part(i == 0 ? "Propeller" : fmt::format("Propeller{}", i + 1).c_str(), subModel, at);
+            prop->AddComponent<MeshRenderer>(propellerMesh(st, st.propRadius), bodyMat);
+            prop->AddComponent<Propeller>()->plane = aircraft;
+            ++i;
+        }
+    }
+
+    // Wing-tip trails.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* tip = b.part(side < 0 ? "WingTipLeft" : "WingTipRight", subModel,
+                                 {side * d.span * 0.5f, wy, d.wingZ - d.chord * 0.5f});
+        auto* trail = tip->AddComponent<TrailRenderer>();
+        trail->time = 0.0f;
+        trail->startWidth = 0.25f;
+        trail->endWidth = 0.0f;
+        trail->color = {1.0f, 1.0f, 1.0f, 0.55f};
+        trail->endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+        trail->minVertexDistance = 0.5f;
+        auto* handler = tip->AddComponent<TrailHandler>();
+        handler->aircraft = aircraft;
+        handler->trail = trail;
+    }
+}
+
+std::vector<std::string> readSets(const json& e, const std::string& where) {
+    std::vector<std::string> sets;
+    auto it = e.find("sets");
+    if (it == e.end()) return sets;
+    const auto& known = aircraftSetNames();
+    if (!it->is_array()) throw ContentError(fmt::format("{}: \"sets\": expected a list of set names", where));
+    for (const json& s : *it) {
+        const std::string name = s.is_string() ? s.get<std::string>() : s.dump();
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            std::string all;
+            for (const auto& k : known) all += (all.empty() ? "" : ", ") + k;
+            throw ContentError(fmt::format("{}: \"sets\": no aircraft set \"{}\" (there are: {})", where, name, all));
+        }
+        sets.push_back(name);
+    }
+    return sets;
+}
+
+json readShop(const json& e, const std::string& where) {
+    json shop = {{"unlockMethod", "Purchase"}, {"normalPrice", 0},     {"unlockPage", 0},
+                 {"spriteID", 0},              {"cameraDistance", 15}, {"cameraClamp", -85}};
+    auto it = e.find("shop");
+    if (it == e.end()) return shop;
+    const std::string sw = where + ": shop";
+    onlyKeys(*it, {"unlockMethod", "normalPrice", "unlockPage", "spriteID", "cameraDistance", "cameraClamp"}, sw);
+    if (it->contains("unlockMethod")) {
+        const json& m = (*it)["unlockMethod"];
+        const std::string v = m.is_string() ? m.get<std::string>() : m.dump();
+        if (std::find(kUnlockMethods.begin(), kUnlockMethods.end(), v) == kUnlockMethods.end())
+            throw ContentError(fmt::format(
+                "{}: unlockMethod: \"{}\" is not Purchase, Unlock, Lottery or AlwaysAvailable", sw, v));
+        shop["unlockMethod"] = v;
+    }
+    for (const char* k : {"normalPrice", "unlockPage", "spriteID"})
+        if (it->contains(k)) {
+            const json& v = (*it)[k];
+            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 2147483647LL)
+                throw ContentError(fmt::format("{}: {}: expected a whole number of at least 0", sw, k));
+            shop[k] = v;
+        }
+    for (const char* k : {"cameraDistance", "cameraClamp"})
+        if (it->contains(k)) shop[k] = number(*it, k, sw);
+    if (shop["unlockMethod"] == "Purchase" && shop["normalPrice"].get<int>() <= 0)
+        throw ContentError(fmt::format("{}: normalPrice: a Purchase aircraft needs a price above 0", sw));
+    return shop;
 }
 
 }  // namespace
@@ -171,6 +469,12 @@ GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
         aircraft->groundHeightRaycast = layerMask(entry, "groundHeightLayers", where);
         loadInto(*aircraft, entry, "Aircraft", *root, where);
 
+        const Dims dims{length,        width,        height,     dim("wingSpan"),   dim("wingChord"),
+                        dim("wingThickness"), at("wingZ"), dim("tailSpan"), tailChord,  fin,
+                        tailZ,         gearHeight,   r,          track,             at("noseWheelZ"),
+                        at("mainWheelZ")};
+        buildModel(b, readStyle(entry, where), dims, root, subModel, gear, aircraft);
+
         auto* control = root->AddComponent<AirplaneControl>();
         control->aircraft = aircraft;
         aircraft->controller = control;
@@ -190,12 +494,78 @@ GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
     return root;
 }
 
+GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
+    onlyKeys(entry, {"name", "height", "parachuteSize", "cameraLook", "parachuteLook", "colors", "groundHeightLayers",
+                     "Rigidbody", "Aircraft"},
+             where);
+    Builder b;
+    b.layer = Physics::nameToLayer("Player");
+    if (b.layer < 0) b.layer = 11;
+    GameObject* root = b.engine.createTemplate("SkyDiver");
+    root->layer = b.layer;
+    try {
+        const float h = positive(entry, "height", where);
+        const float canopy = positive(entry, "parachuteSize", where);
+        Color suit{0.95f, 0.45f, 0.1f, 1.0f}, chute{0.15f, 0.55f, 0.95f, 1.0f}, skin{0.9f, 0.72f, 0.58f, 1.0f};
+        if (auto c = entry.find("colors"); c != entry.end()) {
+            onlyKeys(*c, {"suit", "parachute", "skin"}, where + ": colors");
+            suit = styleColor(*c, "suit", suit, where);
+            chute = styleColor(*c, "parachute", chute, where);
+            skin = styleColor(*c, "skin", skin, where);
+        }
+        GameObject* model = b.part("Model", root, Vec3(0.0f));
+        GameObject* subModel = b.part("SubModel", model, Vec3(0.0f));
+        GameObject* gear = b.part("LandingGear", root, {0.0f, -h * 0.5f, 0.0f});
+        Builder::box(b.part("Body", root, Vec3(0.0f)), {h * 0.3f, h, h * 0.25f});
+        Builder::wheel(b.part("Feet", gear, {0.0f, 0.15f, 0.0f}), 0.15f);
+
+        // A person: legs, body, arms spread, head.
+        LowPoly lp;
+        lp.box(placeAt({0.0f, -h * 0.27f, 0.0f}), {h * 0.22f, h * 0.45f, h * 0.12f}, suit);
+        lp.box(placeAt({0.0f, h * 0.12f, 0.0f}), {h * 0.26f, h * 0.36f, h * 0.14f}, suit);
+        lp.box(placeAt({0.0f, h * 0.22f, 0.0f}), {h * 0.8f, h * 0.08f, h * 0.08f}, suit);
+        lp.box(placeAt({0.0f, h * 0.4f, 0.0f}), {h * 0.13f, h * 0.14f, h * 0.13f}, skin);
+        b.part("Person", subModel, Vec3(0.0f))->AddComponent<MeshRenderer>(lp.take("SkyDiver"), vertexColored("SkyDiver"));
+
+        GameObject* parachute = b.part("Parachute", root, {0.0f, canopy * 1.1f, 0.0f});
+        lp.tube(glm::rotate(glm::mat4(1.0f), -1.5707963f, Vec3(1, 0, 0)), 0.0f, canopy * 0.5f, canopy * 0.25f,
+                canopy * 0.2f, 8, chute);
+        parachute->AddComponent<MeshRenderer>(lp.take("Parachute"), vertexColored("Parachute"));
+        parachute->SetActive(false);
+
+        GameObject* look = b.part("CamLookTarget", root, vec3(entry, "cameraLook", where));
+        GameObject* seat = b.part("CamPosTarget", root, {0.0f, h, -h * 4.0f});
+        b.part("ParachuteLook", root, vec3(entry, "parachuteLook", where));
+
+        auto* body = root->AddComponent<Rigidbody>();
+        loadInto(*body, entry, "Rigidbody", *root, where);
+        auto* aircraft = root->AddComponent<Aircraft>();
+        aircraft->model = &model->transform();
+        aircraft->subModel = &subModel->transform();
+        aircraft->landingGear = &gear->transform();
+        aircraft->camPosTarget = &seat->transform();
+        aircraft->camLookTarget = &look->transform();
+        aircraft->rBody = body;
+        aircraft->groundHeightRaycast = layerMask(entry, "groundHeightLayers", where);
+        loadInto(*aircraft, entry, "Aircraft", *root, where);
+        if (!aircraft->skyDiver)
+            throw ContentError(fmt::format("{}: Aircraft.skyDiver: the sky-diver must have skyDiver set", where));
+        auto* autopilot = root->AddComponent<AutoAircraftControl>();
+        autopilot->aircraft = aircraft;
+        autopilot->setEnabled(false);
+    } catch (...) {
+        b.engine.destroyImmediate(root);
+        throw;
+    }
+    return root;
+}
+
 AircraftCatalogue AircraftCatalogue::load(const std::filesystem::path& file) {
     return fromJson(readJsonFile(file), file.string());
 }
 
 AircraftCatalogue AircraftCatalogue::fromJson(const json& j, const std::string& file) {
-    onlyKeys(j, {"aircraft"}, file);
+    onlyKeys(j, {"aircraft", "skyDiver"}, file);
     const json& list = member(j, "aircraft", file);
     if (!list.is_array() || list.empty())
         throw ContentError(fmt::format("{}: \"aircraft\": expected a list of at least one aircraft", file));
@@ -211,14 +581,24 @@ AircraftCatalogue AircraftCatalogue::fromJson(const json& j, const std::string& 
             if (cat.find(a.itemID))
                 throw ContentError(fmt::format("{}: \"itemID\": \"{}\" is used twice", where, a.itemID));
             a.name = text(e, "name", where);
+            a.sets = readSets(e, where);
+            a.shop = readShop(e, where);
             a.templ = buildAircraftTemplate(e, where);
             cat.aircraft_.push_back(std::move(a));
         }
+        if (j.contains("skyDiver")) cat.skyDiver_ = buildSkyDiverTemplate(j["skyDiver"], file + ": skyDiver");
     } catch (...) {
         for (auto& a : cat.aircraft_) Engine::get().destroyImmediate(a.templ);
         throw;
     }
     return cat;
+}
+
+std::vector<const CatalogueAircraft*> AircraftCatalogue::set(const std::string& name) const {
+    std::vector<const CatalogueAircraft*> out;
+    for (const auto& a : aircraft_)
+        if (std::find(a.sets.begin(), a.sets.end(), name) != a.sets.end()) out.push_back(&a);
+    return out;
 }
 
 const CatalogueAircraft* AircraftCatalogue::find(const std::string& itemID) const {

@@ -14,10 +14,22 @@
 
 namespace aero::content {
 
+// The aircraft sets of the hangar, one per kind of mission, by their AircraftSet names.
+inline const std::vector<std::string>& aircraftSetNames() {
+    static const std::vector<std::string> names = {"Dogfight", "Water",     "CropDuster", "PassengerSmall",
+                                                   "PassengerLarge", "Racing", "Cargo", "Formation",
+                                                   "MilitaryCargo", "jet"};
+    return names;
+}
+
 struct CatalogueAircraft {
     std::string itemID;
     std::string name;
     GameObject* templ = nullptr;  // the aircraft template, outside the live scene
+    std::vector<std::string> sets;  // the hangar sets it is offered in (aircraftSetNames)
+    // The shop data of its catalogue entry: unlockMethod (Purchase, Unlock, Lottery,
+    // AlwaysAvailable), normalPrice, unlockPage, spriteID, cameraDistance, cameraClamp.
+    nlohmann::json shop;
 };
 
 class AircraftCatalogue {
@@ -28,6 +40,10 @@ public:
     static AircraftCatalogue fromJson(const nlohmann::json& j, const std::string& file);
 
     const std::vector<CatalogueAircraft>& aircraft() const { return aircraft_; }
+    // The sky-diver template (an Aircraft with skyDiver set); null when the file has none.
+    GameObject* skyDiver() const { return skyDiver_; }
+    // The entries of one hangar set, in catalogue order.
+    std::vector<const CatalogueAircraft*> set(const std::string& name) const;
     // Null when no entry has that id.
     const CatalogueAircraft* find(const std::string& itemID) const;
     // "plane1, plane2" for messages.
@@ -38,9 +54,12 @@ public:
 
 private:
     std::vector<CatalogueAircraft> aircraft_;
+    GameObject* skyDiver_ = nullptr;
 };
 
 // Builds one aircraft template from its catalogue entry; `where` names the file and entry.
 GameObject* buildAircraftTemplate(const nlohmann::json& entry, const std::string& where);
+// Builds the sky-diver template from the catalogue's "skyDiver" entry.
+GameObject* buildSkyDiverTemplate(const nlohmann::json& entry, const std::string& where);
 
 }  // namespace aero::content

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "content/ContentJson.h"
+#include "content/HudBuilder.h"
+#include "content/IslandWorld.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
@@ -10,12 +12,16 @@
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
 #include "flight/SpeedControl.h"
+#include "missions/AreaData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CurvedWorld.h"
+#include "platform/render/Light.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
@@ -103,18 +109,80 @@ GameControl* buildHud(SpeedControl*& throttle) {
 
 }  // namespace
 
-FlightScene FlightScene::build(const std::filesystem::path& dir) {
+namespace {
+
+Color skyColor(const json& j, const char* key, Color def, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number())
+        throw ContentError(fmt::format("{}: {}: expected [r, g, b] from 0 to 1", where, key));
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f};
+}
+
+float skyNumber(const json& j, const char* key, float def, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (!it->is_number()) throw ContentError(fmt::format("{}: {}: expected a number", where, key));
+    return it->get<float>();
+}
+
+// The camera's lens and the sky: background, fog and world bend, the sun and the ambient light.
+void buildSky(const json& sky, const std::string& where, GameObject& cameraObj, Transform* world) {
+    onlyKeys(sky, {"color", "fogStart", "fogEnd", "bend", "sun", "sunColor", "sunIntensity", "ambient", "farClip",
+                   "nearClip"},
+             where);
+    Engine& e = Engine::get();
+    const Color color = skyColor(sky, "color", {0.56f, 0.75f, 0.93f, 1.0f}, where);
+    auto* cam = cameraObj.GetComponent<Camera>();
+    if (!cam) cam = cameraObj.AddComponent<Camera>();
+    cameraObj.tag = "MainCamera";
+    cam->backgroundColor = color;
+    cam->farClipPlane = skyNumber(sky, "farClip", 30000.0f, where);
+    cam->nearClipPlane = skyNumber(sky, "nearClip", 1.0f, where);
+    // Everything but the interface layer (5).
+    cam->cullingMask = ~(1 << 5);
+
+    GameObject* sunObj = e.createObject("Sun", world);
+    Vec3 sunEuler(50.0f, 35.0f, 0.0f);
+    if (auto it = sky.find("sun"); it != sky.end()) {
+        if (!it->is_array() || it->size() != 3)
+            throw ContentError(fmt::format("{}: sun: expected Euler angles [x, y, z]", where));
+        sunEuler = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    }
+    sunObj->transform().setRotation(math::euler(sunEuler.x, sunEuler.y, sunEuler.z));
+    auto* sun = sunObj->AddComponent<Light>();
+    sun->color = skyColor(sky, "sunColor", sun->color, where);
+    sun->intensity = skyNumber(sky, "sunIntensity", 1.0f, where);
+    RenderSettings::ambientLight = skyColor(sky, "ambient", RenderSettings::ambientLight, where);
+
+    auto* curve = world->gameObject().AddComponent<CurvedWorld>();
+    curve->bendSize = {0.0f, skyNumber(sky, "bend", 0.0f, where), 0.0f};
+    curve->fogStart = skyNumber(sky, "fogStart", 4000.0f, where);
+    curve->fogEnd = skyNumber(sky, "fogEnd", 25000.0f, where);
+    curve->fogColor = color;
+}
+
+}  // namespace
+
+FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
     FlightScene s;
     Engine& e = Engine::get();
     s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
 
-    const std::filesystem::path worldFile = dir / "devworld.json";
+    const std::filesystem::path worldFile = dir / worldName;
     const std::string where = worldFile.string();
     json world = readJsonFile(worldFile);
-    onlyKeys(world, {"GameHandler", "map"}, where);
-    GameObject* mapTemplate = buildNode(member(world, "map", where), where + ": map");
-    if (mapTemplate->GetComponentsInChildren<LandingArea>(true).empty())
-        throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
+    onlyKeys(world, {"GameHandler", "map", "sky"}, where);
+    const json& mapJson = member(world, "map", where);
+    // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
+    const bool islands = mapJson.is_object() && mapJson.contains("terrain");
+    GameObject* mapTemplate = nullptr;
+    if (!islands) {
+        mapTemplate = buildNode(mapJson, where + ": map");
+        if (mapTemplate->GetComponentsInChildren<LandingArea>(true).empty())
+            throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
+    }
 
     s.main = e.createObject("Main")->AddComponent<Main>();
     s.audio = buildAudio(dir / "audio.json");
@@ -123,20 +191,42 @@ FlightScene FlightScene::build(const std::filesystem::path& dir) {
 
     // The flight, with the world below it so that it finds the landing areas when created.
     GameObject* game = e.createObject("Game");
-    s.map = instantiate(*mapTemplate, &game->transform());
+    if (islands) {
+        IslandWorld w = buildIslandWorld(mapJson, where + ": map", &game->transform());
+        s.map = w.root;
+        s.terrain = w.terrain;
+        for (AreaData* a : w.deliveryAreas) s.deliveryAreas.emplace_back(a);
+    } else {
+        s.map = instantiate(*mapTemplate, &game->transform());
+    }
+    if (islands || world.contains("sky")) {
+        static const json kNoSky = json::object();
+        buildSky(world.contains("sky") ? world["sky"] : kNoSky, where + ": sky", s.camera->gameObject(),
+                 &s.map->transform());
+    }
     s.handler = game->AddComponent<GameHandler>();
     loadNamed(*s.handler, member(world, "GameHandler", where), where + ": GameHandler", *game);
     s.handler->map = &s.map->transform();
+    if (s.handler->landingAreas.empty())
+        throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
     for (const auto& area : s.handler->landingAreas)
         if (!area->spawnPoint)
             throw ContentError(
                 fmt::format("{}: map: LandingArea \"{}\" has no spawnPoint", where, area->areaID));
 
+    HudBuilder::build(*s.hud, dir / "hud.json");
     s.main->controls = s.hud;
     s.main->cam = s.camera;
     s.main->map = s.handler->map;
     s.main->gameHandler = s.handler;
     return s;
+}
+
+void FlightScene::placeCamera(const Vec3& position, float yaw, float pitch) const {
+    if (!camera) return;
+    Transform& t = camera->transform();
+    t.setPosition(position);
+    t.setRotation(math::euler(pitch, yaw, 0.0f));
 }
 
 Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) {
@@ -194,6 +284,7 @@ Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) 
 
     // The flight begins: HUD ready, the aircraft handed to the pilot.
     hud->gameObject().SetActive(true);
+    hud->init();
     throttle->setValue(0.0f);
     if (hud->stallingWarning) hud->stallingWarning->SetActive(false);
     if (hud->outboundWarning) hud->outboundWarning->SetActive(false);
@@ -203,17 +294,35 @@ Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) 
 }
 
 json FlightScene::list() const {
-    json out = {{"aircraft", json::array()}, {"landingAreas", json::array()}};
+    json out = {{"aircraft", json::array()}, {"landingAreas", json::array()}, {"deliveryAreas", json::array()}};
     for (const auto& a : catalogue.aircraft())
-        out["aircraft"].push_back(
-            {{"itemID", a.itemID}, {"name", a.name}, {"tuning", AircraftCatalogue::tuning(*a.templ)}});
+        out["aircraft"].push_back({{"itemID", a.itemID},
+                                   {"name", a.name},
+                                   {"sets", a.sets},
+                                   {"shop", a.shop},
+                                   {"tuning", AircraftCatalogue::tuning(*a.templ)}});
     for (const auto& area : handler->landingAreas) {
         Vec3 p = area->spawnPoint ? area->spawnPoint->position() : Vec3(0.0f);
         float yaw = area->spawnPoint ? math::eulerAngles(area->spawnPoint->rotation()).y : 0.0f;
         out["landingAreas"].push_back({{"areaID", area->areaID},
                                        {"areaName", area->areaName},
                                        {"spawn", {floatJson(p.x), floatJson(p.y), floatJson(p.z)}},
-                                       {"spawnYaw", floatJson(yaw + 0.0f)}});
+                                       {"spawnYaw", floatJson(yaw + 0.0f)},
+                                       {"missionTypeList", area->missionTypeList},
+                                       {"missionType", area->missionType}});
+    }
+    for (const auto& ref : deliveryAreas) {
+        const AreaData* d = ref.get();
+        if (!d) continue;
+        Vec3 p = d->transform().position();
+        json subs = json::array();
+        for (const auto& sub : d->subArea)
+            if (sub) subs.push_back(sub->AreaName);
+        out["deliveryAreas"].push_back({{"AreaName", d->AreaName},
+                                        {"position", {floatJson(p.x), floatJson(p.y), floatJson(p.z)}},
+                                        {"radius", floatJson(d->radius)},
+                                        {"subArea", subs},
+                                        {"deliveryItemName", d->deliveryItemName}});
     }
     return out;
 }

@@ -95,6 +95,12 @@ void AirplaneControl::lateUpdate() {
     Main* main = Main::instance.get();
     if (main && main->gameHandler && main->gameHandler->isPaused) return;
     shakeDuration -= Time::deltaTime;
+    if (!main || !main->cam) return;
+    GameCamera& cam = *main->cam;
+    if (!aircraft) return;
+    cam.updateFollowAndLook();
+    // Shake, and a view that lags behind the turn.
+    cam.transform().Rotate(Vec3(shakeY, shakeX - aircraft->horizontalSpeed, 0.0f));
 }
 
 }  // namespace aero

@@ -1,14 +1,60 @@
 #pragma once
-// The component on the single 3D game camera (Main::cam). The aircraft, its controller and the
-// failure screen place the camera through its transform; the chase, horizon, splash and the
-// world bending come with the camera work.
+// The component on the single 3D game camera (Main::cam). It chases the active aircraft when its
+// controller asks (updateFollowAndLook), keeps the horizon under the camera, throws a water splash
+// in front of a low, fast aircraft over the sea and bends the world by the camera's height.
+// Without an authored curved-world controller it drives the one that is enabled.
 
 #include "platform/engine/GameObject.h"
 
 namespace aero {
 
+class CurvedWorld;
+class ParticleSystem;
+
+// An ease-in-out curve from (0, 0) to (1, 1): flat at both ends, held beyond them.
+struct EaseCurve {
+    float evaluate(float t) const;
+};
+
 class GameCamera : public Component {
     AERO_COMPONENT(GameCamera)
+public:
+    static constexpr float kFieldOfView = 60.0f;
+    static constexpr float kFarClip = 15000.0f;
+    static constexpr float kFarClipLowDetail = 5000.0f;
+
+    Ref<Transform> horizon;
+    Ref<ParticleSystem> waterSplash;
+    Ref<CurvedWorld> curveWorld;
+    EaseCurve curveWorldController;
+    float maxCurveHeight = 4000.0f;
+    float maxCurveValue = -0.06f;
+    Ref<Transform> sun, moon, flare;
+    float distance = 0.0f;
+    float targetDistance = 0.0f;
+    float rollShift = 0.0f;
+    // The bend size in effect (0 at sea level, maxCurveValue at maxCurveHeight and above).
+    float bend = 0.0f;
+
+    // Our curved-world controller drops the world by bendSize.y times the squared distance ahead
+    // of the camera (its x and z sizes shift the world sideways and along the view). The bend
+    // sizes of this camera are the world's downward curvature along x and z, and reach the
+    // controller as its y size times this scale: the full -0.06 drops a point 10 km ahead by 600.
+    static constexpr float kRendererBendScale = 1e-4f;
+
+    void fields(FieldVisitor& v) override;
+    void start() override;
+    void lateUpdate() override;
+
+    // One step of the chase behind the active aircraft.
+    void updateFollowAndLook();
+    // The horizon under the camera, and the water splash.
+    void updateHorizon();
+    void lockCameraToAircraft() { updateHorizon(); }
+    void resetCameraSetting();
+
+    // The bend size for a camera height.
+    float bendFor(float height) const;
 };
 
 }  // namespace aero

@@ -1,19 +1,40 @@
 #pragma once
-// The HUD throttle. The flight model reads `value`; the draggable slider, fill bar, speedometer
-// needle and altimeter come with the HUD work.
+// The HUD throttle slider with its fill bar, the speedometer needle and the altimeter. The flight
+// model reads `value`.
+
+#include <string>
 
 #include "platform/engine/GameObject.h"
 
 namespace aero {
 
+class ScrollBar;
+class TextMesh;
+
 class SpeedControl : public Component {
     AERO_COMPONENT(SpeedControl)
 public:
-    Ref<GameObject> slider;  // the slider's visible part; hidden for the sky-diver
-    float value = 0.0f;      // the throttle, 0 to 1
+    Ref<ScrollBar> scrollBar;  // the slider the player drags; its value is the throttle
+    Ref<GameObject> slider;    // the slider's visible part; hidden for the sky-diver
+    Ref<Transform> speedFill;  // local x scale = the throttle
+    Ref<Transform> speedArrow;  // the speedometer needle
+    Ref<TextMesh> altiText;    // the altimeter
+    float value = 0.0f;        // the throttle, 0 to 1
+    float speedoTopSpeed = 0.0f;  // speed at full needle deflection
+    Vec3 arrowEuler{0.0f};        // needle rotation, Euler degrees
+    std::string altimeter;        // the altimeter's reading, as altiText shows it
 
     void fields(FieldVisitor& v) override;
-    void setValue(float num) { value = num; }
+    void update() override;
+
+    void setValue(float num);
+
+    // The altimeter's text for a height: the last five characters of "00000" and the height
+    // truncated toward zero (123.7 -> "00123", 123456 -> "23456", -5.3 -> "000-5").
+    static std::string altimeterText(float height);
+    // The needle's z angle at a fraction t of the top speed, before the engine-failure jitter:
+    // r * t * 2 - 315 * t with r in [0, 1).
+    static float needleAngle(float t, float r) { return r * t * 2.0f - 315.0f * t; }
 };
 
 }  // namespace aero

@@ -6,6 +6,7 @@ namespace aero {
 
 namespace {
 const bool registered = registerStaticReset([] {
+    GameData::currency = 0;
     GameData::calibrateValue = 0.0f;
     GameData::lowQuality = false;
 });

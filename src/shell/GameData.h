@@ -5,6 +5,8 @@
 namespace aero {
 
 struct GameData {
+    // The saved coin total.
+    static inline int currency = 0;
     // The neutral tilt of the device: minus the accelerometer's y reading when the flight was
     // started from the briefing; the pilot input measures the pitch tilt from it.
     static inline float calibrateValue = 0.0f;

@@ -1,10 +1,14 @@
 #include "shell/Main.h"
 
+#include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
+#include "flight/LockObject.h"
+#include "flight/RadarObject.h"
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
@@ -24,6 +28,9 @@ void Main::fields(FieldVisitor& v) {
     v.field("explodeObject", explodeObject);
     v.field("map", map);
     v.field("gameHandler", gameHandler);
+    v.field("lockObject", lockObject);
+    v.field("radarObject", radarObject);
+    v.field("airplaneMode", airplaneMode);
     v.field("failedReason", failedReason);
 }
 
@@ -37,6 +44,33 @@ void Main::initFailedScreen(const std::string& reason) {
     if (controls) controls->gameObject().SetActive(false);
     failedReason = reason;
     if (pauseMenu) pauseMenu->SetActive(false);
+}
+
+void Main::onButtonDown(const std::string& id) {
+    Aircraft* a = Aircraft::activeAircraft.get();
+    if (!a) return;
+    if (id == "fire weapon 1") a->FireWeapon1();
+    else if (id == "booster") a->BoostStart();
+}
+
+void Main::onButtonUp(const std::string& id) {
+    Aircraft* a = Aircraft::activeAircraft.get();
+    if (!a) return;
+    if (id == "fire weapon 1") a->StopFireWeapon1();
+    else if (id == "booster") a->BoostEnd();
+}
+
+void Main::onButtonPress(const std::string& id) {
+    if (id == "timeBoost") {
+        Time::timeScale = Time::timeScale == 1.0f ? 2.0f : 1.0f;
+        if (controls) controls->updateSpeedButton();
+        return;
+    }
+    Aircraft* a = Aircraft::activeAircraft.get();
+    if (!a) return;
+    if (id == "toggleLandingGear") a->ToggleWheel();
+    else if (id == "LandingGear") a->ToggleLandingGear();
+    else if (id == "lookBack") a->ToggleLookBack();
 }
 
 GameObject* Main::createExplodeObject(GameObject* trigger, Transform* parent) {

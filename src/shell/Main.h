@@ -1,8 +1,8 @@
 #pragma once
 // The game's central controller, reached by every part of the game through Main::instance.
 // This holds the members the flight calls into so far: the HUD, the game camera, the world root,
-// the flight, the failure screen and the debris effect. Screens and the command table come with
-// the shell screens.
+// the flight, the failure screen, the debris effect, and the command entry points with the
+// flight's commands. Screens and the menu commands come with the shell screens.
 
 #include <string>
 
@@ -13,6 +13,8 @@ namespace aero {
 class GameControl;
 class GameCamera;
 class GameHandler;
+class LockObject;
+class RadarObject;
 
 class Main : public Component {
     AERO_COMPONENT(Main)
@@ -25,6 +27,9 @@ public:
     Ref<GameObject> explodeObject;  // template of the debris effect made by createExplodeObject
     Ref<Transform> map;             // the world root
     Ref<GameHandler> gameHandler;   // the flight
+    Ref<LockObject> lockObject;     // template of the lock marker
+    Ref<RadarObject> radarObject;   // template of the radar blip
+    bool airplaneMode = true;       // the player flies the airplane (not the sky-diver)
     // The reason shown by the last opened failure screen; read by the failure screen once it
     // exists, and by tests and dumps until then.
     std::string failedReason;
@@ -35,6 +40,12 @@ public:
     // Opens the failure screen with a reason ("Your plane has crashed"): fail music, the camera
     // under the world root, HUD and pause menu off.
     void initFailedScreen(const std::string& reason);
+    // The command entry points: a button pressed down, released, and tapped. Ids are compared
+    // exactly; an id that means nothing here does nothing.
+    void onButtonDown(const std::string& id);
+    void onButtonUp(const std::string& id);
+    void onButtonPress(const std::string& id);
+
     // A copy of the debris template at the trigger's position and rotation, under `parent`.
     GameObject* createExplodeObject(GameObject* trigger, Transform* parent);
 };

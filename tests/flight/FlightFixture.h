@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         resetStatics();
         Input::reset();
-        scene = content::FlightScene::build();
+        scene = content::FlightScene::build(content::contentDir(), "devworld.json");
     }
     void TearDown() override {
         resetStatics();

@@ -34,7 +34,9 @@ TEST(FlightCli, TakeOffAndClimbFromTheRunway) {
     TempDir dir;
     auto script = dir.write("s.json", R"([{"throttle": 1}, {"wait": 12}, {"dump": "Aircraft"},
         {"tilt": [0, -0.85, -0.83]}, {"wait": 8}, {"dump": "Aircraft"}])");
-    auto r = runGame({"--headless", "--fly", "plane1", "--on", "devfield", "--script", script.string()}, dir);
+    auto r = runGame({"--headless", "--world", "devworld.json", "--fly", "plane1", "--on", "devfield", "--script",
+                      script.string()},
+                     dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto lines = r.jsonLines();
     ASSERT_EQ(lines.size(), 2u) << r.out;
@@ -61,7 +63,9 @@ TEST(FlightCli, AirStartAtTheGivenPointAndHeading) {
     TempDir dir;
     auto script = dir.write("s.json", R"([{"frames": 1}, {"dump": "Aircraft"}])");
     auto r = runGame(
-        {"--headless", "--fly", "plane1", "--air", "100,400,-500,90", "--script", script.string()}, dir);
+        {"--headless", "--world", "devworld.json", "--fly", "plane1", "--air", "100,400,-500,90", "--script",
+         script.string()},
+        dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     json items = lastAircraftDump(r);
     ASSERT_EQ(items.size(), 1u);
@@ -74,7 +78,7 @@ TEST(FlightCli, AirStartAtTheGivenPointAndHeading) {
 
 TEST(FlightCli, ListContentNamesTheCatalogueAndTheLandingAreas) {
     TempDir dir;
-    auto r = runGame({"--list-content"}, dir);
+    auto r = runGame({"--list-content", "--world", "devworld.json"}, dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto lines = r.jsonLines();
     ASSERT_EQ(lines.size(), 1u) << r.out;
@@ -112,7 +116,7 @@ TEST(FlightCli, BadStartsAreNamed) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        std::vector<std::string> args = {"--headless", "--frames", "1"};
+        std::vector<std::string> args = {"--headless", "--world", "devworld.json", "--frames", "1"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto r = runGame(args, dir);
         EXPECT_EQ(r.exitCode, 2) << c.expected;
@@ -172,14 +176,15 @@ TEST(FlightCli, BrokenContentIsNamed) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        for (const char* name : {"aircraft.json", "devworld.json", "audio.json"}) {
+        for (const char* name : {"aircraft.json", "devworld.json", "audio.json", "hud.json"}) {
             json j = readContent(name);
             if (std::string(name) == c.file) c.breakIt(j);
             dir.write(name, j.dump(2));
         }
         ::setenv("AEROLUMO_CONTENT_DIR", dir.path().c_str(), 1);
-        for (const auto& args : {std::vector<std::string>{"--headless", "--fly", "plane1", "--frames", "1"},
-                                 std::vector<std::string>{"--list-content"}}) {
+        for (const auto& args : {std::vector<std::string>{"--headless", "--world", "devworld.json", "--fly", "plane1",
+                                                          "--frames", "1"},
+                                 std::vector<std::string>{"--list-content", "--world", "devworld.json"}}) {
             auto r = runGame(args, dir);
             EXPECT_EQ(r.exitCode, 2) << c.named[2] << ": " << r.err;
             for (const auto& n : c.named)

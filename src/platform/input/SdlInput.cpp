@@ -63,7 +63,7 @@ const std::vector<KeyShortcut>& keyShortcuts() {
         {SDL_SCANCODE_L, "L", "LandingGear"},
         {SDL_SCANCODE_V, "V", "lookBack"},
         {SDL_SCANCODE_T, "T", "timeBoost"},
-        {SDL_SCANCODE_P, "P", "pause"},
+        {SDL_SCANCODE_P, "P", "pauseButton"},
         // Reserved: no HUD button answers these yet.
         {SDL_SCANCODE_1, "1", "1"},
         {SDL_SCANCODE_2, "2", "2"},

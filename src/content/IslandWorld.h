@@ -1,0 +1,47 @@
+#pragma once
+// The island world of content/world.json, built into the live scene below a parent: the terrain
+// (heightfield collider and chunked, culled meshes coloured by height and slope), the sea, the
+// airports with their runways, landing areas, spawn points, hangars and towers, the delivery
+// areas, and the static scenery (trees, rocks, towns) merged into one mesh per terrain chunk.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "content/Terrain.h"
+#include "platform/engine/GameObject.h"
+
+namespace aero {
+class AreaData;
+}
+
+namespace aero::content {
+
+struct AirportRecipe {
+    enum class Surface { Asphalt, Grass, Water };
+    std::string areaID, areaName;
+    glm::vec2 center{0.0f};
+    float yaw = 0.0f;
+    float length = 1200.0f, width = 40.0f;
+    float height = 0.0f;  // the runway's surface height
+    Surface surface = Surface::Asphalt;
+    std::vector<int> missionTypeList;
+    int missionType = 0;
+    bool buildings = true;
+};
+
+struct IslandWorld {
+    GameObject* root = nullptr;  // "Map"
+    std::shared_ptr<Terrain> terrain;
+    std::vector<AirportRecipe> airports;
+    std::vector<AreaData*> deliveryAreas;
+    int drawnChunks = 0;      // terrain chunks with a mesh
+    std::size_t triangles = 0;  // drawn triangles of terrain and scenery
+};
+
+// Builds the world of `j` (the "map" of a world file) below `parent`; a fault throws
+// ContentError naming `where`, the entry and the field.
+IslandWorld buildIslandWorld(const nlohmann::json& j, const std::string& where, Transform* parent);
+
+}  // namespace aero::content

@@ -1,0 +1,19 @@
+#include "flight/RadarObject.h"
+
+#include "platform/engine/Serialize.h"
+#include "platform/toolkit/Sprite.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(RadarObject)
+
+void RadarObject::fields(FieldVisitor& v) {
+    v.field("spriteID", spriteID);
+    v.field("important", important);
+    v.field("rotate", rotate);
+    v.field("target", target);
+    v.field("sprite", sprite);
+    v.field("pos", pos);
+}
+
+}  // namespace aero
