@@ -64,22 +64,8 @@ void addComponents(GameObject& obj, const json& node, const std::string& where, 
         for (std::size_t i = 0; i < it->size(); ++i) {
             const json& c = (*it)[i];
             const std::string cwhere = fmt::format("{}: component {}", where, i + 1);
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                throw ContentError(fmt::format("{}: expected an object with a \"type\"", cwhere));
-            const std::string type = c["type"].get<std::string>();
-            Component* target = nullptr;
-            for (auto& existing : obj.components())
-                if (type == existing->typeName() &&
-                    std::find(used.begin(), used.end(), existing.get()) == used.end()) {
-                    target = existing.get();
-                    break;
-                }
-            if (!target) {
-                auto made = ComponentRegistry::get().create(type);
-                if (!made) throw ContentError(fmt::format("{}: no component class named \"{}\"", cwhere, type));
-                target = obj.addComponent(std::move(made));
-            }
-            used.push_back(target);
+            Component* target = &componentFor(obj, c, cwhere, used);
+            const std::string type = target->typeName();
             // A sprite's own field "type" (simple or sliced) shares its key with the class name:
             // the layout says "sliced", and the field gets its number here.
             json values = c;

@@ -69,15 +69,7 @@ std::vector<int> intList(const json& j, const char* key, const std::string& wher
     return out;
 }
 
-std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return h;
-}
+std::uint32_t mix(std::uint32_t a, std::uint32_t b) { return mixBits(a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u); }
 
 // A deterministic stream of numbers in [0, 1).
 struct Dice {

@@ -108,6 +108,26 @@ GameObject* buildNode(const json& node, const std::string& where, Transform* par
     return root;
 }
 
+Component& componentFor(GameObject& obj, const json& c, const std::string& where,
+                        std::vector<const Component*>& used) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        throw ContentError(fmt::format("{}: expected an object with a \"type\"", where));
+    const std::string type = c["type"].get<std::string>();
+    Component* target = nullptr;
+    for (auto& existing : obj.components())
+        if (type == existing->typeName() && std::find(used.begin(), used.end(), existing.get()) == used.end()) {
+            target = existing.get();
+            break;
+        }
+    if (!target) {
+        auto made = ComponentRegistry::get().create(type);
+        if (!made) throw ContentError(fmt::format("{}: no component class named \"{}\"", where, type));
+        target = obj.addComponent(std::move(made));
+    }
+    used.push_back(target);
+    return *target;
+}
+
 void applyNode(GameObject& obj, const json& node, const std::string& where) {
     applyObjectValues(obj, node, where);
     auto resolve = resolverFor(obj);
@@ -117,22 +137,7 @@ void applyNode(GameObject& obj, const json& node, const std::string& where) {
         for (std::size_t i = 0; i < it->size(); ++i) {
             const json& c = (*it)[i];
             std::string cwhere = fmt::format("{}: component {}", where, i + 1);
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                throw ContentError(fmt::format("{}: expected an object with a \"type\"", cwhere));
-            std::string type = c["type"].get<std::string>();
-            Component* target = nullptr;
-            for (auto& existing : obj.components())
-                if (type == existing->typeName() &&
-                    std::find(used.begin(), used.end(), existing.get()) == used.end()) {
-                    target = existing.get();
-                    break;
-                }
-            if (!target) {
-                auto comp = ComponentRegistry::get().create(type);
-                if (!comp) throw ContentError(fmt::format("{}: no component class named \"{}\"", cwhere, type));
-                target = obj.addComponent(std::move(comp));
-            }
-            used.push_back(target);
+            Component* target = &componentFor(obj, c, cwhere, used);
             try {
                 loadFields(*target, c, resolve);
             } catch (const ContentError& e) {

@@ -33,4 +33,9 @@ GameObject* buildNode(const nlohmann::json& node, const std::string& where, Tran
 // (matched by type, in order) or are added.
 void applyNode(GameObject& obj, const nlohmann::json& node, const std::string& where);
 
+// The component that a node's component entry `entry` fills on `obj`: the first
+// one of its class that `used` does not hold yet, or a new one. It is added to `used`.
+Component& componentFor(GameObject& obj, const nlohmann::json& entry, const std::string& where,
+                        std::vector<const Component*>& used);
+
 }  // namespace aero::content

@@ -11,17 +11,20 @@ namespace aero::content {
 
 using nlohmann::json;
 
-namespace {
-
-std::uint32_t hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(x) * 0x85EBCA77u ^
-                      static_cast<std::uint32_t>(y) * 0xC2B2AE3Du;
+std::uint32_t mixBits(std::uint32_t h) {
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
     h *= 0x297A2D39u;
     h ^= h >> 15;
     return h;
+}
+
+namespace {
+
+std::uint32_t hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return mixBits(seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(x) * 0x85EBCA77u ^
+                   static_cast<std::uint32_t>(y) * 0xC2B2AE3Du);
 }
 
 float lattice(std::int32_t x, std::int32_t y, std::uint32_t seed) {

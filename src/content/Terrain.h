@@ -11,6 +11,10 @@
 
 namespace aero::content {
 
+// Scrambles the bits of a number (a hash finaliser): the base of the world's
+// deterministic noise and placement.
+std::uint32_t mixBits(std::uint32_t h);
+
 struct IslandRecipe {
     enum class Shape { Hills, Mesa, Peak, Mountain };
     std::string name;
