@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <fmt/format.h>
 #include <iostream>
 
@@ -46,22 +45,13 @@ std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
     const std::optional<std::string> fly = plainWindowRun ? std::optional<std::string>("plane1") : o.fly;
     // Without a flight or a camera to look through the scene stays empty.
     if (!fly && !o.camera) return std::make_unique<GameTargets>();
-    try {
-        content::FlightScene scene = content::FlightScene::build(content::contentDir(), o.world);
-        Aircraft* a = fly ? scene.fly(*fly, content::FlightStart{o.on, o.air}) : nullptr;
-        (void)a;
-        if (o.camera) {
-            // A fixed view: the chase camera is taken off the flight so that nothing moves it.
-            const auto& c = *o.camera;
-            scene.placeCamera({c[0], c[1], c[2]}, c[3], c[4]);
-            scene.main->cam = nullptr;
-        }
-    } catch (const ContentError& e) {
-        std::cerr << "aerolumo: " << e.what() << '\n';
-        Engine::reset();
-        PreferenceStore::close();
-        log::closeFile();
-        std::exit(2);
+    content::FlightScene scene = content::FlightScene::build(content::contentDir(), o.world);
+    if (fly) scene.fly(*fly, content::FlightStart{o.on, o.air});
+    if (o.camera) {
+        // A fixed view: the chase camera is taken off the flight so that nothing moves it.
+        const auto& c = *o.camera;
+        scene.placeCamera({c[0], c[1], c[2]}, c[3], c[4]);
+        scene.main->cam = nullptr;
     }
     return std::make_unique<GameTargets>();
 }
@@ -122,18 +112,14 @@ int runMain(int argc, const char* const* argv) {
         Engine::reset();
         return code;
     }
-    if (!o.headless) {
-        openDataDir(o);
-        std::unique_ptr<ScriptTargets> targets = bootGame(o);
-        int code = runWindow(o, *targets, std::cout);
-        Engine::reset();
-        PreferenceStore::close();
-        log::closeFile();
-        return code;
-    }
     openDataDir(o);
-    std::unique_ptr<ScriptTargets> targets = bootGame(o);
-    int code = runHeadless(o, *targets, std::cout);
+    int code = 2;
+    try {
+        std::unique_ptr<ScriptTargets> targets = bootGame(o);
+        code = o.headless ? runHeadless(o, *targets, std::cout) : runWindow(o, *targets, std::cout);
+    } catch (const ContentError& e) {
+        std::cerr << "aerolumo: " << e.what() << '\n';
+    }
     Engine::reset();
     PreferenceStore::close();
     log::closeFile();

@@ -15,7 +15,8 @@ int runMain(int argc, const char* const* argv);
 // Prepares the data folder, the log file and the preference store.
 void openDataDir(const Options& o);
 
-// Builds the game's scene and returns what scripts can reach in it.
+// Builds the game's scene and returns what scripts can reach in it; a content
+// fault throws ContentError naming the file, the entry and the field.
 std::unique_ptr<ScriptTargets> bootGame(const Options& o);
 
 // Runs the headless loop; returns the exit code.
