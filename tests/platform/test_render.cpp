@@ -717,6 +717,19 @@ TEST_F(RenderSystemPasses, CamerasDrawByDepthAndTransparentItemsBackToFront) {
     EXPECT_TRUE(backend->passes[0].view.orthographic);
 }
 
+TEST_F(RenderSystemPasses, OpaqueItemsDrawNearestFirst) {
+    camera();
+    // Created far to near, so that creation order and distance disagree.
+    named("far hill", {0, 0, 80}, false);
+    named("mid hill", {0, 0, 40}, false);
+    named("near hill", {0, 0, 10}, false);
+    MeshRenderer* sky = named("backdrop", {0, 0, 5}, false);
+    sky->sortingOrder = -1;  // an explicit order still comes first
+    stepFrame();
+    ASSERT_EQ(backend->passes.size(), 1u);
+    EXPECT_EQ(backend->passes[0].opaque, std::vector<std::string>({"backdrop", "near hill", "mid hill", "far hill"}));
+}
+
 TEST_F(RenderSystemPasses, WorldEffectsReachWorldCamerasOnly) {
     Camera* world = camera();
     GameObject* uiObj = make("UI");

@@ -195,6 +195,11 @@ void RenderSystem::drawPasses() {
             return a.order < b.order;
         });
         for (auto& x : sorted) transparent_.push_back(x.item);
+        // Opaque things nearest first: the depth test then rejects what they hide before it is shaded.
+        std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            return a.distance < b.distance;
+        });
         be.drawCamera(k.view, opaque_, transparent_);
     }
     be.endFrame();
