@@ -10,6 +10,7 @@
 #include "content/FlightScene.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
+#include "flight/GameControl.h"
 #include "shell/Main.h"
 #include "Window.h"
 #include "platform/engine/Engine.h"
@@ -47,6 +48,8 @@ std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
     if (!fly && !o.camera) return std::make_unique<GameTargets>();
     content::FlightScene scene = content::FlightScene::build(content::contentDir(), o.world);
     if (fly) scene.fly(*fly, content::FlightStart{o.on, o.air});
+    // The flight HUD belongs to a flight: a view of the world alone shows none.
+    else if (scene.hud) scene.hud->gameObject().SetActive(false);
     if (o.camera) {
         // A fixed view: the chase camera is taken off the flight so that nothing moves it.
         const auto& c = *o.camera;
