@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -369,6 +371,73 @@ struct PairRecord {
 
 enum class Phase { Enter, Stay, Exit };
 
+// Pair key to record index, open addressing in a buffer kept between steps: emptied at
+// every step, grown when needed, never freed, so a steady step allocates nothing.
+class PairIndex {
+public:
+    void clear() {
+        if (slots_.empty()) slots_.assign(16, Slot{});
+        else std::fill(slots_.begin(), slots_.end(), Slot{});
+        count_ = 0;
+    }
+    // The index stored for `k`, and whether `value` was stored for it just now.
+    std::pair<std::size_t, bool> emplace(const PairKey& k, std::size_t value) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        Slot& s = slots_[probe(k)];
+        if (s.used) return {s.value, false};
+        s = Slot{k, value, true};
+        ++count_;
+        return {value, true};
+    }
+    const std::size_t* find(const PairKey& k) const {
+        if (slots_.empty()) return nullptr;
+        const Slot& s = slots_[probe(k)];
+        return s.used ? &s.value : nullptr;
+    }
+    bool contains(const PairKey& k) const { return find(k) != nullptr; }
+
+private:
+    struct Slot {
+        PairKey key{nullptr, nullptr, false};
+        std::size_t value = 0;
+        bool used = false;
+    };
+    std::size_t probe(const PairKey& k) const {
+        std::uint64_t h = PairKeyHash()(k);
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 32;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>(h) & mask;
+        while (slots_[i].used && !(slots_[i].key == k)) i = (i + 1) & mask;
+        return i;
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.used) {
+                slots_[probe(s.key)] = s;
+                ++count_;
+            }
+    }
+    std::vector<Slot> slots_;  // size a power of two, at most half used
+    std::size_t count_ = 0;
+};
+
+struct ContactEvent {
+    Phase phase;
+    std::size_t index;  // into the previous step's pairs for exits, into this step's otherwise
+};
+
+// A predictive contact's point, with its place in the world's list (the first one counts).
+struct PredictivePoint {
+    const btPersistentManifold* manifold;
+    std::size_t order;
+    btVector3 point;
+};
+
 float maxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 }  // namespace
@@ -387,6 +456,17 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<PhysicsBody*, int>> order;  // bodies by depth, rebuilt each step
     std::unordered_map<const GameObject*, PhysicsBody*> bodyByObject;
     std::vector<PairRecord> touching;
+    // Buffers of the contact pass, kept between steps with their capacity (records keep
+    // their point lists): the pass allocates nothing once the scene has settled.
+    std::vector<PairRecord> previous;  // last step's pairs, during the pass only
+    std::vector<PairRecord> spare;     // emptied records ready for reuse
+    std::vector<PairRecord> frozen;    // copies of this step's pairs that handlers are sent from
+    std::vector<ContactEvent> events;
+    std::vector<PredictivePoint> predictive;
+    PairIndex nowIndex, beforeIndex;
+    Collision scratch;
+    // Set while messages are sent: tells the pass that a handler tore the world down.
+    bool* torndown = nullptr;
     bool matrixDirty = false;
     bool anyPending = false;  // some part waits to be resolved
     float lastDt = Time::kDefaultFixedDeltaTime;
@@ -405,6 +485,7 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        if (torndown) *torndown = true;
         for (auto& b : bodies) {
             removeObject(b->solid);
             removeObject(b->sensor);
@@ -1184,11 +1265,50 @@ struct PhysicsWorld::Impl {
         return p && p->owner && p->owner->body() && (p->owner->kinematic || p->owner->body()->isActive());
     }
 
+    // A record for a pair met this step: an emptied one from the spare list when there is one.
+    PairRecord freshRecord() {
+        if (spare.empty()) return PairRecord{};
+        PairRecord r = std::move(spare.back());
+        spare.pop_back();
+        return r;
+    }
+
+    // Back to a default record, keeping the capacity of its point lists.
+    static void recycle(PairRecord& r) {
+        std::vector<ContactPoint> points = std::move(r.points);
+        std::vector<Vec3> pointsOnA = std::move(r.pointsOnA);
+        points.clear();
+        pointsOnA.clear();
+        r = PairRecord{};
+        r.points = std::move(points);
+        r.pointsOnA = std::move(pointsOnA);
+    }
+
+    const btVector3* predictivePoint(const btPersistentManifold* m) const {
+        auto less = [](const PredictivePoint& p, const btPersistentManifold* x) {
+            return std::less<const btPersistentManifold*>()(p.manifold, x);
+        };
+        auto it = std::lower_bound(predictive.begin(), predictive.end(), m, less);
+        return it != predictive.end() && it->manifold == m ? &it->point : nullptr;
+    }
+
     void contacts() {
-        std::vector<PairRecord> now;
-        std::unordered_map<PairKey, std::size_t, PairKeyHash> index;
-        std::unordered_map<const btPersistentManifold*, btVector3> predictive;
-        for (auto& h : world->predictiveHits()) predictive.emplace(h.manifold, h.point);
+        predictive.clear();
+        for (auto& h : world->predictiveHits()) predictive.push_back({h.manifold, predictive.size(), h.point});
+        std::sort(predictive.begin(), predictive.end(), [](const PredictivePoint& x, const PredictivePoint& y) {
+            if (x.manifold != y.manifold) return std::less<const btPersistentManifold*>()(x.manifold, y.manifold);
+            return x.order < y.order;
+        });
+
+        // Last step's pairs move aside; this step's are gathered into `touching`.
+        previous.swap(touching);
+        for (PairRecord& r : touching) {
+            recycle(r);
+            spare.push_back(std::move(r));
+        }
+        touching.clear();
+        std::vector<PairRecord>& now = touching;
+        nowIndex.clear();
 
         const int n = dispatcher->getNumManifolds();
         for (int i = 0; i < n; ++i) {
@@ -1198,8 +1318,8 @@ struct PhysicsWorld::Impl {
             PhysicsObject* r0 = recordOf(m->getBody0());
             PhysicsObject* r1 = recordOf(m->getBody1());
             if (!r0 || !r1 || !objectsMayTouch(*r0, *r1)) continue;
-            auto pred = predictive.find(m);
-            bool isPredictive = pred != predictive.end();
+            const btVector3* pred = predictivePoint(m);
+            bool isPredictive = pred != nullptr;
             bool trig = r0->trigger || r1->trigger;
             for (int j = 0; j < count; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
@@ -1208,23 +1328,26 @@ struct PhysicsWorld::Impl {
                 PhysicsPart* p1 = partFor(*r1, pt.m_partId1, pt.m_index1, pt.getPositionWorldOnB());
                 if (!p0 || !p1 || p0 == p1 || Physics::getIgnoreLayerCollision(p0->layer, p1->layer)) continue;
                 // Each side is told where it met the other's surface.
-                btVector3 onA = isPredictive ? pred->second : pt.getPositionWorldOnA();
-                btVector3 onB = isPredictive ? pred->second : pt.getPositionWorldOnB();
+                btVector3 onA = isPredictive ? *pred : pt.getPositionWorldOnA();
+                btVector3 onB = isPredictive ? *pred : pt.getPositionWorldOnB();
                 btVector3 normal = pt.m_normalWorldOnB;  // from p1 toward p0
 
-                PairRecord probe;
-                probe.a = p0->collider;
-                probe.b = p1->collider;
-                probe.trigger = trig;
-                auto [it, inserted] = index.emplace(probe.key(), now.size());
+                Collider* c0 = p0->collider;
+                Collider* c1 = p1->collider;
+                PairKey key = c0 < c1 ? PairKey{c0, c1, trig} : PairKey{c1, c0, trig};
+                auto [at, inserted] = nowIndex.emplace(key, now.size());
                 if (inserted) {
-                    probe.aRef = probe.a;
-                    probe.bRef = probe.b;
-                    probe.pa = p0;
-                    probe.pb = p1;
-                    now.push_back(std::move(probe));
+                    PairRecord r = freshRecord();
+                    r.a = c0;
+                    r.b = c1;
+                    r.trigger = trig;
+                    r.aRef = c0;
+                    r.bRef = c1;
+                    r.pa = p0;
+                    r.pb = p1;
+                    now.push_back(std::move(r));
                 }
-                PairRecord& rec = now[it->second];
+                PairRecord& rec = now[at];
                 if (rec.a != p0->collider) {
                     normal = -normal;
                     std::swap(onA, onB);
@@ -1246,35 +1369,56 @@ struct PhysicsWorld::Impl {
             rec.pa = rec.pb = nullptr;
         }
 
-        std::vector<PairRecord> previous = std::move(touching);
-        std::unordered_map<PairKey, std::size_t, PairKeyHash> before;
-        for (std::size_t i = 0; i < previous.size(); ++i) before.emplace(previous[i].key(), i);
+        beforeIndex.clear();
+        for (std::size_t i = 0; i < previous.size(); ++i) beforeIndex.emplace(previous[i].key(), i);
 
-        struct Event {
-            Phase phase;
-            std::size_t index;  // into `previous` for exits, into `touching` otherwise
-        };
-        std::vector<Event> events;
+        events.clear();
         for (std::size_t i = 0; i < previous.size(); ++i)
-            if (!index.count(previous[i].key()) && previous[i].alive()) events.push_back({Phase::Exit, i});
+            if (!nowIndex.contains(previous[i].key()) && previous[i].alive()) events.push_back({Phase::Exit, i});
         for (std::size_t i = 0; i < now.size(); ++i) {
-            auto it = before.find(now[i].key());
-            bool continuing = it != before.end() && previous[it->second].alive();
+            const std::size_t* was = beforeIndex.find(now[i].key());
+            bool continuing = was && previous[*was].alive();
             if (!continuing) events.push_back({Phase::Enter, i});
             else if (now[i].awake) events.push_back({Phase::Stay, i});
         }
-        touching = std::move(now);
 
-        // Handlers may add, remove or destroy anything: work on copies, check before each call.
-        std::vector<PairRecord> current = touching;
-        for (const Event& e : events) {
-            const PairRecord& rec = e.phase == Phase::Exit ? previous[e.index] : current[e.index];
-            if (rec.alive()) dispatch(e.phase, rec);
+        // Handlers may add, remove or destroy anything, the world included: messages go out
+        // from copies held on this stack (they own the kept buffers meanwhile), each pair
+        // checked before each call; the buffers go back only if the world still stands.
+        if (frozen.size() < now.size()) frozen.resize(now.size());
+        for (std::size_t i = 0; i < now.size(); ++i) frozen[i] = now[i];
+        std::vector<PairRecord> gone = std::move(previous);
+        std::vector<PairRecord> current = std::move(frozen);
+        std::vector<ContactEvent> todo = std::move(events);
+        Collision col = std::move(scratch);
+        previous.clear();
+        frozen.clear();
+        events.clear();
+        bool dead = false;
+        bool* outer = torndown;
+        torndown = &dead;
+        for (const ContactEvent& e : todo) {
+            const PairRecord& rec = e.phase == Phase::Exit ? gone[e.index] : current[e.index];
+            if (rec.alive()) dispatch(e.phase, rec, col);
         }
+        if (dead) {
+            if (outer) *outer = true;
+            return;
+        }
+        torndown = outer;
+        for (PairRecord& r : gone) {
+            recycle(r);
+            spare.push_back(std::move(r));
+        }
+        gone.clear();
+        previous = std::move(gone);
+        frozen = std::move(current);
+        events = std::move(todo);
+        scratch = std::move(col);
     }
 
-    static void deliver(GameObject* obj, const Ref<Collider>& self, const Ref<Collider>& other,
-                        const std::function<void(Component&)>& call) {
+    template <class Call>
+    static void deliver(GameObject* obj, const Ref<Collider>& self, const Ref<Collider>& other, const Call& call) {
         Ref<GameObject> ref(obj);
         if (!obj->activeInHierarchy()) return;
         for (std::size_t i = 0; ref && i < obj->components().size(); ++i) {
@@ -1284,8 +1428,9 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    template <class Call>
     static void sendTo(const Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
-                       const std::function<void(Component&)>& call) {
+                       const Call& call) {
         GameObject* own = &self.gameObject();
         Rigidbody* rb = self.attachedRigidbody();
         GameObject* bodyObject = rb ? &rb->gameObject() : nullptr;
@@ -1294,13 +1439,15 @@ struct PhysicsWorld::Impl {
         if (bodyObject && bodyObject != own && bodyRef && selfRef && otherRef) deliver(bodyObject, selfRef, otherRef, call);
     }
 
-    static Collision collisionFor(Collider& other, const PairRecord& rec, bool flip, bool withContacts) {
-        Collision c;
+    // Fills `c` for one side of a pair, reusing its contact list.
+    static void collisionFor(Collision& c, Collider& other, const PairRecord& rec, bool flip, bool withContacts) {
         c.collider = &other;
         c.rigidbody = other.attachedRigidbody();
         c.gameObject = &other.gameObject();
         c.transform = &other.transform();
         c.relativeVelocity = flip ? -rec.relativeVelocity : rec.relativeVelocity;
+        c.impulse = Vec3(0.0f);
+        c.contacts.clear();
         if (withContacts) {
             c.impulse = flip ? -rec.impulse : rec.impulse;
             c.contacts.reserve(rec.points.size());
@@ -1309,10 +1456,9 @@ struct PhysicsWorld::Impl {
                 c.contacts.push_back(flip ? ContactPoint{rec.pointsOnA[i], -p.normal, rec.b, rec.a, p.separation} : p);
             }
         }
-        return c;
     }
 
-    static void dispatch(Phase phase, const PairRecord& rec) {
+    static void dispatch(Phase phase, const PairRecord& rec, Collision& col) {
         Ref<Collider> aRef = rec.aRef, bRef = rec.bRef;
         if (rec.trigger) {
             auto side = [&](Collider& self, Collider& other, const Ref<Collider>& sr, const Ref<Collider>& orf) {
@@ -1334,7 +1480,7 @@ struct PhysicsWorld::Impl {
             if (!dynamic(*rec.a) && !dynamic(*rec.b)) return;
         }
         auto side = [&](Collider& self, Collider& other, const Ref<Collider>& sr, const Ref<Collider>& orf, bool flip) {
-            Collision col = collisionFor(other, rec, flip, phase != Phase::Exit);
+            collisionFor(col, other, rec, flip, phase != Phase::Exit);
             sendTo(self, sr, orf, [&](Component& c) {
                 if (phase == Phase::Enter) c.onCollisionEnter(col);
                 else if (phase == Phase::Stay) c.onCollisionStay(col);

@@ -134,7 +134,9 @@ void RenderSystem::frameEnd() {
 }
 
 void RenderSystem::updateVisibility() {
-    std::vector<Culler> cullers;
+    // Kept between frames: a frame of the game allocates nothing here.
+    static std::vector<Culler> cullers;
+    cullers.clear();
     for (Camera* c : Camera::allCameras()) cullers.push_back(cullerFor(*c));
     worldBoxes(boxes_);
     const auto& all = Renderer::all();
@@ -164,7 +166,7 @@ void RenderSystem::drawPasses() {
         int queue;
         std::uint64_t order;
     };
-    std::vector<Sorted> sorted;
+    static std::vector<Sorted> sorted;  // kept between frames, like the item lists
     for (Camera* cam : camerasInDrawOrder()) {
         const Culler k = cullerFor(*cam);
         const Vec3 fwd = k.view.rotation * Vec3(0, 0, 1);
