@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine/EnableOrder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
@@ -54,10 +55,7 @@ void Camera::fields(FieldVisitor& v) {
 }
 
 void Camera::onEnable() {
-    if (registryIndex_ < 0) {
-        registryIndex_ = static_cast<int>(registry().size());
-        registry().push_back(this);
-    }
+    joinInOrder(registry(), this, &Camera::registryIndex_);
     RenderSystem::ensure();
 }
 
@@ -66,13 +64,8 @@ void Camera::onDisable() {
 }
 
 void Camera::unregister() {
-    if (registryIndex_ < 0) return;
-    auto& r = registry();
     // Keep the enable order: Camera::main picks the first.
-    r.erase(r.begin() + registryIndex_);
-    for (std::size_t i = static_cast<std::size_t>(registryIndex_); i < r.size(); ++i)
-        r[i]->registryIndex_ = static_cast<int>(i);
-    registryIndex_ = -1;
+    leaveInOrder(registry(), this, &Camera::registryIndex_);
 }
 
 Camera* Camera::main() {

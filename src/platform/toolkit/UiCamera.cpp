@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/EnableOrder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
@@ -47,10 +48,7 @@ void UiCamera::awake() {
 }
 
 void UiCamera::onEnable() {
-    if (registryIndex_ < 0) {
-        registryIndex_ = static_cast<int>(registry().size());
-        registry().push_back(this);
-    }
+    joinInOrder(registry(), this, &UiCamera::registryIndex_);
     apply();
 }
 
@@ -59,12 +57,7 @@ void UiCamera::onDisable() {
 }
 
 void UiCamera::unregister() {
-    if (registryIndex_ < 0) return;
-    auto& r = registry();
-    r.erase(r.begin() + registryIndex_);
-    for (std::size_t i = static_cast<std::size_t>(registryIndex_); i < r.size(); ++i)
-        r[i]->registryIndex_ = static_cast<int>(i);
-    registryIndex_ = -1;
+    leaveInOrder(registry(), this, &UiCamera::registryIndex_);
 }
 
 void UiCamera::update() {
