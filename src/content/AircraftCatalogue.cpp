@@ -389,6 +389,27 @@ json readShop(const json& e, const std::string& where) {
     return shop;
 }
 
+// The child transforms every flying template has.
+struct FlyingParts {
+    GameObject *model, *subModel, *gear, *seat, *look;
+};
+
+// The rigid body and the Aircraft wired to its parts; authored Aircraft values are loaded by the caller,
+// after it has set the parts of its own kind.
+Aircraft* addFlyingBody(GameObject& root, const FlyingParts& p, const json& entry, const std::string& where) {
+    auto* body = root.AddComponent<Rigidbody>();
+    loadInto(*body, entry, "Rigidbody", root, where);
+    auto* aircraft = root.AddComponent<Aircraft>();
+    aircraft->model = &p.model->transform();
+    aircraft->subModel = &p.subModel->transform();
+    aircraft->landingGear = &p.gear->transform();
+    aircraft->camPosTarget = &p.seat->transform();
+    aircraft->camLookTarget = &p.look->transform();
+    aircraft->rBody = body;
+    aircraft->groundHeightRaycast = layerMask(entry, "groundHeightLayers", where);
+    return aircraft;
+}
+
 }  // namespace
 
 GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
@@ -452,21 +473,11 @@ GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
         engineAudio->playOnAwake = false;
         engineAudio->spatialBlend = 1.0f;
 
-        auto* body = root->AddComponent<Rigidbody>();
-        loadInto(*body, entry, "Rigidbody", *root, where);
-
-        auto* aircraft = root->AddComponent<Aircraft>();
-        aircraft->model = &model->transform();
-        aircraft->subModel = &subModel->transform();
-        aircraft->landingGear = &gear->transform();
-        aircraft->camPosTarget = &seat->transform();
-        aircraft->camLookTarget = &look->transform();
+        Aircraft* aircraft = addFlyingBody(*root, {model, subModel, gear, seat, look}, entry, where);
         aircraft->bottomFire = &fire->transform();
         aircraft->backAnchor = &anchor->transform();
         aircraft->smoke = smoke;
         aircraft->engineAudio = engineAudio;
-        aircraft->rBody = body;
-        aircraft->groundHeightRaycast = layerMask(entry, "groundHeightLayers", where);
         loadInto(*aircraft, entry, "Aircraft", *root, where);
 
         const Dims dims{length,        width,        height,     dim("wingSpan"),   dim("wingChord"),
@@ -537,16 +548,7 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
         GameObject* seat = b.part("CamPosTarget", root, {0.0f, h, -h * 4.0f});
         b.part("ParachuteLook", root, vec3(entry, "parachuteLook", where));
 
-        auto* body = root->AddComponent<Rigidbody>();
-        loadInto(*body, entry, "Rigidbody", *root, where);
-        auto* aircraft = root->AddComponent<Aircraft>();
-        aircraft->model = &model->transform();
-        aircraft->subModel = &subModel->transform();
-        aircraft->landingGear = &gear->transform();
-        aircraft->camPosTarget = &seat->transform();
-        aircraft->camLookTarget = &look->transform();
-        aircraft->rBody = body;
-        aircraft->groundHeightRaycast = layerMask(entry, "groundHeightLayers", where);
+        Aircraft* aircraft = addFlyingBody(*root, {model, subModel, gear, seat, look}, entry, where);
         loadInto(*aircraft, entry, "Aircraft", *root, where);
         if (!aircraft->skyDiver)
             throw ContentError(fmt::format("{}: Aircraft.skyDiver: the sky-diver must have skyDiver set", where));
