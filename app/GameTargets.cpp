@@ -9,7 +9,7 @@
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 #include "ui/ButtonSignal.h"
 
 namespace aero::app {
@@ -34,8 +34,8 @@ Button* buttonWithCommand(const std::string& id) {
 }  // namespace
 
 std::string GameTargets::throttle(float value) {
-    Main* main = Main::instance.get();
-    SpeedControl* speed = main && main->controls ? main->controls->speedControl.get() : nullptr;
+    GameControl* hud = shared::hud();
+    SpeedControl* speed = hud ? hud->speedControl.get() : nullptr;
     if (!speed) return ScriptTargets::throttle(value);
     ScrollBar* bar = speed->scrollBar.get();
     if (!bar || !bar->isActiveAndEnabled()) return "the HUD throttle slider is not shown";
@@ -63,20 +63,19 @@ std::string GameTargets::button(ButtonAction action, const std::string& commandI
         }
         return {};
     }
-    Main* main = Main::instance.get();
-    if (!main) return ScriptTargets::button(action, commandId);
+    if (!shared::hasMainController()) return ScriptTargets::button(action, commandId);
     switch (action) {
         case ButtonAction::Tap:
-            main->onButtonDown(commandId);
-            main->onButtonUp(commandId);
-            main->onButtonPress(commandId);
+            shared::buttonDown(commandId);
+            shared::buttonUp(commandId);
+            shared::buttonPress(commandId);
             break;
         case ButtonAction::Down:
-            main->onButtonDown(commandId);
+            shared::buttonDown(commandId);
             break;
         case ButtonAction::Up:
-            main->onButtonUp(commandId);
-            main->onButtonPress(commandId);
+            shared::buttonUp(commandId);
+            shared::buttonPress(commandId);
             break;
     }
     return {};

@@ -4,7 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/physics/Physics.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 
 namespace aero {
 
@@ -20,9 +20,8 @@ void Weapon::fields(FieldVisitor& v) {
 
 void Weapon::init() {
     bombLayerMask = Physics::getMask({"Landing"}) | (1 << Physics::kDefaultLayer);
-    Main* main = Main::instance.get();
-    if (main && main->controls && main->controls->manualTarget)
-        main->controls->manualTarget->SetActive(!onlyTriggerByAction && raycast);
+    GameControl* hud = shared::hud();
+    if (hud && hud->manualTarget) hud->manualTarget->SetActive(!onlyTriggerByAction && raycast);
 }
 
 }  // namespace aero

@@ -14,7 +14,6 @@
 #include "flight/SpeedControl.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
@@ -22,10 +21,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
-#include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 
 namespace aero {
 
@@ -44,26 +42,6 @@ const bool registered = registerStaticReset([] {
 const Vec3 kRight(1.0f, 0.0f, 0.0f);
 const Vec3 kForward(0.0f, 0.0f, 1.0f);
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
-
-GameHandler* gameHandler() {
-    Main* m = Main::instance.get();
-    return m ? m->gameHandler.get() : nullptr;
-}
-
-GameControl* hud() {
-    Main* m = Main::instance.get();
-    return m ? m->controls.get() : nullptr;
-}
-
-Transform* gameCamera() {
-    Main* m = Main::instance.get();
-    return m && m->cam ? &m->cam->transform() : nullptr;
-}
-
-bool flightPaused() {
-    GameHandler* g = gameHandler();
-    return g && g->isPaused;
-}
 
 void showObject(const Ref<GameObject>& obj, bool show) {
     if (obj) obj->SetActive(show);
@@ -150,13 +128,12 @@ void Aircraft::fields(FieldVisitor& v) {
 // --- Statics and small helpers.
 
 void Aircraft::InBattleMode() {
-    if (battleTimer <= 0.0f)
-        if (AudioManager* a = AudioManager::manager.get()) a->playBattleMusic();
+    if (battleTimer <= 0.0f) shared::playBattleMusic();
     battleTimer = 25.0f;
 }
 
 float Aircraft::throttle() {
-    GameControl* h = hud();
+    GameControl* h = shared::hud();
     return h && h->speedControl ? h->speedControl->value : 0.0f;
 }
 
@@ -170,7 +147,7 @@ void Aircraft::shake(float magnitude, float duration) {
 }
 
 void Aircraft::setLandingButton() {
-    if (GameControl* h = hud())
+    if (GameControl* h = shared::hud())
         h->landingButtonPicture = wheelIsDown ? GameControl::kGearDownPicture : GameControl::kGearUpPicture;
 }
 
@@ -190,7 +167,7 @@ void Aircraft::start() {
     groundRot = math::angleAxis(-gearX, kRight);
     if (smoke) smoke->gameObject().SetActive(false);
     if (engineAudio) {
-        engineAudio->volume = AudioManager::manager ? AudioManager::manager->sfxMasterVol : 1.0f;
+        engineAudio->volume = shared::sfxVolume();
         engineAudio->play();
     }
     if (GameData::lowQuality)
@@ -203,7 +180,7 @@ void Aircraft::start() {
 }
 
 void Aircraft::update() {
-    if (flightPaused()) return;
+    if (shared::flightPaused()) return;
     const float dt = Time::deltaTime;
 
     // 1. Skid sound gap.
@@ -344,7 +321,7 @@ void Aircraft::update() {
     if (p.x <= minX || p.x >= maxX || p.z <= minZ || p.z >= maxZ) Kill();
     almostOutBound =
         p.x <= minX + 500.0f || p.x >= maxX - 500.0f || p.z <= minZ + 500.0f || p.z >= maxZ - 500.0f;
-    if (GameControl* h = hud()) showObject(h->outboundWarning, almostOutBound);
+    if (GameControl* h = shared::hud()) showObject(h->outboundWarning, almostOutBound);
 }
 
 void Aircraft::fixedUpdate() {
@@ -353,7 +330,7 @@ void Aircraft::fixedUpdate() {
     rBody->setRotation(math::euler(rotationEuler));
 
     // 2. Paused: the body holds still.
-    if (flightPaused()) {
+    if (shared::flightPaused()) {
         if (!rBody->isKinematic) {
             rBody->setVelocity(Vec3(0.0f));
             rBody->setAngularVelocity(Vec3(0.0f));
@@ -430,7 +407,7 @@ void Aircraft::fixedUpdate() {
                     V.y = std::min(V.y - 10.0f, 0.0f);
                 }
             }
-            if (GameControl* hd = hud()) showObject(hd->stallingWarning, stallTimer > 0.0f);
+            if (GameControl* hd = shared::hud()) showObject(hd->stallingWarning, stallTimer > 0.0f);
             if (boosterOn) {
                 speed += math::clamp01(6.0f * h) * (topAirSpeed - speed);
                 rBody->setVelocity(V * boostPower);
@@ -455,7 +432,7 @@ void Aircraft::fixedUpdate() {
 // --- Contacts.
 
 void Aircraft::onCollisionEnter(const Collision& c) {
-    if (flightPaused() || hangarMode) return;
+    if (shared::flightPaused() || hangarMode) return;
     recoverTime = 0.3f;
     GameObject* other = c.gameObject;
     if (!other) return;
@@ -503,7 +480,7 @@ void Aircraft::onCollisionEnter(const Collision& c) {
 }
 
 void Aircraft::onCollisionStay(const Collision&) {
-    if (flightPaused() || hangarMode || !wheelIsDown) return;
+    if (shared::flightPaused() || hangarMode || !wheelIsDown) return;
     if (pitchEstimate() >= landingAngle) return;
     if (speed >= 1.0f) {
         shake(speed / 100.0f, 0.1f);
@@ -516,8 +493,8 @@ void Aircraft::onCollisionStay(const Collision&) {
 
 void Aircraft::PlaySkidAudio() {
     if (skyDiver || skidDelay > 0.0f || throttle() != 0.0f) return;
-    if (AudioManager* a = AudioManager::manager.get())
-        a->playSfx(a->wheelSkid, landingGear ? landingGear->position() : transform().position());
+    shared::playAircraftSound(shared::AircraftSound::WheelSkid,
+                              landingGear ? landingGear->position() : transform().position());
     skidDelay = 0.2f;
 }
 
@@ -530,34 +507,31 @@ void Aircraft::Damaged(float num) {
     if (!gameObject().activeInHierarchy()) return;
     armor -= num;
     if (armor <= 30.0f && smoke) smoke->gameObject().SetActive(true);
-    AudioManager* audio = AudioManager::manager.get();
     if (armor <= 0.0f) {
-        if (audio) audio->playSfx(audio->explode, transform().position());
+        shared::playAircraftSound(shared::AircraftSound::Explosion, transform().position());
         Kill();
         armor = 0.0f;
-    } else if (audio && !audio->damaged.empty()) {
-        const int n = static_cast<int>(audio->damaged.size());
-        audio->playSfx(audio->damaged[static_cast<std::size_t>(Random::range(0, n))], transform().position());
+    } else {
+        shared::playAircraftSound(shared::AircraftSound::Damage, transform().position());
     }
     shake(num / 50.0f + 1.0f, 0.2f);
 }
 
 void Aircraft::Kill() {
     StopFireWeapon1();
-    Main* main = Main::instance.get();
-    Transform* worldRoot = main ? main->map.get() : nullptr;
-    if (explodeObject && main) main->createExplodeObject(explodeObject.get(), worldRoot);
+    Transform* worldRoot = shared::worldRoot();
+    if (explodeObject) shared::createExplodeObject(explodeObject.get(), worldRoot);
     if (explodeParticle) {
         GameObject* fx = instantiate(explodeParticle->gameObject(), transform().position(),
                                      transform().rotation(), worldRoot);
         fx->transform().localScale = transform().localScale;
         destroy(fx, 0.9f);
     }
-    if (main) main->initFailedScreen(kCrashReason);
-    if (Transform* cam = gameCamera()) {
+    shared::initFailedScreen(kCrashReason);
+    if (GameCamera* cam = shared::gameCamera()) {
         const Vec3 p = transform().position();
-        cam->setPosition(p - 40.0f * transform().forward() + 100.0f * kUp);
-        cam->LookAt(p);
+        cam->transform().setPosition(p - 40.0f * transform().forward() + 100.0f * kUp);
+        cam->transform().LookAt(p);
     }
     gameObject().SetActive(false);
 }
@@ -573,10 +547,10 @@ void Aircraft::RefreshWeapon() {
     haveWeapon = false;
     if (weapon1) destroy(&weapon1->gameObject());
     weapon1 = nullptr;
-    GameHandler* g = gameHandler();
+    GameHandler* g = shared::flight();
     Weapon* source =
         g ? (skyDiver ? g->selectedSkyDiverWeapon.get() : g->selectedAircraftWeapon.get()) : nullptr;
-    GameControl* h = hud();
+    GameControl* h = shared::hud();
     if (!source) {
         if (h) {
             showObject(h->weaponIndicator1, false);
@@ -618,8 +592,8 @@ void Aircraft::Init() {
     RefreshWeapon();
     if (smoke) smoke->gameObject().SetActive(false);
     armor = armorMax;
-    Transform* cam = gameCamera();
-    if (cam && camPosTarget) cam->setPosition(camPosTarget->position());
+    GameCamera* cam = shared::gameCamera();
+    if (cam && camPosTarget) cam->transform().setPosition(camPosTarget->position());
     // Without an authored centre of mass the bank transform stands in for it.
     if (!centerOfMass) centerOfMass = subModel;
     if (centerOfMass && rBody) rBody->setCenterOfMass(centerOfMass->localPosition);
@@ -680,7 +654,7 @@ void Aircraft::ToggleControl(bool controlEnabled) {
         else
             autopilot->init();
     }
-    if (GameControl* h = hud()) h->gameObject().SetActive(enableControl);
+    if (GameControl* h = shared::hud()) h->gameObject().SetActive(enableControl);
 }
 
 void Aircraft::ForceStart() {

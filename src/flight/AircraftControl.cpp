@@ -9,8 +9,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
-#include "shell/GameHandler.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 
 namespace aero {
 
@@ -44,11 +43,11 @@ void AirplaneControl::init() {
     if (auto* autopilot = GetComponent<AutoAircraftControl>()) autopilot->setEnabled(false);
     if (aircraft) aircraft->setEnabled(true);
     setEnabled(true);
-    Main* main = Main::instance.get();
-    if (main && main->controls && main->controls->speedControl && main->controls->speedControl->slider)
-        main->controls->speedControl->slider->SetActive(true);
-    if (main && main->cam && aircraft) {
-        Transform& cam = main->cam->transform();
+    GameControl* hud = shared::hud();
+    if (hud && hud->speedControl && hud->speedControl->slider) hud->speedControl->slider->SetActive(true);
+    GameCamera* gameCam = shared::gameCamera();
+    if (gameCam && aircraft) {
+        Transform& cam = gameCam->transform();
         cam.SetParent(&transform(), true);
         if (aircraft->camPosTarget) cam.setPosition(aircraft->camPosTarget->position());
         if (aircraft->camLookTarget) cam.LookAt(aircraft->camLookTarget->position());
@@ -92,15 +91,13 @@ void AirplaneControl::fixedUpdate() {
 }
 
 void AirplaneControl::lateUpdate() {
-    Main* main = Main::instance.get();
-    if (main && main->gameHandler && main->gameHandler->isPaused) return;
+    if (shared::flightPaused()) return;
     shakeDuration -= Time::deltaTime;
-    if (!main || !main->cam) return;
-    GameCamera& cam = *main->cam;
-    if (!aircraft) return;
-    cam.updateFollowAndLook();
+    GameCamera* cam = shared::gameCamera();
+    if (!cam || !aircraft) return;
+    cam->updateFollowAndLook();
     // Shake, and a view that lags behind the turn.
-    cam.transform().Rotate(Vec3(shakeY, shakeX - aircraft->horizontalSpeed, 0.0f));
+    cam->transform().Rotate(Vec3(shakeY, shakeX - aircraft->horizontalSpeed, 0.0f));
 }
 
 }  // namespace aero

@@ -14,7 +14,7 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "shell/GameData.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 #include "ui/ButtonSignal.h"
 
 namespace aero {
@@ -156,10 +156,10 @@ void GameControl::updateRadioText(const std::string& text, float duration) {
 }
 
 LockObject* GameControl::addLockObject(Transform* lockTarget, const std::string& name) {
-    Main* main = Main::instance.get();
-    if (!main || !main->lockObject) return nullptr;
-    GameObject* copy = instantiate(main->lockObject->gameObject(), transform().position(),
-                                   Quat(1.0f, 0.0f, 0.0f, 0.0f), tempUI.get());
+    LockObject* templ = shared::lockMarkerTemplate();
+    if (!templ) return nullptr;
+    GameObject* copy =
+        instantiate(templ->gameObject(), transform().position(), Quat(1.0f, 0.0f, 0.0f, 0.0f), tempUI.get());
     auto* marker = copy->GetComponent<LockObject>();
     if (!marker) return nullptr;
     marker->target = lockTarget;
@@ -168,9 +168,9 @@ LockObject* GameControl::addLockObject(Transform* lockTarget, const std::string&
 }
 
 RadarObject* GameControl::addRadarObject(Transform* target, int icon) {
-    Main* main = Main::instance.get();
-    if (!main || !main->radarObject) return nullptr;
-    GameObject* copy = instantiate(main->radarObject->gameObject(), tempUI.get());
+    RadarObject* templ = shared::radarBlipTemplate();
+    if (!templ) return nullptr;
+    GameObject* copy = instantiate(templ->gameObject(), tempUI.get());
     auto* blip = copy->GetComponent<RadarObject>();
     if (!blip) return nullptr;
     blip->target = target;

@@ -5,8 +5,7 @@
 #include "flight/Aircraft.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
-#include "shell/GameHandler.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 
 namespace aero {
 
@@ -15,9 +14,7 @@ AERO_REGISTER_COMPONENT(JetFlame)
 void JetFlame::fields(FieldVisitor& v) { v.field("plane", plane); }
 
 void JetFlame::update() {
-    Main* m = Main::instance.get();
-    GameHandler* g = m ? m->gameHandler.get() : nullptr;
-    if (g && g->isPaused) return;
+    if (shared::flightPaused()) return;
     // A random flicker about the flame's own axis every frame.
     transform().Rotate(Vec3(0.0f, 0.0f, 1.0f), Random::value() * 360.0f);
     Aircraft* a = plane.get();

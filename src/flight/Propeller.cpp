@@ -3,20 +3,11 @@
 #include "flight/Aircraft.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
-#include "shell/GameHandler.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 
 namespace aero {
 
 AERO_REGISTER_COMPONENT(Propeller)
-
-namespace {
-bool flightPaused() {
-    Main* m = Main::instance.get();
-    GameHandler* g = m ? m->gameHandler.get() : nullptr;
-    return g && g->isPaused;
-}
-}  // namespace
 
 void Propeller::fields(FieldVisitor& v) {
     v.field("plane", plane);
@@ -40,7 +31,7 @@ float Propeller::rate() const {
 }
 
 void Propeller::update() {
-    if (flightPaused()) return;
+    if (shared::flightPaused()) return;
     const float r = rate();
     if (r != 0.0f) transform().Rotate(Vec3(0.0f, 0.0f, 1.0f), r * Time::deltaTime);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The game's central controller, reached by every part of the game through Main::instance.
+// The game's central controller. The rest of the game reaches its parts and its command entry
+// points through the accessors of shell/Shared.h, which stay safe without it.
 // This holds the members the flight calls into so far: the HUD, the game camera, the world root,
 // the flight, the failure screen, the debris effect, and the command entry points with the
 // flight's commands. Screens and the menu commands come with the shell screens.

@@ -1,7 +1,7 @@
 #include "ui/ButtonSignal.h"
 
 #include "platform/engine/Serialize.h"
-#include "shell/Main.h"
+#include "shell/Shared.h"
 
 namespace aero {
 
@@ -18,15 +18,15 @@ void ButtonSignal::Init() {
 }
 
 void ButtonSignal::onButtonDown(Button&) {
-    if (Main* m = Main::instance.get()) m->onButtonDown(ID);
+    shared::buttonDown(ID);
 }
 
 void ButtonSignal::onButtonUp(Button&) {
-    if (Main* m = Main::instance.get()) m->onButtonUp(ID);
+    shared::buttonUp(ID);
 }
 
 void ButtonSignal::onButtonClick(Button&) {
-    if (Main* m = Main::instance.get()) m->onButtonPress(ID);
+    shared::buttonPress(ID);
 }
 
 }  // namespace aero

@@ -1,0 +1,107 @@
+// The shared accessors: each reads one thing through the main controller, the flight or the sound
+// service, and checks each link on the way.
+
+#include "shell/Shared.h"
+
+#include "flight/GameCamera.h"
+#include "flight/GameControl.h"
+#include "flight/LockObject.h"
+#include "flight/RadarObject.h"
+#include "platform/engine/Random.h"
+#include "shell/AudioManager.h"
+#include "shell/GameHandler.h"
+#include "shell/Main.h"
+
+namespace aero::shared {
+
+namespace {
+Main* mainController() { return Main::instance.get(); }
+AudioManager* sound() { return AudioManager::manager.get(); }
+}  // namespace
+
+GameHandler* flight() {
+    Main* m = mainController();
+    return m ? m->gameHandler.get() : nullptr;
+}
+
+bool flightPaused() {
+    GameHandler* g = flight();
+    return g && g->isPaused;
+}
+
+GameControl* hud() {
+    Main* m = mainController();
+    return m ? m->controls.get() : nullptr;
+}
+
+GameCamera* gameCamera() {
+    Main* m = mainController();
+    return m ? m->cam.get() : nullptr;
+}
+
+Transform* worldRoot() {
+    Main* m = mainController();
+    return m ? m->map.get() : nullptr;
+}
+
+LockObject* lockMarkerTemplate() {
+    Main* m = mainController();
+    return m ? m->lockObject.get() : nullptr;
+}
+
+RadarObject* radarBlipTemplate() {
+    Main* m = mainController();
+    return m ? m->radarObject.get() : nullptr;
+}
+
+bool hasMainController() { return mainController() != nullptr; }
+
+void buttonDown(const std::string& id) {
+    if (Main* m = mainController()) m->onButtonDown(id);
+}
+
+void buttonUp(const std::string& id) {
+    if (Main* m = mainController()) m->onButtonUp(id);
+}
+
+void buttonPress(const std::string& id) {
+    if (Main* m = mainController()) m->onButtonPress(id);
+}
+
+GameObject* createExplodeObject(GameObject* trigger, Transform* parent) {
+    Main* m = mainController();
+    return m ? m->createExplodeObject(trigger, parent) : nullptr;
+}
+
+void initFailedScreen(const std::string& reason) {
+    if (Main* m = mainController()) m->initFailedScreen(reason);
+}
+
+void playAircraftSound(AircraftSound s, const Vec3& at) {
+    AudioManager* a = sound();
+    if (!a) return;
+    switch (s) {
+        case AircraftSound::WheelSkid:
+            a->playSfx(a->wheelSkid, at);
+            break;
+        case AircraftSound::Explosion:
+            a->playSfx(a->explode, at);
+            break;
+        case AircraftSound::Damage: {
+            const int n = static_cast<int>(a->damaged.size());
+            if (n > 0) a->playSfx(a->damaged[static_cast<std::size_t>(Random::range(0, n))], at);
+            break;
+        }
+    }
+}
+
+void playBattleMusic() {
+    if (AudioManager* a = sound()) a->playBattleMusic();
+}
+
+float sfxVolume() {
+    AudioManager* a = sound();
+    return a ? a->sfxMasterVol : 1.0f;
+}
+
+}  // namespace aero::shared

@@ -1,0 +1,59 @@
+#pragma once
+// What the game's parts share through the main controller, the flight and the sound service, one
+// question each. Every accessor is safe when its owner is absent: it answers null or false, the
+// neutral value, or does nothing. So a part of the game (the aircraft above all) runs in a small
+// fixture without the main controller, the HUD scene, the camera or the sound.
+
+#include <string>
+
+#include "platform/engine/GameObject.h"
+
+namespace aero {
+
+class GameCamera;
+class GameControl;
+class GameHandler;
+class LockObject;
+class RadarObject;
+
+namespace shared {
+
+// --- The flight.
+
+// The flight of the main controller, or null.
+GameHandler* flight();
+// The flight is paused; false without a flight.
+bool flightPaused();
+
+// --- The main controller's parts; null without the main controller or the part.
+
+GameControl* hud();
+GameCamera* gameCamera();
+Transform* worldRoot();
+LockObject* lockMarkerTemplate();
+RadarObject* radarBlipTemplate();
+
+// --- The main controller's entry points; each does nothing without the main controller.
+
+bool hasMainController();
+void buttonDown(const std::string& id);
+void buttonUp(const std::string& id);
+void buttonPress(const std::string& id);
+// A copy of the debris effect at the trigger under `parent`; null without it.
+GameObject* createExplodeObject(GameObject* trigger, Transform* parent);
+// Opens the failure screen with a reason.
+void initFailedScreen(const std::string& reason);
+
+// --- What the aircraft needs of the sound service; nothing (or full volume) without it.
+
+enum class AircraftSound { WheelSkid, Explosion, Damage };
+// One of the aircraft's sounds at a world position; a damage sound is one of the authored ones
+// at random, none when none is authored.
+void playAircraftSound(AircraftSound sound, const Vec3& at);
+// The battle music takes over.
+void playBattleMusic();
+// The sound-effect volume: 1 on, 0 off.
+float sfxVolume();
+
+}  // namespace shared
+}  // namespace aero
