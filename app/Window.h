@@ -5,7 +5,7 @@
 #include <iosfwd>
 
 #include "CommandLine.h"
-#include "ScriptTargets.h"
+#include "shell/ScriptTargets.h"
 
 namespace aero {
 class GameObject;

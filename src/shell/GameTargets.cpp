@@ -1,4 +1,4 @@
-#include "GameTargets.h"
+#include "shell/GameTargets.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +12,7 @@
 #include "shell/Main.h"
 #include "ui/ButtonSignal.h"
 
-namespace aero::app {
+namespace aero {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string GameTargets::tap(const std::string& objectName) {
     return fmt::format("no UI object named \"{}\" on screen (there are: {})", objectName, known);
 }
 
-}  // namespace aero::app
+}  // namespace aero
