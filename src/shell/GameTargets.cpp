@@ -1,3 +1,5 @@
+// The running game's side of the script targets: see GameTargets.h.
+
 #include "shell/GameTargets.h"
 
 #include <fmt/format.h>

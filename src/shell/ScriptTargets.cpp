@@ -1,3 +1,5 @@
+// What a script step says when the game has no target for it: see ScriptTargets.h.
+
 #include "shell/ScriptTargets.h"
 
 namespace aero {
