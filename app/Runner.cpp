@@ -5,12 +5,12 @@
 #include <fmt/format.h>
 #include <iostream>
 
-#include "GameTargets.h"
 #include "Script.h"
 #include "content/FlightScene.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
+#include "shell/GameTargets.h"
 #include "shell/Main.h"
 #include "Window.h"
 #include "platform/engine/Engine.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "CommandLine.h"
-#include "ScriptTargets.h"
+#include "shell/ScriptTargets.h"
 
 namespace aero::app {
 

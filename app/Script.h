@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTargets.h"
+#include "shell/ScriptTargets.h"
 
 namespace aero {
 class ScriptedInput;

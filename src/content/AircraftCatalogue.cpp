@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
 
+#include "content/Airframes.h"
 #include "content/ContentJson.h"
-#include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
@@ -119,18 +118,6 @@ std::shared_ptr<Material> vertexColored(const char* name) {
     return m;
 }
 
-// How the aircraft looks: its engines, wing position, floats and colours.
-struct Style {
-    enum class Engines { Nose, Twin, Quad, Jet, TwinJet };
-    enum class Wing { Low, Mid, High };
-    Engines engines = Engines::Nose;
-    Wing wing = Wing::Low;
-    bool floats = false;
-    bool tTail = false;
-    float propRadius = 1.0f;
-    Color body{0.95f, 0.95f, 0.95f, 1.0f}, wingColor{0.95f, 0.95f, 0.95f, 1.0f}, trim{0.8f, 0.2f, 0.2f, 1.0f};
-};
-
 Style readStyle(const json& entry, const std::string& where) {
     Style st;
     auto it = entry.find("style");
@@ -173,117 +160,6 @@ Style readStyle(const json& entry, const std::string& where) {
         st.trim = styleColor(c, "trim", st.trim, where);
     }
     return st;
-}
-
-struct Dims {
-    float length, width, height, span, chord, thick, wingZ, tailSpan, tailChord, fin, tailZ, gearHeight, wheel,
-        track, noseWheelZ, mainWheelZ;
-};
-
-float wingY(const Style& st, const Dims& d) {
-    switch (st.wing) {
-        case Style::Wing::High: return d.height * 0.42f;
-        case Style::Wing::Mid: return 0.0f;
-        case Style::Wing::Low:
-        default: return -d.height * 0.32f;
-    }
-}
-
-// The engine positions (x on the wing, or 0 for the nose and the tail).
-std::vector<float> engineXs(const Style& st, const Dims& d) {
-    switch (st.engines) {
-        case Style::Engines::Twin: return {-d.span * 0.2f, d.span * 0.2f};
-        case Style::Engines::Quad: return {-d.span * 0.34f, -d.span * 0.17f, d.span * 0.17f, d.span * 0.34f};
-        case Style::Engines::TwinJet: return {-d.width * 0.3f, d.width * 0.3f};
-        default: return {0.0f};
-    }
-}
-
-bool isJet(const Style& st) { return st.engines == Style::Engines::Jet || st.engines == Style::Engines::TwinJet; }
-
-// The body, wings, tail and cockpit, drawn on the bank transform.
-std::shared_ptr<Mesh> airframeMesh(const Style& st, const Dims& d) {
-    LowPoly lp;
-    const float L = d.length, r = d.width * 0.5f;
-    const glm::mat4 body = glm::scale(glm::mat4(1.0f), Vec3(1.0f, d.height / d.width, 1.0f));
-    const int sides = 8;
-    const float noseZ = L * 0.5f, tailEnd = -L * 0.5f;
-    if (isJet(st)) {
-        lp.tube(body, noseZ - L * 0.28f, r, noseZ, 0.0f, sides, st.body);  // the pointed nose
-    } else {
-        lp.tube(body, noseZ - L * 0.12f, r, noseZ, r * 0.7f, sides, st.body);
-    }
-    lp.tube(body, -L * 0.15f, r, noseZ - (isJet(st) ? L * 0.28f : L * 0.12f), r, sides, st.body);
-    lp.tube(body, tailEnd, r * (isJet(st) ? 0.7f : 0.25f), -L * 0.15f, r, sides, st.body);
-    // A stripe down the side and the cockpit glass.
-    lp.box(placeAt({0.0f, 0.0f, 0.0f}), {d.width * 1.02f, d.height * 0.16f, L * 0.55f}, st.trim);
-    const Color glass{0.20f, 0.32f, 0.45f, 1.0f};
-    const float cockpitZ = isJet(st) ? noseZ - L * 0.33f : noseZ - L * 0.2f;
-    lp.box(placeAt({0.0f, d.height * 0.38f, cockpitZ}), {d.width * 0.8f, d.height * 0.4f, L * 0.16f}, glass);
-    // Wings, a little darker below the trim tips.
-    const float wy = wingY(st, d);
-    lp.box(placeAt({0.0f, wy, d.wingZ}), {d.span, d.thick, d.chord}, st.wingColor);
-    for (float side : {-1.0f, 1.0f})
-        lp.box(placeAt({side * (d.span * 0.5f - d.span * 0.04f), wy + 0.01f, d.wingZ}),
-               {d.span * 0.08f, d.thick * 1.1f, d.chord * 1.01f}, st.trim);
-    // Tail.
-    const float finBase = d.height * 0.4f;
-    lp.box(placeAt({0.0f, finBase + d.fin * 0.5f, d.tailZ}), {d.thick, d.fin, d.tailChord}, st.trim);
-    const float tailY = st.tTail ? finBase + d.fin : 0.0f;
-    lp.box(placeAt({0.0f, tailY, d.tailZ}), {d.tailSpan, d.thick, d.tailChord * 0.9f}, st.wingColor);
-    // Engines on the wings: nacelles.
-    if (st.engines == Style::Engines::Twin || st.engines == Style::Engines::Quad)
-        for (float x : engineXs(st, d))
-            lp.tube(placeAt({x, wy - d.thick, d.wingZ}), -d.chord * 0.6f, r * 0.35f, d.chord * 0.9f, r * 0.45f, 6,
-                    st.body);
-    if (isJet(st))  // the intakes either side of the cockpit
-        for (float side : {-1.0f, 1.0f})
-            lp.box(placeAt({side * r * 1.05f, -d.height * 0.1f, d.wingZ + d.chord * 0.4f}),
-                   {d.width * 0.35f, d.height * 0.5f, L * 0.25f}, Color(Vec3(st.body) * 0.8f, 1.0f));
-    return lp.take("Airframe");
-}
-
-// The visible gear: wheels on struts, or floats.
-std::shared_ptr<Mesh> gearMesh(const Style& st, const Dims& d) {
-    LowPoly lp;
-    const Color strut{0.25f, 0.25f, 0.27f, 1.0f}, tyre{0.12f, 0.12f, 0.12f, 1.0f};
-    const float up = d.gearHeight;  // from the ground to the body's centre
-    if (st.floats) {
-        for (float side : {-0.5f, 0.5f}) {
-            const float x = side * d.track;
-            lp.tube(placeAt({x, d.wheel, 0.0f}), -d.length * 0.35f, d.wheel * 0.6f, d.length * 0.3f, d.wheel * 0.9f,
-                    6, st.trim);
-            lp.tube(placeAt({x, d.wheel, 0.0f}), d.length * 0.3f, d.wheel * 0.9f, d.length * 0.42f, 0.0f, 6, st.trim);
-            for (float z : {d.length * 0.15f, -d.length * 0.12f})
-                lp.box(placeAt({x * 0.6f, (up + d.wheel) * 0.5f, z}), {std::fabs(x) * 0.9f, 0.12f, 0.3f}, strut);
-        }
-        return lp.take("Floats");
-    }
-    auto wheel = [&](float x, float z) {
-        lp.box(placeAt({x, d.wheel, z}), {d.wheel * 0.7f, d.wheel * 2.0f, d.wheel * 2.0f}, tyre);
-        lp.box(placeAt({x, (up - d.height * 0.3f + d.wheel) * 0.5f + d.wheel * 0.5f, z}),
-               {0.12f, up - d.height * 0.3f - d.wheel, 0.12f}, strut);
-    };
-    wheel(0.0f, d.noseWheelZ);
-    wheel(-d.track * 0.5f, d.mainWheelZ);
-    wheel(d.track * 0.5f, d.mainWheelZ);
-    return lp.take("Wheels");
-}
-
-std::shared_ptr<Mesh> propellerMesh(const Style& st, float radius) {
-    LowPoly lp;
-    const Color blade{0.18f, 0.18f, 0.18f, 1.0f};
-    lp.box(placeAt({0.0f, 0.0f, 0.0f}), {radius * 0.16f, radius * 2.0f, 0.06f}, blade);
-    lp.box(placeAt({0.0f, 0.0f, 0.0f}), {radius * 2.0f, radius * 0.16f, 0.06f}, blade);
-    lp.tube(glm::mat4(1.0f), -0.1f, radius * 0.22f, radius * 0.35f, 0.0f, 6, st.trim);  // the spinner
-    return lp.take("Propeller");
-}
-
-std::shared_ptr<Mesh> flameMesh(float radius) {
-    LowPoly lp;
-    lp.tube(glm::mat4(1.0f), -radius * 5.0f, 0.0f, 0.0f, radius, 6, {1.0f, 0.62f, 0.20f, 0.85f});
-    lp.tube(glm::mat4(1.0f), -radius * 2.5f, 0.0f, 0.02f, radius * 0.55f, 6, {1.0f, 0.95f, 0.7f, 0.9f});
-    return lp.take("JetFlame");
 }
 
 // Draws the aircraft on its bank transform and adds its effects: propellers, jet flames and the
@@ -530,18 +406,11 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
         Builder::box(b.part("Body", root, Vec3(0.0f)), {h * 0.3f, h, h * 0.25f});
         Builder::wheel(b.part("Feet", gear, {0.0f, 0.15f, 0.0f}), 0.15f);
 
-        // A person: legs, body, arms spread, head.
-        LowPoly lp;
-        lp.box(placeAt({0.0f, -h * 0.27f, 0.0f}), {h * 0.22f, h * 0.45f, h * 0.12f}, suit);
-        lp.box(placeAt({0.0f, h * 0.12f, 0.0f}), {h * 0.26f, h * 0.36f, h * 0.14f}, suit);
-        lp.box(placeAt({0.0f, h * 0.22f, 0.0f}), {h * 0.8f, h * 0.08f, h * 0.08f}, suit);
-        lp.box(placeAt({0.0f, h * 0.4f, 0.0f}), {h * 0.13f, h * 0.14f, h * 0.13f}, skin);
-        b.part("Person", subModel, Vec3(0.0f))->AddComponent<MeshRenderer>(lp.take("SkyDiver"), vertexColored("SkyDiver"));
+        b.part("Person", subModel, Vec3(0.0f))
+            ->AddComponent<MeshRenderer>(skyDiverMesh(h, suit, skin), vertexColored("SkyDiver"));
 
         GameObject* parachute = b.part("Parachute", root, {0.0f, canopy * 1.1f, 0.0f});
-        lp.tube(glm::rotate(glm::mat4(1.0f), -1.5707963f, Vec3(1, 0, 0)), 0.0f, canopy * 0.5f, canopy * 0.25f,
-                canopy * 0.2f, 8, chute);
-        parachute->AddComponent<MeshRenderer>(lp.take("Parachute"), vertexColored("Parachute"));
+        parachute->AddComponent<MeshRenderer>(parachuteMesh(canopy, chute), vertexColored("Parachute"));
         parachute->SetActive(false);
 
         GameObject* look = b.part("CamLookTarget", root, vec3(entry, "cameraLook", where));

@@ -1,6 +1,6 @@
 // The window front end, run for real on a virtual display: the screenshot of
-// the demonstration scene, the window size, the script's screenshot step, and
-// the message without a display.
+// the demonstration scene (drawn by the window in this process), the window size,
+// the script's screenshot step, and the message without a display.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "Window.h"
@@ -21,7 +22,10 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
+#include "shell/ScriptTargets.h"
+#include "support/DemoScene.h"
 #include "support/RunGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace aero::testing {
 namespace {
@@ -74,12 +78,19 @@ protected:
 
 TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    VirtualDisplay display(1280, 720);
+    ASSERT_TRUE(display.running()) << display.error();
     TempDir dir;
     const auto shot = dir.path() / "out.png";
-    GameRun r = runOnVirtualDisplay(
-        {"--frames", "10", "--screenshot", shot.string(), "--data-dir", (dir.path() / "tmp").string()}, dir);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_TRUE(std::filesystem::exists(shot)) << r.err;
+    const DemoScene demo = buildDemoScene();
+    app::Options o;
+    o.frames = 10;
+    o.screenshot = shot;
+    o.dataDir = dir.path() / "tmp";
+    ScriptTargets targets;
+    std::ostringstream out;
+    ASSERT_EQ(app::runWindow(o, targets, out), 0);
+    ASSERT_TRUE(std::filesystem::exists(shot));
     Image img;
     ASSERT_TRUE(img.load(shot));
     EXPECT_EQ(img.width, 1280);
@@ -89,9 +100,8 @@ TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
         colours.insert(img.rgb[i] << 16 | img.rgb[i + 1] << 8 | img.rgb[i + 2]);
     EXPECT_GT(colours.size(), 20u) << "not a single flat colour";
 
-    // Where things are drawn, from the same scene built here.
+    // Where things are drawn, from the scene the window showed.
     Input::screenSize = {1280, 720};
-    app::DemoScene demo = app::buildDemoScene();
     const Camera* cam = demo.camera->GetComponent<Camera>();
     const Camera* ui = demo.uiCamera->GetComponent<Camera>();
 

@@ -2,9 +2,9 @@
 // What scripts and the keyboard shortcuts reach in the running game: the HUD throttle slider,
 // the HUD buttons and the main controller's command entry points, and taps on named UI objects.
 
-#include "ScriptTargets.h"
+#include "shell/ScriptTargets.h"
 
-namespace aero::app {
+namespace aero {
 
 class GameTargets : public ScriptTargets {
 public:
@@ -20,4 +20,4 @@ public:
     std::string tap(const std::string& objectName) override;
 };
 
-}  // namespace aero::app
+}  // namespace aero

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace aero::app {
+namespace aero {
 
 enum class ButtonAction { Tap, Down, Up };
 
@@ -27,4 +27,4 @@ public:
     virtual nlohmann::json dump(const std::string& what);
 };
 
-}  // namespace aero::app
+}  // namespace aero

@@ -1,6 +1,8 @@
-#include "ScriptTargets.h"
+// What a script step says when the game has no target for it: see ScriptTargets.h.
 
-namespace aero::app {
+#include "shell/ScriptTargets.h"
+
+namespace aero {
 
 std::string ScriptTargets::throttle(float) { return "this build has no throttle slider yet"; }
 std::string ScriptTargets::button(ButtonAction, const std::string&) {
@@ -13,4 +15,4 @@ std::string ScriptTargets::screenshot(const std::filesystem::path&) {
 bool ScriptTargets::providesDump(const std::string&) const { return false; }
 nlohmann::json ScriptTargets::dump(const std::string&) { return nlohmann::json::array(); }
 
-}  // namespace aero::app
+}  // namespace aero

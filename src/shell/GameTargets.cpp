@@ -1,4 +1,6 @@
-#include "GameTargets.h"
+// The running game's side of the script targets: see GameTargets.h.
+
+#include "shell/GameTargets.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +14,7 @@
 #include "shell/Shared.h"
 #include "ui/ButtonSignal.h"
 
-namespace aero::app {
+namespace aero {
 
 namespace {
 
@@ -99,4 +101,4 @@ std::string GameTargets::tap(const std::string& objectName) {
     return fmt::format("no UI object named \"{}\" on screen (there are: {})", objectName, known);
 }
 
-}  // namespace aero::app
+}  // namespace aero

@@ -1,0 +1,82 @@
+#pragma once
+// A virtual X display for tests that open a real window in their own process: an Xvfb server
+// started on a free display number and made this process's DISPLAY while the object lives.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace aero::testing {
+
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width, int height) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            error_ = "cannot make a pipe for Xvfb";
+            return;
+        }
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string fd = std::to_string(fds[1]);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            error_ = "cannot start Xvfb";
+            return;
+        }
+        // Xvfb writes the number of the display it took once it accepts connections.
+        std::string number;
+        for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            error_ = "Xvfb did not start";
+            stop();
+            return;
+        }
+        if (const char* d = std::getenv("DISPLAY")) previous_ = d;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        running_ = true;
+    }
+    ~VirtualDisplay() {
+        if (running_) {
+            if (previous_) setenv("DISPLAY", previous_->c_str(), 1);
+            else unsetenv("DISPLAY");
+        }
+        stop();
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool running() const { return running_; }
+    const std::string& error() const { return error_; }
+
+private:
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    bool running_ = false;
+    std::string error_;
+    std::optional<std::string> previous_;
+};
+
+}  // namespace aero::testing
