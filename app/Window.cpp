@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Script.h"
+#include "content/KeyTable.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
@@ -199,6 +200,7 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
     Engine& engine = Engine::get();
     auto scripted = std::make_shared<ScriptedInput>();
     WindowTargets windowTargets(targets, saveScreenshot);
+    const KeyShortcuts shortcuts = content::loadKeyShortcuts();
 
     // A faulty script fails the same way with or without a display.
     std::unique_ptr<ScriptPlayer> player;
@@ -257,6 +259,7 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
         Input::setSource(scripted);
     } else {
         device = std::make_shared<SdlInput>();
+        device->setShortcuts(shortcuts);
         device->onCommand = [&targets](bool down, const std::string& id) {
             std::string err = targets.button(down ? ButtonAction::Down : ButtonAction::Up, id);
             if (!err.empty()) log::info("{}: {}", id, err);
