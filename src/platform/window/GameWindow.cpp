@@ -22,7 +22,8 @@ class FrameClock {
 public:
     float tick() {
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = last_ ? static_cast<float>(static_cast<double>(now - last_) / frequency_) : 1.0f / 60.0f;
+        const float dt =
+            last_ ? static_cast<float>(static_cast<double>(now - last_) / frequency_) : 1.0f / 60.0f;
         last_ = now;
         return dt;
     }
@@ -57,7 +58,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& o, Error& error) {
     w->surface_ = std::move(surface);
     w->backend_ = std::move(backend);
     RenderSystem::setBackend(w->backend_);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::warning("no gamepad support: {}", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::warning("no gamepad support: {}", SDL_GetError());
     return w;
 }
 

@@ -46,7 +46,8 @@ public:
 
     // Makes the keyboard, mouse, touch screen and gamepad the input source; a shortcut key sends
     // its command down and up through `onCommand`.
-    void useDeviceInput(const KeyShortcuts& shortcuts, std::function<void(bool down, const std::string& id)> onCommand);
+    void useDeviceInput(const KeyShortcuts& shortcuts,
+                        std::function<void(bool down, const std::string& id)> onCommand);
 
     // Runs frames until the window is closed or `next()` (asked before each frame) says no.
     void run(const std::function<bool()>& next);
