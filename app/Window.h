@@ -1,6 +1,6 @@
 #pragma once
-// The window front end: an SDL window with the GL renderer, stepping the
-// engine in real time.
+// The window front end: the game in a desktop window (platform/window) with
+// the key table of the content and a script's screenshots.
 
 #include <iosfwd>
 
@@ -10,7 +10,8 @@
 namespace aero::app {
 
 // Opens the window and runs until it is closed, the script ends or --frames
-// frames were drawn; returns the exit code (2 without a display).
+// frames were drawn; returns the exit code (2 without a display). A broken key
+// table throws ContentError.
 int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out);
 
 }  // namespace aero::app

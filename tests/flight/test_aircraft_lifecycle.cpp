@@ -4,8 +4,8 @@
 #include "FlightFixture.h"
 #include "combat/Weapon.h"
 #include "flight/AutoAircraftControl.h"
-#include "platform/audio/AudioClip.h"
 #include "shell/AudioManager.h"
+#include "shell/GameSounds.h"
 
 namespace aero::test {
 namespace {
@@ -107,8 +107,8 @@ TEST_F(AircraftLife, AircraftDamageSmokeAndDestruction) {
     a->Damaged(35.0f);
     EXPECT_EQ(a->armor, 0.0f);
     EXPECT_FALSE(a->gameObject().activeSelf());
-    ASSERT_EQ(soundsPlaying(AudioClips::kExplosion).size(), 1u);
-    EXPECT_EQ(soundsPlaying(AudioClips::kExplosion)[0]->transform().position(), at);
+    ASSERT_EQ(soundsPlaying(GameSounds::kExplosion).size(), 1u);
+    EXPECT_EQ(soundsPlaying(GameSounds::kExplosion)[0]->transform().position(), at);
     EXPECT_EQ(scene.main->failedReason, "Your plane has crashed");
     EXPECT_FALSE(scene.hud->gameObject().activeSelf());
     Transform& cam = scene.camera->transform();
@@ -119,7 +119,7 @@ TEST_F(AircraftLife, AircraftDamageSmokeAndDestruction) {
     // Destroyed once: a second blow in the same physics step changes nothing.
     a->Damaged(9999.0f);
     EXPECT_EQ(a->armor, 0.0f);
-    EXPECT_EQ(soundsPlaying(AudioClips::kExplosion).size(), 1u);
+    EXPECT_EQ(soundsPlaying(GameSounds::kExplosion).size(), 1u);
 }
 
 // Without damage sounds authored the aircraft still takes the damage.
@@ -379,14 +379,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The skid sound plays only for an airplane, only with the throttle at 0 and at most every 0.2 s.
 TEST_F(AircraftLife, AircraftSkidSound) {
     auto plays = [&] {
-        const std::size_t before = soundsPlaying(AudioClips::kSkid).size();
+        const std::size_t before = soundsPlaying(GameSounds::kSkid).size();
         a->PlaySkidAudio();
-        return soundsPlaying(AudioClips::kSkid).size() > before;
+        return soundsPlaying(GameSounds::kSkid).size() > before;
     };
     throttle(0.0f);
     a->skidDelay = 0.0f;
     EXPECT_TRUE(plays());
-    EXPECT_EQ(soundsPlaying(AudioClips::kSkid).back()->transform().position(), a->landingGear->position());
+    EXPECT_EQ(soundsPlaying(GameSounds::kSkid).back()->transform().position(), a->landingGear->position());
     EXPECT_FLOAT_EQ(a->skidDelay, 0.2f);
     EXPECT_FALSE(plays());
     frames(9);
@@ -407,18 +407,18 @@ TEST_F(AircraftLife, AircraftSkidSound) {
 // Battle mode stops the music and clears its track once, then only keeps the countdown at 25.
 TEST_F(AircraftLife, AircraftBattleMode) {
     AudioSource& music = *scene.audio->mainAudio;
-    music.clip = AudioClips::kMusicMenu;
+    music.clip = GameSounds::kMusicMenu;
     music.play();
     Aircraft::battleTimer = 0.0f;
     Aircraft::InBattleMode();
     EXPECT_TRUE(music.clip.empty());
     EXPECT_FALSE(music.isPlaying());
     EXPECT_EQ(Aircraft::battleTimer, 25.0f);
-    music.clip = AudioClips::kMusicMenu;
+    music.clip = GameSounds::kMusicMenu;
     seconds(1.0f);
     EXPECT_NEAR(Aircraft::battleTimer, 24.0f, 1e-3f);
     Aircraft::InBattleMode();
-    EXPECT_EQ(music.clip, AudioClips::kMusicMenu);
+    EXPECT_EQ(music.clip, GameSounds::kMusicMenu);
     EXPECT_EQ(Aircraft::battleTimer, 25.0f);
 }
 

@@ -1,6 +1,6 @@
-// Sound: the synthesised clip library, the mixer's resampling, sources and one-shots on the silent
-// backend's clock, distance fall-off from the listener, the settings switches, music, and the
-// device backend with its fall-back to silence.
+// Sound: the synthesised clip library and its sample loop, the mixer's resampling, sources and
+// one-shots on the silent backend's clock, distance fall-off from the listener, the settings
+// switches, music, and the device backend with its fall-back to silence.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SdlMixerBackend.h"
+#include "platform/audio/Synth.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
 #include "platform/math/Math.h"
@@ -168,6 +169,27 @@ TEST_F(AudioFixture, AudioClipsUnknownNamesAndAddedClips) {
     resetStatics();
     ASSERT_NE(AudioClips::get("engine"), nullptr);
     EXPECT_NEAR(AudioClips::get("engine")->length(), 1.0, 1e-6);
+}
+
+// The one sample loop of every recipe: each sample once, in order, at its own time; the edges fade
+// a steady signal in and out, and the loudest sample ends at the peak.
+TEST_F(AudioFixture, SynthRenderVisitsEverySampleInOrderAndShapesIt) {
+    std::size_t calls = 0;
+    bool inOrder = true;
+    const std::vector<float> s = synth::render({0.5, 0.1, 0.2, 0.6f}, [&](std::size_t i, double t) {
+        inOrder = inOrder && i == calls && t == static_cast<double>(i) / kRate;
+        ++calls;
+        return -2.0;
+    });
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(kRate / 2));
+    EXPECT_EQ(calls, s.size());
+    EXPECT_TRUE(inOrder);
+    const auto at = [&](double t) { return s[static_cast<std::size_t>(std::lround(t * kRate))]; };
+    EXPECT_EQ(s.front(), 0.0f) << "the attack starts from silence";
+    EXPECT_NEAR(at(0.05), -0.3f, 1e-4) << "halfway up the attack";
+    EXPECT_FLOAT_EQ(at(0.2), -0.6f) << "full level between the edges is the peak";
+    EXPECT_NEAR(at(0.4), -0.3f, 1e-4) << "halfway down the release";
+    EXPECT_NEAR(s.back(), 0.0f, 1e-4) << "the release ends in silence";
 }
 
 // --- The mixer: pitch really resamples ------------------------------------------------------------

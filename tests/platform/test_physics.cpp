@@ -282,6 +282,18 @@ TEST_F(PhysicsLayers, NamesAndMasks) {
     EXPECT_NE(Physics::kDefaultRaycastLayers & (1 << 31), 0);
 }
 
+TEST_F(PhysicsLayers, ARenamedLayerGetsItsDefinedNameBackOnReset) {
+    Physics::setLayerName(11, "Renamed");
+    Physics::setLayerName(20, "Spare");
+    EXPECT_EQ(Physics::nameToLayer("Renamed"), 11);
+    EXPECT_EQ(Physics::nameToLayer("Player"), -1);
+    EXPECT_EQ(Physics::nameToLayer("Spare"), 20);
+    resetStatics();
+    EXPECT_EQ(Physics::layerName(11), "Player") << "the game's name is kept through resets";
+    EXPECT_EQ(Physics::layerName(20), "") << "a name given at run time is not";
+    EXPECT_EQ(Physics::layerName(2), "Ignore Raycast");
+}
+
 TEST_F(PhysicsLayers, MasksFilterRaycasts) {
     // Along +z: a trigger at 3, an "Ignore Raycast" box at 5, a Player box at 10, a Default box at 15.
     GameObject* trigger = staticBox("Trigger", {0, 0, 3}, {1, 1, 1});

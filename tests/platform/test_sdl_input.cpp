@@ -1,6 +1,6 @@
 // The desktop stand-ins for the phone: tilt from keys and stick, the mouse and touch screen as
-// fingers, Escape as the back key, and the HUD shortcuts. Events are built by hand; SDL itself is
-// not started.
+// fingers, Escape as the back key, and the HUD shortcuts of the game's key table. Events are built
+// by hand; SDL itself is not started.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/KeyTable.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
@@ -89,6 +90,7 @@ protected:
         resetStatics();
         Input::reset();
         Time::unscaledDeltaTime = 0.02f;
+        in.setShortcuts(content::loadKeyShortcuts());
     }
     void TearDown() override {
         Input::reset();
@@ -334,7 +336,7 @@ TEST_F(SdlInputTest, ShortcutKeysSendTheirCommandOnDownAndUp) {
     in.handleEvent(keyEvent(SDL_SCANCODE_LEFT, true));  // a tilt key is no command
     in.handleEvent(keyEvent(SDL_SCANCODE_ESCAPE, true));
     EXPECT_THAT(sent, IsEmpty());
-    EXPECT_EQ(keyShortcuts().size(), 16u) << "seven HUD commands and the keys 1 to 9";
+    EXPECT_EQ(content::loadKeyShortcuts().size(), 16u) << "seven HUD commands and the keys 1 to 9";
 }
 
 TEST_F(SdlInputTest, ReadmeControlsTableListsEveryShortcut) {
@@ -346,12 +348,37 @@ TEST_F(SdlInputTest, ReadmeControlsTableListsEveryShortcut) {
     const auto begin = readme.find("## Controls");
     ASSERT_NE(begin, std::string::npos);
     const std::string controls = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
-    for (const KeyShortcut& k : keyShortcuts()) {
+    for (const KeyShortcut& k : content::loadKeyShortcuts()) {
         if (k.key[0] >= '1' && k.key[0] <= '9') continue;  // one row covers the digits
         EXPECT_THAT(controls, ::testing::HasSubstr("| " + std::string(k.key) + " | `" + k.command + "`"))
             << k.key;
     }
     EXPECT_THAT(controls, ::testing::HasSubstr("| 1 … 9 |"));
+}
+
+TEST_F(SdlInputTest, AnotherKeyTableReplacesTheShortcutsAndKeysItCannotUseAreLeftOut) {
+    std::vector<std::pair<bool, std::string>> sent;
+    in.onCommand = [&](bool down, const std::string& id) { sent.emplace_back(down, id); };
+    in.handleEvent(keyEvent(SDL_SCANCODE_G, true));  // held while the table changes: let go
+    in.setShortcuts({{"F1", "help"}, {"Left", "steal the tilt"}, {"Nokey", "nothing"}});
+    EXPECT_THAT(sent, ElementsAre(Pair(true, "toggleLandingGear"), Pair(false, "toggleLandingGear")));
+    sent.clear();
+    for (SDL_Scancode sc : {SDL_SCANCODE_F1, SDL_SCANCODE_SPACE, SDL_SCANCODE_LEFT, SDL_SCANCODE_G}) {
+        in.handleEvent(keyEvent(sc, true));
+        in.handleEvent(keyEvent(sc, false));
+    }
+    EXPECT_THAT(sent, ElementsAre(Pair(true, "help"), Pair(false, "help")));
+    in.handleEvent(keyEvent(SDL_SCANCODE_LEFT, true));
+    EXPECT_LT(in.tiltTarget().x, 0.0f) << "the arrow key still tilts";
+}
+
+TEST_F(SdlInputTest, OnlyKeysTheWindowRunLeavesFreeCanCarryAShortcut) {
+    for (const char* free : {"Space", "B", "1", "F1", "Return"})
+        EXPECT_EQ(shortcutKeyProblem(free), "") << free;
+    for (const char* taken : {"Left", "A", "W", "Escape", "F11", "F12"})
+        EXPECT_THAT(shortcutKeyProblem(taken), ::testing::HasSubstr("taken")) << taken;
+    EXPECT_THAT(shortcutKeyProblem("Spcae"), ::testing::HasSubstr("no key is named \"Spcae\""));
+    EXPECT_NE(shortcutKeyProblem(""), "");
 }
 
 TEST_F(SdlInputTest, ReleaseAllLetsGoOfKeysAndCancelsTouches) {

@@ -11,6 +11,7 @@
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
+#include "shell/GameSounds.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
 
@@ -77,7 +78,7 @@ protected:
         music->loop = true;
         music->playOnAwake = false;
         audio->mainAudio = music;
-        audio->failMusic = AudioClips::kMusicFail;
+        audio->failMusic = GameSounds::kMusicFail;
         GameObject* shot = makeTemplate("AudioObject");
         auto* source = shot->AddComponent<AudioSource>();
         source->playOnAwake = false;
@@ -112,20 +113,20 @@ TEST_F(FlightShellMain, MainFailedScreen) {
     EXPECT_EQ(cam.position(), at);
     EXPECT_FALSE(main->controls->gameObject().activeSelf());
     EXPECT_FALSE(main->pauseMenu->activeSelf());
-    EXPECT_EQ(music->clip, AudioClips::kMusicFail);
+    EXPECT_EQ(music->clip, GameSounds::kMusicFail);
     EXPECT_TRUE(music->isPlaying());
 }
 
 // A track already assigned keeps the music source: the fail request is ignored until battle mode
 // clears it.
 TEST_F(FlightShellMain, MainFailMusicWaitsForAClearedTrack) {
-    music->clip = AudioClips::kMusicMenu;
+    music->clip = GameSounds::kMusicMenu;
     main->initFailedScreen("Your plane has crashed");
-    EXPECT_EQ(music->clip, AudioClips::kMusicMenu);
+    EXPECT_EQ(music->clip, GameSounds::kMusicMenu);
     audio->playBattleMusic();
     EXPECT_TRUE(music->clip.empty());
     main->initFailedScreen("Your plane has crashed");
-    EXPECT_EQ(music->clip, AudioClips::kMusicFail);
+    EXPECT_EQ(music->clip, GameSounds::kMusicFail);
 }
 
 TEST_F(FlightShellMain, MainDebrisAtTheTrigger) {
@@ -147,7 +148,7 @@ TEST_F(FlightShellMain, MainDebrisAtTheTrigger) {
 // itself when the clip has played; one without a clip removes itself at once.
 TEST_F(FlightShellMain, AudioManagerOneShots) {
     audio->sfxMasterVol = 0.5f;
-    AudioObject* o = audio->playSfx(AudioClips::kExplosion, Vec3(10.0f, 0.0f, 0.0f));
+    AudioObject* o = audio->playSfx(GameSounds::kExplosion, Vec3(10.0f, 0.0f, 0.0f));
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->transform().position(), Vec3(10.0f, 0.0f, 0.0f));
     EXPECT_EQ(o->source->volume, 0.5f);
@@ -155,8 +156,8 @@ TEST_F(FlightShellMain, AudioManagerOneShots) {
     stepFrame();
     ASSERT_TRUE(ref);
     EXPECT_TRUE(ref->source->isPlaying());
-    EXPECT_EQ(ref->source->clip, AudioClips::kExplosion);
-    const double length = AudioClips::get(AudioClips::kExplosion)->length();
+    EXPECT_EQ(ref->source->clip, GameSounds::kExplosion);
+    const double length = AudioClips::get(GameSounds::kExplosion)->length();
     runFrames(static_cast<int>(length / kFrame) - 2);
     EXPECT_TRUE(ref);
     runFrames(4);

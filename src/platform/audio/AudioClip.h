@@ -1,8 +1,10 @@
 #pragma once
-// Sounds as sample data, and the game's library of them. Every clip is synthesised in code from a
-// fixed recipe (no recorded assets): the same name always gives the same samples, on every machine.
+// Sounds as sample data, and the library that hands them out. Clips are synthesised from recipes
+// (see Synth.h) that the game registers: the same name always gives the same samples, on every
+// machine.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,37 +26,32 @@ struct AudioClip {
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
-// The clip library. Built-in clips are synthesised on first use and shared afterwards; clips added
-// at run time (tests, later content) replace a built-in of the same name until the next reset.
+// How a clip is made: its samples at AudioClip::kSampleRate, computed afresh on every call.
+using ClipRecipe = std::function<std::vector<float>()>;
+
+// The clip library. Clips with a recipe are synthesised on first use and shared afterwards; clips
+// added at run time (tests, later content) replace a recipe's clip of the same name until the next
+// reset.
 class AudioClips {
 public:
-    // Built-in names.
-    static constexpr const char* kEngine = "engine";        // drone, loops seamlessly; raise its pitch with throttle
-    static constexpr const char* kSkid = "skid";             // tyres on the runway
-    static constexpr const char* kExplosion = "explosion";
-    static constexpr const char* kHit1 = "hit1";              // metallic clang
-    static constexpr const char* kHit2 = "hit2";              // dull thud
-    static constexpr const char* kHit3 = "hit3";              // sharp crack
-    static constexpr const char* kCheckpoint = "checkpoint";  // two-note chime
-    static constexpr const char* kPickup = "pickup";          // rising arpeggio
-    static constexpr const char* kBombDrop = "bombDrop";      // falling whistle
-    static constexpr const char* kMusicMenu = "musicMenu";    // music loops
-    static constexpr const char* kMusicVictory = "musicVictory";
-    static constexpr const char* kMusicFail = "musicFail";
+    // Registers (or replaces) the recipe of a clip; recipes are kept through resets.
+    static void addRecipe(std::string name, ClipRecipe recipe);
 
     // The shared clip of that name, or null when there is none.
     static ClipPtr get(std::string_view name);
     // The same, but an unknown name throws ContentError naming it and the known clips.
     static ClipPtr require(std::string_view name);
     static bool has(std::string_view name);
-    // Every built-in name, then every added one.
+    // Every name with a recipe, then every added one.
     static std::vector<std::string> names();
+    // The names with a recipe, in the order they were registered.
     static const std::vector<std::string>& builtInNames();
     // Adds (or replaces) a clip under its name.
     static void add(ClipPtr clip);
-    // A freshly synthesised built-in clip (not the shared one); null for an unknown name.
+    // A freshly synthesised clip from its recipe (not the shared one); null without a recipe.
     static std::shared_ptr<AudioClip> synthesize(std::string_view name);
-    // Forgets every added clip, bringing back the built-in it replaced (registered with the statics reset).
+    // Forgets every added clip, bringing back the recipe's clip it replaced (registered with the
+    // statics reset).
     static void reset();
 };
 

@@ -1,9 +1,11 @@
 #include "platform/input/SdlInput.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace aero {
@@ -27,6 +29,27 @@ glm::vec2 pixelsPerPoint(Uint32 windowId) {
     if (w) SDL_GetWindowSize(w, &ww, &wh);
     if (ww <= 0 || wh <= 0) return glm::vec2(1.0f);
     return Input::screenSize / glm::vec2(static_cast<float>(ww), static_cast<float>(wh));
+}
+
+// Keys the window run answers itself: they steer the device, press back, or work the window.
+bool deviceKey(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_A:
+        case SDL_SCANCODE_D:
+        case SDL_SCANCODE_W:
+        case SDL_SCANCODE_S:
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+        case SDL_SCANCODE_F11:
+        case SDL_SCANCODE_F12:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -55,30 +78,33 @@ float stickAxis(int raw) {
     return std::copysign((a - TiltEmulation::kStickDeadZone) / (1.0f - TiltEmulation::kStickDeadZone), v);
 }
 
-const std::vector<KeyShortcut>& keyShortcuts() {
-    static const std::vector<KeyShortcut> table = {
-        {SDL_SCANCODE_SPACE, "Space", "fire weapon 1"},
-        {SDL_SCANCODE_B, "B", "booster"},
-        {SDL_SCANCODE_G, "G", "toggleLandingGear"},
-        {SDL_SCANCODE_L, "L", "LandingGear"},
-        {SDL_SCANCODE_V, "V", "lookBack"},
-        {SDL_SCANCODE_T, "T", "timeBoost"},
-        {SDL_SCANCODE_P, "P", "pauseButton"},
-        // Reserved: no HUD button answers these yet.
-        {SDL_SCANCODE_1, "1", "1"},
-        {SDL_SCANCODE_2, "2", "2"},
-        {SDL_SCANCODE_3, "3", "3"},
-        {SDL_SCANCODE_4, "4", "4"},
-        {SDL_SCANCODE_5, "5", "5"},
-        {SDL_SCANCODE_6, "6", "6"},
-        {SDL_SCANCODE_7, "7", "7"},
-        {SDL_SCANCODE_8, "8", "8"},
-        {SDL_SCANCODE_9, "9", "9"},
-    };
-    return table;
+std::string shortcutKeyProblem(const std::string& key) {
+    const SDL_Scancode sc = SDL_GetScancodeFromName(key.c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN) return fmt::format("no key is named \"{}\"", key);
+    if (deviceKey(sc))
+        return fmt::format("the key \"{}\" is taken by the window run (tilt, back, F11, F12)", key);
+    return {};
 }
 
 SdlInput::SdlInput() { openFirstPad(); }
+
+void SdlInput::setShortcuts(const KeyShortcuts& shortcuts) {
+    releaseCommands();
+    shortcuts_.clear();
+    for (const KeyShortcut& k : shortcuts) {
+        if (std::string problem = shortcutKeyProblem(k.key); !problem.empty()) {
+            log::warning("keyboard shortcut for \"{}\" left out: {}", k.command, problem);
+            continue;
+        }
+        shortcuts_.push_back({SDL_GetScancodeFromName(k.key.c_str()), k.command});
+    }
+}
+
+const SdlInput::Shortcut* SdlInput::shortcutOf(int scancode) const {
+    for (const Shortcut& k : shortcuts_)
+        if (k.scancode == scancode) return &k;
+    return nullptr;
+}
 
 SdlInput::~SdlInput() { closePad(); }
 
@@ -211,17 +237,15 @@ void SdlInput::key(int scancode, bool down, bool repeat) {
         default:
             break;
     }
-    for (const KeyShortcut& k : keyShortcuts()) {
-        if (k.scancode != scancode) continue;
-        auto held = std::find(heldCommands_.begin(), heldCommands_.end(), scancode);
-        if (down && held == heldCommands_.end()) {
-            heldCommands_.push_back(scancode);
-            if (onCommand) onCommand(true, k.command);
-        } else if (!down && held != heldCommands_.end()) {
-            heldCommands_.erase(held);
-            if (onCommand) onCommand(false, k.command);
-        }
-        break;
+    const Shortcut* k = shortcutOf(scancode);
+    if (!k) return;
+    auto held = std::find(heldCommands_.begin(), heldCommands_.end(), scancode);
+    if (down && held == heldCommands_.end()) {
+        heldCommands_.push_back(scancode);
+        if (onCommand) onCommand(true, k->command);
+    } else if (!down && held != heldCommands_.end()) {
+        heldCommands_.erase(held);
+        if (onCommand) onCommand(false, k->command);
     }
 }
 
@@ -255,12 +279,15 @@ void SdlInput::poll() {
     });
 }
 
-void SdlInput::releaseAll() {
+void SdlInput::releaseCommands() {
     std::vector<int> held;
     held.swap(heldCommands_);
     for (int sc : held)
-        for (const KeyShortcut& k : keyShortcuts())
-            if (k.scancode == sc && onCommand) onCommand(false, k.command);
+        if (const Shortcut* k = shortcutOf(sc); k && onCommand) onCommand(false, k->command);
+}
+
+void SdlInput::releaseAll() {
+    releaseCommands();
     for (bool* keys : {left_, right_, up_, down_}) keys[0] = keys[1] = false;
     stickX_ = stickY_ = 0.0f;
     std::erase_if(contacts_, [](const Contact& c) { return !c.began; });

@@ -6,7 +6,7 @@
 //             its resting tilt, and it returns to rest on release
 //   touches   the left mouse button is a finger; SDL touch-screen fingers are fingers
 //   back      Escape and the Android back key
-//   commands  keyboard shortcuts for the HUD buttons, sent through onCommand (keyShortcuts())
+//   commands  keyboard shortcuts, sent through onCommand; the game hands over its key table
 //
 // The window loop hands every SDL event to handleEvent(); the engine calls poll() once per frame.
 // Only this file's .cpp sees SDL.
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/input/KeyShortcut.h"
 
 union SDL_Event;
 
@@ -43,22 +44,16 @@ glm::vec3 tiltToward(const glm::vec3& current, const glm::vec3& target, float dt
 // A raw SDL stick axis (-32768..32767) as -1..1, with the dead zone taken out.
 float stickAxis(int raw);
 
-// --- Keyboard shortcuts for the HUD ------------------------------------------------------------
-
-struct KeyShortcut {
-    int scancode;         // SDL_Scancode value
-    const char* key;      // the key as printed in README.md
-    const char* command;  // the HUD command id
-};
-// The one table of shortcuts (README.md's Controls table lists the same).
-const std::vector<KeyShortcut>& keyShortcuts();
-
 class SdlInput final : public InputSource {
 public:
     SdlInput();
     ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
+
+    // The keys that send commands from now on; a key that cannot carry one is left out with a
+    // warning (see shortcutKeyProblem). Shortcut keys still held are let go first.
+    void setShortcuts(const KeyShortcuts& shortcuts);
 
     // Every event of the window loop.
     void handleEvent(const SDL_Event& e);
@@ -76,6 +71,10 @@ public:
     bool hasGamepad() const { return padId_ >= 0; }
 
 private:
+    struct Shortcut {
+        int scancode;  // SDL_Scancode
+        std::string command;
+    };
     struct Contact {
         int fingerId = 0;
         bool mouse = false;
@@ -91,6 +90,8 @@ private:
     void beginContact(Contact c);
     int freeFingerId() const;
     void key(int scancode, bool down, bool repeat);
+    const Shortcut* shortcutOf(int scancode) const;
+    void releaseCommands();
     void openFirstPad();
     void closePad();
 
@@ -98,6 +99,7 @@ private:
     bool left_[2] = {false, false}, right_[2] = {false, false}, up_[2] = {false, false}, down_[2] = {false, false};
     float stickX_ = 0.0f, stickY_ = 0.0f;
     bool backPending_ = false;
+    std::vector<Shortcut> shortcuts_;
     std::vector<int> heldCommands_;  // scancodes of shortcut keys that are down
     std::vector<Contact> contacts_;
     void* pad_ = nullptr;  // SDL_GameController

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/math/Bounds.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Bounds.h"
 
 namespace aero {
 

@@ -10,21 +10,20 @@ namespace aero {
 namespace {
 
 struct LayerTable {
-    std::array<std::string, Physics::kLayerCount> names;
+    std::array<std::string, Physics::kLayerCount> defined;  // the engine's names and the game's
+    std::array<std::string, Physics::kLayerCount> names;    // as they are now
     std::array<std::uint32_t, Physics::kLayerCount> collides;  // per layer: the layers it touches
 
-    LayerTable() { reset(); }
+    LayerTable() {
+        defined[0] = "Default";
+        defined[1] = "TransparentFX";
+        defined[2] = "Ignore Raycast";
+        defined[4] = "Water";
+        defined[5] = "UI";
+        reset();
+    }
     void reset() {
-        names = {};
-        names[0] = "Default";
-        names[1] = "TransparentFX";
-        names[2] = "Ignore Raycast";
-        names[4] = "Water";
-        names[5] = "UI";
-        names[8] = "Landing";
-        names[10] = "EnemyProjectile";
-        names[11] = "Player";
-        names[12] = "AI";
+        names = defined;
         collides.fill(0xffffffffu);
     }
 };
@@ -57,6 +56,12 @@ int Physics::getMask(std::initializer_list<std::string_view> names) {
     for (auto n : names)
         if (int l = nameToLayer(n); l >= 0) mask |= 1u << l;
     return static_cast<int>(mask);
+}
+
+void Physics::defineLayer(int layer, std::string name) {
+    if (!validLayer(layer)) return;
+    table().defined[layer] = name;
+    table().names[layer] = std::move(name);
 }
 
 void Physics::setLayerName(int layer, std::string name) {

@@ -62,12 +62,16 @@ public:
     // World gravity in units per second squared; read at every physics step.
     static inline Vec3 gravity{0.0f, -9.81f, 0.0f};
 
-    // Layer names: empty for an unnamed layer.
+    // Layer names: empty for an unnamed layer. The engine names its own layers (0 "Default",
+    // 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water", 5 "UI"); the game names the rest.
     static std::string layerName(int layer);
     // -1 when no layer has that name.
     static int nameToLayer(std::string_view name);
     // Bit mask of the named layers; unknown names are skipped.
     static int getMask(std::initializer_list<std::string_view> names);
+    // Names a layer for good: the name is kept through every reset (the game's layer table).
+    static void defineLayer(int layer, std::string name);
+    // Renames a layer until the next reset brings back its defined name.
     static void setLayerName(int layer, std::string name);
 
     // The layer collision matrix: objects on an ignored pair of layers never touch or trigger.

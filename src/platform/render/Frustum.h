@@ -4,7 +4,7 @@
 #include <array>
 #include <glm/glm.hpp>
 
-#include "platform/render/Bounds.h"
+#include "platform/math/Bounds.h"
 
 namespace aero {
 

@@ -1,7 +1,6 @@
 #pragma once
-// A window with an OpenGL 3.3 core context (SDL underneath). The front end
-// reads the window's events itself; this class only owns the window and the
-// context.
+// A window with an OpenGL 3.3 core context (SDL underneath). GameWindow reads
+// the window's events; this class only owns the window and the context.
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Fields.h"
-#include "platform/render/Bounds.h"
+#include "platform/math/Bounds.h"
 
 namespace aero {
 

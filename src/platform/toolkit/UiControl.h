@@ -12,7 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/input/Input.h"
-#include "platform/render/Bounds.h"
+#include "platform/math/Bounds.h"
 
 namespace aero {
 

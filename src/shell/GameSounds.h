@@ -1,0 +1,24 @@
+#pragma once
+// The game's sounds: the name of every clip it plays. Each is synthesised from a recipe of its
+// own (GameSounds.cpp registers them with the clip library at start-up); content files name clips
+// by these names.
+
+namespace aero {
+
+struct GameSounds {
+    // A drone that loops seamlessly; its pitch rises with the throttle.
+    static constexpr const char* kEngine = "engine";
+    static constexpr const char* kSkid = "skid";  // tyres on the runway
+    static constexpr const char* kExplosion = "explosion";
+    static constexpr const char* kHit1 = "hit1";              // metallic clang
+    static constexpr const char* kHit2 = "hit2";              // dull thud
+    static constexpr const char* kHit3 = "hit3";              // sharp crack
+    static constexpr const char* kCheckpoint = "checkpoint";  // two-note chime
+    static constexpr const char* kPickup = "pickup";          // rising arpeggio
+    static constexpr const char* kBombDrop = "bombDrop";      // falling whistle
+    static constexpr const char* kMusicMenu = "musicMenu";    // music loops
+    static constexpr const char* kMusicVictory = "musicVictory";
+    static constexpr const char* kMusicFail = "musicFail";
+};
+
+}  // namespace aero
