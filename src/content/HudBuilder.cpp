@@ -6,8 +6,10 @@
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
+#include "platform/toolkit/Button.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/UiCamera.h"
+#include "ui/ButtonSignal.h"
 
 namespace aero::content {
 
@@ -109,6 +111,14 @@ void HudBuilder::build(GameControl& hud, const std::filesystem::path& file) {
             throw ContentError(fmt::format("{}: {}", p.where, e.what()));
         }
     }
+    // A HUD button is heard through its ButtonSignal: the command id is written there, once.
+    for (Pending& p : pending)
+        if (auto* button = dynamic_cast<Button*>(p.component);
+            button && !button->commandId.empty() && button->GetComponent<ButtonSignal>())
+            throw ContentError(
+                fmt::format("{}: \"commandId\": a button with a ButtonSignal takes its command id "
+                            "from the ButtonSignal's \"ID\"",
+                            p.where));
     putOnLayer(root.transform(), UiCamera::kLayer);
     if (UiCamera::all().empty()) createUiCamera();
 }
