@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <limits>
 
 #include "content/Airframes.h"
-#include "content/ContentJson.h"
+#include "content/ContentNames.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
@@ -103,12 +104,7 @@ void loadInto(Component& c, const json& entry, const std::string& key, GameObjec
 
 
 Color styleColor(const json& colors, const char* key, Color def, const std::string& where) {
-    auto it = colors.find(key);
-    if (it == colors.end()) return def;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
-        throw ContentError(fmt::format("{}: style.colors.{}: expected [r, g, b] from 0 to 1", where, key));
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f};
+    return ContentReader(colors, where + ": style.colors", FieldNaming::Dotted).color(key, def);
 }
 
 std::shared_ptr<Material> vertexColored(const char* name) {
@@ -124,7 +120,8 @@ Style readStyle(const json& entry, const std::string& where) {
     if (it == entry.end()) return st;
     const json& j = *it;
     const std::string sw = where + ": style";
-    onlyKeys(j, {"engines", "wing", "floats", "propRadius", "tail", "colors"}, sw);
+    const ContentReader r(j, sw);
+    r.onlyKeys({"engines", "wing", "floats", "propRadius", "tail", "colors"});
     if (j.contains("engines")) {
         const std::string e = j["engines"].is_string() ? j["engines"].get<std::string>() : "";
         if (e == "nose") st.engines = Style::Engines::Nose;
@@ -151,10 +148,10 @@ Style readStyle(const json& entry, const std::string& where) {
             throw ContentError(fmt::format("{}: tail: expected conventional or t", sw));
         st.tTail = t == "t";
     }
-    if (j.contains("propRadius")) st.propRadius = positive(j, "propRadius", sw);
+    if (j.contains("propRadius")) st.propRadius = r.positive("propRadius");
     if (j.contains("colors")) {
         const json& c = j["colors"];
-        onlyKeys(c, {"body", "wing", "trim"}, sw + ".colors");
+        ContentReader(c, sw + ".colors").onlyKeys({"body", "wing", "trim"});
         st.body = styleColor(c, "body", st.body, where);
         st.wingColor = styleColor(c, "wing", st.wingColor, where);
         st.trim = styleColor(c, "trim", st.trim, where);
@@ -242,7 +239,8 @@ json readShop(const json& e, const std::string& where) {
     auto it = e.find("shop");
     if (it == e.end()) return shop;
     const std::string sw = where + ": shop";
-    onlyKeys(*it, {"unlockMethod", "normalPrice", "unlockPage", "spriteID", "cameraDistance", "cameraClamp"}, sw);
+    const ContentReader r(*it, sw);
+    r.onlyKeys({"unlockMethod", "normalPrice", "unlockPage", "spriteID", "cameraDistance", "cameraClamp"});
     if (it->contains("unlockMethod")) {
         const json& m = (*it)["unlockMethod"];
         const std::string v = m.is_string() ? m.get<std::string>() : m.dump();
@@ -252,14 +250,11 @@ json readShop(const json& e, const std::string& where) {
         shop["unlockMethod"] = v;
     }
     for (const char* k : {"normalPrice", "unlockPage", "spriteID"})
-        if (it->contains(k)) {
-            const json& v = (*it)[k];
-            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 2147483647LL)
-                throw ContentError(fmt::format("{}: {}: expected a whole number of at least 0", sw, k));
-            shop[k] = v;
-        }
+        if (it->contains(k))
+            shop[k] = r.named(FieldNaming::Plain)
+                          .whole(k, 0, std::numeric_limits<int>::max(), "expected a whole number of at least 0");
     for (const char* k : {"cameraDistance", "cameraClamp"})
-        if (it->contains(k)) shop[k] = number(*it, k, sw);
+        if (it->contains(k)) shop[k] = r.number(k);
     if (shop["unlockMethod"] == "Purchase" && shop["normalPrice"].get<int>() <= 0)
         throw ContentError(fmt::format("{}: normalPrice: a Purchase aircraft needs a price above 0", sw));
     return shop;
@@ -282,23 +277,24 @@ Aircraft* addFlyingBody(GameObject& root, const FlyingParts& p, const json& entr
     aircraft->camPosTarget = &p.seat->transform();
     aircraft->camLookTarget = &p.look->transform();
     aircraft->rBody = body;
-    aircraft->groundHeightRaycast = layerMask(entry, "groundHeightLayers", where);
+    aircraft->groundHeightRaycast = layerMask(ContentReader(entry, where), "groundHeightLayers");
     return aircraft;
 }
 
 }  // namespace
 
 GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
-    onlyKeys(entry, kEntryKeys, where);
-    const std::string id = text(entry, "itemID", where);
+    const ContentReader reader(entry, where);
+    reader.onlyKeys(kEntryKeys);
+    const std::string id = reader.nonEmptyText("itemID");
     if (id.find('/') != std::string::npos)
         throw ContentError(fmt::format("{}: \"itemID\": \"{}\" must not contain '/'", where, id));
-    const json& shape = member(entry, "shape", where);
-    const std::string sw = where + ": shape";
-    onlyKeys(shape, kShapeKeys, sw);
-    auto dim = [&](const char* k) { return positive(shape, k, sw); };
-    auto at = [&](const char* k) { return number(shape, k, sw); };
-    auto point = [&](const char* k) { return vec3(shape, k, sw); };
+    const ContentReader shape(reader.member("shape"), where + ": shape");
+    const std::string& sw = shape.where();
+    shape.onlyKeys(kShapeKeys);
+    auto dim = [&](const char* k) { return shape.positive(k); };
+    auto at = [&](const char* k) { return shape.number(k); };
+    auto point = [&](const char* k) { return shape.vec3(k); };
 
     Builder b;
     b.layer = Physics::nameToLayer("Player");
@@ -344,7 +340,7 @@ GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
 
         GameObject* engineObj = b.part("EngineAudio", root, Vec3(0.0f));
         auto* engineAudio = engineObj->AddComponent<AudioSource>();
-        engineAudio->clip = clipName(entry, "engineSound", where);
+        engineAudio->clip = clipName(reader, "engineSound");
         engineAudio->loop = true;
         engineAudio->playOnAwake = false;
         engineAudio->spatialBlend = 1.0f;
@@ -382,20 +378,20 @@ GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
 }
 
 GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
-    onlyKeys(entry, {"name", "height", "parachuteSize", "cameraLook", "parachuteLook", "colors", "groundHeightLayers",
-                     "Rigidbody", "Aircraft"},
-             where);
+    const ContentReader r(entry, where);
+    r.onlyKeys({"name", "height", "parachuteSize", "cameraLook", "parachuteLook", "colors", "groundHeightLayers",
+                "Rigidbody", "Aircraft"});
     Builder b;
     b.layer = Physics::nameToLayer("Player");
     if (b.layer < 0) b.layer = 11;
     GameObject* root = b.engine.createTemplate("SkyDiver");
     root->layer = b.layer;
     try {
-        const float h = positive(entry, "height", where);
-        const float canopy = positive(entry, "parachuteSize", where);
+        const float h = r.positive("height");
+        const float canopy = r.positive("parachuteSize");
         Color suit{0.95f, 0.45f, 0.1f, 1.0f}, chute{0.15f, 0.55f, 0.95f, 1.0f}, skin{0.9f, 0.72f, 0.58f, 1.0f};
         if (auto c = entry.find("colors"); c != entry.end()) {
-            onlyKeys(*c, {"suit", "parachute", "skin"}, where + ": colors");
+            ContentReader(*c, where + ": colors").onlyKeys({"suit", "parachute", "skin"});
             suit = styleColor(*c, "suit", suit, where);
             chute = styleColor(*c, "parachute", chute, where);
             skin = styleColor(*c, "skin", skin, where);
@@ -413,9 +409,9 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
         parachute->AddComponent<MeshRenderer>(parachuteMesh(canopy, chute), vertexColored("Parachute"));
         parachute->SetActive(false);
 
-        GameObject* look = b.part("CamLookTarget", root, vec3(entry, "cameraLook", where));
+        GameObject* look = b.part("CamLookTarget", root, r.vec3("cameraLook"));
         GameObject* seat = b.part("CamPosTarget", root, {0.0f, h, -h * 4.0f});
-        b.part("ParachuteLook", root, vec3(entry, "parachuteLook", where));
+        b.part("ParachuteLook", root, r.vec3("parachuteLook"));
 
         Aircraft* aircraft = addFlyingBody(*root, {model, subModel, gear, seat, look}, entry, where);
         loadInto(*aircraft, entry, "Aircraft", *root, where);
@@ -436,8 +432,9 @@ AircraftCatalogue AircraftCatalogue::load(const std::filesystem::path& file) {
 }
 
 AircraftCatalogue AircraftCatalogue::fromJson(const json& j, const std::string& file) {
-    onlyKeys(j, {"aircraft", "skyDiver"}, file);
-    const json& list = member(j, "aircraft", file);
+    const ContentReader r(j, file);
+    r.onlyKeys({"aircraft", "skyDiver"});
+    const json& list = r.member("aircraft");
     if (!list.is_array() || list.empty())
         throw ContentError(fmt::format("{}: \"aircraft\": expected a list of at least one aircraft", file));
     AircraftCatalogue cat;
@@ -448,10 +445,11 @@ AircraftCatalogue AircraftCatalogue::fromJson(const json& j, const std::string& 
             if (e.is_object() && e.contains("itemID") && e["itemID"].is_string())
                 where = fmt::format("{}: {}", file, e["itemID"].get<std::string>());
             CatalogueAircraft a;
-            a.itemID = text(e, "itemID", where);
+            const ContentReader entry(e, where);
+            a.itemID = entry.nonEmptyText("itemID");
             if (cat.find(a.itemID))
                 throw ContentError(fmt::format("{}: \"itemID\": \"{}\" is used twice", where, a.itemID));
-            a.name = text(e, "name", where);
+            a.name = entry.nonEmptyText("name");
             a.sets = readSets(e, where);
             a.shop = readShop(e, where);
             a.templ = buildAircraftTemplate(e, where);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "content/ContentJson.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
 #include "content/TemplateLoader.h"
@@ -15,6 +14,7 @@
 #include "missions/AreaData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/ContentReader.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
@@ -53,11 +53,12 @@ void loadNamed(Component& c, const json& values, const std::string& where, GameO
 AudioManager* buildAudio(const std::filesystem::path& file) {
     const std::string where = file.string();
     json j = readJsonFile(file);
-    onlyKeys(j, {"AudioManager"}, where);
+    const ContentReader r(j, where);
+    r.onlyKeys({"AudioManager"});
     Engine& e = Engine::get();
     GameObject* obj = e.createObject("AudioManager");
     auto* audio = obj->AddComponent<AudioManager>();
-    loadNamed(*audio, member(j, "AudioManager", where), where, *obj);
+    loadNamed(*audio, r.member("AudioManager"), where, *obj);
     auto checkClip = [&](const std::string& field, const std::string& clip) {
         if (!clip.empty() && !AudioClips::has(clip))
             throw ContentError(
@@ -111,55 +112,34 @@ GameControl* buildHud(SpeedControl*& throttle) {
 
 namespace {
 
-Color skyColor(const json& j, const char* key, Color def, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return def;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
-        throw ContentError(fmt::format("{}: {}: expected [r, g, b] from 0 to 1", where, key));
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), 1.0f};
-}
-
-float skyNumber(const json& j, const char* key, float def, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return def;
-    if (!it->is_number()) throw ContentError(fmt::format("{}: {}: expected a number", where, key));
-    return it->get<float>();
-}
-
 // The camera's lens and the sky: background, fog and world bend, the sun and the ambient light.
-void buildSky(const json& sky, const std::string& where, GameObject& cameraObj, Transform* world) {
-    onlyKeys(sky, {"color", "fogStart", "fogEnd", "bend", "sun", "sunColor", "sunIntensity", "ambient", "farClip",
-                   "nearClip"},
-             where);
+void buildSky(const json& skyJson, const std::string& where, GameObject& cameraObj, Transform* world) {
+    const ContentReader sky(skyJson, where, FieldNaming::Plain);
+    sky.onlyKeys({"color", "fogStart", "fogEnd", "bend", "sun", "sunColor", "sunIntensity", "ambient", "farClip",
+                  "nearClip"});
     Engine& e = Engine::get();
-    const Color color = skyColor(sky, "color", {0.56f, 0.75f, 0.93f, 1.0f}, where);
+    const Color color = sky.color("color", {0.56f, 0.75f, 0.93f, 1.0f});
     auto* cam = cameraObj.GetComponent<Camera>();
     if (!cam) cam = cameraObj.AddComponent<Camera>();
     cameraObj.tag = "MainCamera";
     cam->backgroundColor = color;
-    cam->farClipPlane = skyNumber(sky, "farClip", 30000.0f, where);
-    cam->nearClipPlane = skyNumber(sky, "nearClip", 1.0f, where);
+    cam->farClipPlane = sky.number("farClip", 30000.0f);
+    cam->nearClipPlane = sky.number("nearClip", 1.0f);
     // Everything but the interface layer (5).
     cam->cullingMask = ~(1 << 5);
 
     GameObject* sunObj = e.createObject("Sun", world);
-    Vec3 sunEuler(50.0f, 35.0f, 0.0f);
-    if (auto it = sky.find("sun"); it != sky.end()) {
-        if (!it->is_array() || it->size() != 3)
-            throw ContentError(fmt::format("{}: sun: expected Euler angles [x, y, z]", where));
-        sunEuler = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-    }
+    const Vec3 sunEuler = sky.has("sun") ? sky.vec3("sun", "expected Euler angles [x, y, z]") : Vec3(50.0f, 35.0f, 0.0f);
     sunObj->transform().setRotation(math::euler(sunEuler.x, sunEuler.y, sunEuler.z));
     auto* sun = sunObj->AddComponent<Light>();
-    sun->color = skyColor(sky, "sunColor", sun->color, where);
-    sun->intensity = skyNumber(sky, "sunIntensity", 1.0f, where);
-    RenderSettings::ambientLight = skyColor(sky, "ambient", RenderSettings::ambientLight, where);
+    sun->color = sky.color("sunColor", sun->color);
+    sun->intensity = sky.number("sunIntensity", 1.0f);
+    RenderSettings::ambientLight = sky.color("ambient", RenderSettings::ambientLight);
 
     auto* curve = world->gameObject().AddComponent<CurvedWorld>();
-    curve->bendSize = {0.0f, skyNumber(sky, "bend", 0.0f, where), 0.0f};
-    curve->fogStart = skyNumber(sky, "fogStart", 4000.0f, where);
-    curve->fogEnd = skyNumber(sky, "fogEnd", 25000.0f, where);
+    curve->bendSize = {0.0f, sky.number("bend", 0.0f), 0.0f};
+    curve->fogStart = sky.number("fogStart", 4000.0f);
+    curve->fogEnd = sky.number("fogEnd", 25000.0f);
     curve->fogColor = color;
 }
 
@@ -173,8 +153,9 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     const std::filesystem::path worldFile = dir / worldName;
     const std::string where = worldFile.string();
     json world = readJsonFile(worldFile);
-    onlyKeys(world, {"GameHandler", "map", "sky"}, where);
-    const json& mapJson = member(world, "map", where);
+    const ContentReader worldReader(world, where);
+    worldReader.onlyKeys({"GameHandler", "map", "sky"});
+    const json& mapJson = worldReader.member("map");
     // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
     const bool islands = mapJson.is_object() && mapJson.contains("terrain");
     GameObject* mapTemplate = nullptr;
@@ -205,7 +186,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
                  &s.map->transform());
     }
     s.handler = game->AddComponent<GameHandler>();
-    loadNamed(*s.handler, member(world, "GameHandler", where), where + ": GameHandler", *game);
+    loadNamed(*s.handler, worldReader.member("GameHandler"), where + ": GameHandler", *game);
     s.handler->map = &s.map->transform();
     if (s.handler->landingAreas.empty())
         throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));

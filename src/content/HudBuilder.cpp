@@ -6,8 +6,10 @@
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
+#include "platform/toolkit/Button.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/UiCamera.h"
+#include "ui/ButtonSignal.h"
 
 namespace aero::content {
 
@@ -15,35 +17,21 @@ using nlohmann::json;
 
 namespace {
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "euler", "scale"};
-
-std::string nameOf(const json& node, const std::string& where) {
-    auto it = node.find("name");
-    if (it == node.end() || !it->is_string() || it->get<std::string>().empty() ||
-        it->get<std::string>().find('/') != std::string::npos)
-        throw ContentError(fmt::format("{}: \"name\": expected a name without '/'", where));
-    return it->get<std::string>();
-}
-
 // First pass: every object of the layout exists and has its transform values.
 void buildObjects(GameObject& obj, const json& node, const std::string& where) {
-    if (!node.is_object()) throw ContentError(fmt::format("{}: expected an object", where));
-    json values = json::object();
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& k = it.key();
-        if (k == "components" || k == "children") continue;
-        if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) == std::end(kObjectKeys))
-            throw ContentError(fmt::format("{}: unknown key \"{}\"", where, k));
-        if (k != "name") values[k] = it.value();
-    }
+    const ContentReader r(node, where);
+    r.onlyKeys({"name", "tag", "layer", "active", "position", "euler", "scale", "components", "children"});
+    json values = node;
+    for (const char* k : {"name", "components", "children"}) values.erase(k);
     applyNode(obj, values, where);
-    if (auto it = node.find("children"); it != node.end()) {
-        if (!it->is_array()) throw ContentError(fmt::format("{}: \"children\": expected a list", where));
-        for (const json& child : *it) {
-            const std::string name = nameOf(child, where + "/?");
+    if (const json* children = r.find("children")) {
+        if (!children->is_array()) r.fail("children", "expected a list");
+        for (const json& child : *children) {
+            const std::string name = nodeName(child, where + "/?");
             GameObject* c = nullptr;
             for (std::size_t i = 0; i < obj.transform().childCount() && !c; ++i)
-                if (obj.transform().child(i)->gameObject().name == name) c = &obj.transform().child(i)->gameObject();
+                if (obj.transform().child(i)->gameObject().name == name)
+                    c = &obj.transform().child(i)->gameObject();
             if (!c) c = Engine::get().createObject(name, &obj.transform());
             buildObjects(*c, child, where + "/" + name);
         }
@@ -57,12 +45,14 @@ struct Pending {
 };
 
 // Second pass: every component exists (found by type, or added); its values wait for the third.
-void addComponents(GameObject& obj, const json& node, const std::string& where, std::vector<Pending>& pending) {
-    if (auto it = node.find("components"); it != node.end()) {
-        if (!it->is_array()) throw ContentError(fmt::format("{}: \"components\": expected a list", where));
+void addComponents(GameObject& obj, const json& node, const std::string& where,
+                   std::vector<Pending>& pending) {
+    const ContentReader r(node, where);
+    if (const json* list = r.find("components")) {
+        if (!list->is_array()) r.fail("components", "expected a list");
         std::vector<const Component*> used;
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& c = (*it)[i];
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& c = (*list)[i];
             const std::string cwhere = fmt::format("{}: component {}", where, i + 1);
             Component* target = &componentFor(obj, c, cwhere, used);
             const std::string type = target->typeName();
@@ -70,10 +60,9 @@ void addComponents(GameObject& obj, const json& node, const std::string& where, 
             // the layout says "sliced", and the field gets its number here.
             json values = c;
             if (auto* sprite = dynamic_cast<Sprite*>(target)) {
-                if (values.contains("sliced")) {
-                    if (!values["sliced"].is_boolean())
-                        throw ContentError(fmt::format("{} (Sprite): \"sliced\": expected true or false", cwhere));
-                    sprite->type = values["sliced"].get<bool>() ? Sprite::Type::Sliced : Sprite::Type::Simple;
+                const ContentReader sr(c, cwhere + " (Sprite)");
+                if (sr.has("sliced")) {
+                    sprite->type = sr.flag("sliced") ? Sprite::Type::Sliced : Sprite::Type::Simple;
                     values.erase("sliced");
                 }
                 values["type"] = static_cast<int>(sprite->type);
@@ -122,6 +111,14 @@ void HudBuilder::build(GameControl& hud, const std::filesystem::path& file) {
             throw ContentError(fmt::format("{}: {}", p.where, e.what()));
         }
     }
+    // A HUD button is heard through its ButtonSignal: the command id is written there, once.
+    for (Pending& p : pending)
+        if (auto* button = dynamic_cast<Button*>(p.component);
+            button && !button->commandId.empty() && button->GetComponent<ButtonSignal>())
+            throw ContentError(
+                fmt::format("{}: \"commandId\": a button with a ButtonSignal takes its command id "
+                            "from the ButtonSignal's \"ID\"",
+                            p.where));
     putOnLayer(root.transform(), UiCamera::kLayer);
     if (UiCamera::all().empty()) createUiCamera();
 }

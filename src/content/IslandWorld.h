@@ -3,6 +3,7 @@
 // (heightfield collider and chunked, culled meshes coloured by height and slope), the sea, the
 // airports with their runways, landing areas, spawn points, hangars and towers, the delivery
 // areas, and the static scenery (trees, rocks, towns) merged into one mesh per terrain chunk.
+// The steps of the build are listed in IslandBuild.h.
 
 #include <memory>
 #include <nlohmann/json.hpp>

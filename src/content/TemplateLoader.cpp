@@ -13,34 +13,15 @@ namespace {
 const std::vector<std::string> kNodeKeys = {"name",  "tag",   "layer",      "active",  "position",
                                             "euler", "scale", "components", "children"};
 
-Vec3 vec3(const json& j, const std::string& where, const char* key) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-        throw ContentError(fmt::format("{}: \"{}\": expected a list of 3 numbers", where, key));
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
 void applyObjectValues(GameObject& obj, const json& node, const std::string& where) {
-    if (!node.is_object()) throw ContentError(fmt::format("{}: expected an object", where));
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end())
-            throw ContentError(fmt::format("{}: unknown key \"{}\"", where, it.key()));
-    if (auto it = node.find("tag"); it != node.end()) {
-        if (!it->is_string()) throw ContentError(fmt::format("{}: \"tag\": expected a string", where));
-        obj.tag = it->get<std::string>();
-    }
-    if (auto it = node.find("layer"); it != node.end()) {
-        if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
-            throw ContentError(fmt::format("{}: \"layer\": expected a layer number 0 to 31", where));
-        obj.layer = it->get<int>();
-    }
-    if (auto it = node.find("active"); it != node.end()) {
-        if (!it->is_boolean()) throw ContentError(fmt::format("{}: \"active\": expected true or false", where));
-        obj.SetActive(it->get<bool>());
-    }
-    if (auto it = node.find("position"); it != node.end()) obj.transform().localPosition = vec3(*it, where, "position");
-    if (auto it = node.find("euler"); it != node.end())
-        obj.transform().localRotation = math::euler(vec3(*it, where, "euler"));
-    if (auto it = node.find("scale"); it != node.end()) obj.transform().localScale = vec3(*it, where, "scale");
+    const ContentReader r(node, where);
+    r.onlyKeys(kNodeKeys);
+    if (r.has("tag")) obj.tag = r.text("tag");
+    if (r.has("layer")) obj.layer = r.whole("layer", 0, 31, "expected a layer number 0 to 31");
+    if (r.has("active")) obj.SetActive(r.flag("active"));
+    if (r.has("position")) obj.transform().localPosition = r.vec3("position");
+    if (r.has("euler")) obj.transform().localRotation = math::euler(r.vec3("euler"));
+    if (r.has("scale")) obj.transform().localScale = r.vec3("scale");
 }
 
 struct Pending {
@@ -51,21 +32,16 @@ struct Pending {
 
 GameObject* build(const json& node, const std::string& where, Transform* parent, bool asTemplate,
                   std::vector<Pending>& pending) {
-    if (!node.is_object()) throw ContentError(fmt::format("{}: expected an object", where));
-    std::string name = "object";
-    if (auto it = node.find("name"); it != node.end()) {
-        if (!it->is_string() || it->get<std::string>().empty() ||
-            it->get<std::string>().find('/') != std::string::npos)
-            throw ContentError(fmt::format("{}: \"name\": expected a name without '/'", where));
-        name = it->get<std::string>();
-    }
+    const ContentReader r(node, where);
+    if (!node.is_object()) r.fail("expected an object");
+    const std::string name = r.has("name") ? nodeName(node, where) : "object";
     Engine& e = Engine::get();
     GameObject* obj = asTemplate ? e.createTemplate(name, parent) : e.createObject(name, parent);
     applyObjectValues(*obj, node, where);
-    if (auto it = node.find("components"); it != node.end()) {
-        if (!it->is_array()) throw ContentError(fmt::format("{}: \"components\": expected a list", where));
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& c = (*it)[i];
+    if (const json* list = r.find("components")) {
+        if (!list->is_array()) r.fail("components", "expected a list");
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& c = (*list)[i];
             std::string cwhere = fmt::format("{}/{}: component {}", where, name, i + 1);
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 throw ContentError(fmt::format("{}: expected an object with a \"type\"", cwhere));
@@ -76,10 +52,10 @@ GameObject* build(const json& node, const std::string& where, Transform* parent,
             pending.push_back({raw, &c, cwhere});
         }
     }
-    if (auto it = node.find("children"); it != node.end()) {
-        if (!it->is_array()) throw ContentError(fmt::format("{}: \"children\": expected a list", where));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            build((*it)[i], fmt::format("{}/{}", where, name), &obj->transform(), asTemplate, pending);
+    if (const json* children = r.find("children")) {
+        if (!children->is_array()) r.fail("children", "expected a list");
+        for (const json& child : *children)
+            build(child, fmt::format("{}/{}", where, name), &obj->transform(), asTemplate, pending);
     }
     return obj;
 }
@@ -115,7 +91,8 @@ Component& componentFor(GameObject& obj, const json& c, const std::string& where
     const std::string type = c["type"].get<std::string>();
     Component* target = nullptr;
     for (auto& existing : obj.components())
-        if (type == existing->typeName() && std::find(used.begin(), used.end(), existing.get()) == used.end()) {
+        if (type == existing->typeName() &&
+            std::find(used.begin(), used.end(), existing.get()) == used.end()) {
             target = existing.get();
             break;
         }
@@ -128,14 +105,24 @@ Component& componentFor(GameObject& obj, const json& c, const std::string& where
     return *target;
 }
 
+std::string nodeName(const json& node, const std::string& where) {
+    const ContentReader r(node, where);
+    const json* name = r.find("name");
+    if (!name || !name->is_string() || name->get<std::string>().empty() ||
+        name->get<std::string>().find('/') != std::string::npos)
+        r.fail("name", "expected a name without '/'");
+    return name->get<std::string>();
+}
+
 void applyNode(GameObject& obj, const json& node, const std::string& where) {
     applyObjectValues(obj, node, where);
+    const ContentReader r(node, where);
     auto resolve = resolverFor(obj);
-    if (auto it = node.find("components"); it != node.end()) {
-        if (!it->is_array()) throw ContentError(fmt::format("{}: \"components\": expected a list", where));
+    if (const json* list = r.find("components")) {
+        if (!list->is_array()) r.fail("components", "expected a list");
         std::vector<const Component*> used;
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& c = (*it)[i];
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& c = (*list)[i];
             std::string cwhere = fmt::format("{}: component {}", where, i + 1);
             Component* target = &componentFor(obj, c, cwhere, used);
             try {
@@ -145,16 +132,17 @@ void applyNode(GameObject& obj, const json& node, const std::string& where) {
             }
         }
     }
-    if (auto it = node.find("children"); it != node.end()) {
-        if (!it->is_array()) throw ContentError(fmt::format("{}: \"children\": expected a list", where));
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& child = (*it)[i];
+    if (const json* children = r.find("children")) {
+        if (!children->is_array()) r.fail("children", "expected a list");
+        for (const json& child : *children) {
             std::string childName = child.is_object() && child.contains("name") && child["name"].is_string()
                                         ? child["name"].get<std::string>()
                                         : "";
             Transform* existing = childName.empty() ? nullptr : obj.transform().Find(childName);
-            if (existing) applyNode(existing->gameObject(), child, fmt::format("{}/{}", where, childName));
-            else buildNode(child, where, &obj.transform(), obj.isTemplate());
+            if (existing)
+                applyNode(existing->gameObject(), child, fmt::format("{}/{}", where, childName));
+            else
+                buildNode(child, where, &obj.transform(), obj.isTemplate());
         }
     }
 }

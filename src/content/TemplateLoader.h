@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/engine/ContentReader.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 
@@ -32,6 +33,9 @@ GameObject* buildNode(const nlohmann::json& node, const std::string& where, Tran
 // parts): transform values, tag, layer, and fields of components that exist
 // (matched by type, in order) or are added.
 void applyNode(GameObject& obj, const nlohmann::json& node, const std::string& where);
+
+// The name of a node: a non-empty name without '/'; throws ContentError naming `where` otherwise.
+std::string nodeName(const nlohmann::json& node, const std::string& where);
 
 // The component that a node's component entry `entry` fills on `obj`: the first
 // one of its class that `used` does not hold yet, or a new one. It is added to `used`.

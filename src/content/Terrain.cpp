@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <limits>
 
-#include "platform/engine/Serialize.h"
+#include "platform/engine/ContentReader.h"
 #include "platform/math/Math.h"
 
 namespace aero::content {
@@ -110,74 +111,49 @@ float islandHeight(const IslandRecipe& is, float x, float z, float seaFloor) {
     return onLand * (1.0f - blend) + std::min(under, -0.5f) * blend;
 }
 
-void require(bool ok, const std::string& where, const std::string& field, const char* what) {
-    if (!ok) throw ContentError(fmt::format("{}: {}: {}", where, field, what));
-}
-
-float numberField(const json& j, const char* key, float def, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return def;
-    require(it->is_number(), where, key, "expected a number");
-    return it->get<float>();
-}
-
-glm::vec2 vec2Field(const json& j, const char* key, glm::vec2 def, const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return def;
-    require(it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number(), where, key,
-            "expected [x, z]");
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+// One island of the recipe; its seed follows the recipe's.
+IslandRecipe readIsland(const TerrainRecipe& r, const json& e, const std::string& where, std::size_t i) {
+    const ContentReader at(e, fmt::format("{}: islands[{}]", where, i), FieldNaming::Plain);
+    if (!e.is_object()) at.fail("island", "expected an object");
+    IslandRecipe is;
+    if (at.has("name")) is.name = at.text("name");
+    // Once it has a name, the island is called by it.
+    const ContentReader in =
+        at.has("name") ? ContentReader(e, fmt::format("{}: island \"{}\"", where, is.name), FieldNaming::Plain) : at;
+    if (in.has("center")) is.center = in.vec2("center", "expected [x, z]");
+    is.radius = in.number("radius", is.radius);
+    if (!(is.radius > 0)) in.fail("radius", "must be positive");
+    is.height = in.number("height", is.height);
+    is.beachWidth = in.number("beachWidth", is.beachWidth);
+    is.coastWobble = in.number("coastWobble", is.coastWobble);
+    if (!(is.coastWobble >= 0 && is.coastWobble < 0.9f)) in.fail("coastWobble", "must be from 0 to 0.9");
+    is.seed = r.seed + static_cast<std::uint32_t>(i) * 7919u;
+    if (in.has("shape")) {
+        constexpr IslandRecipe::Shape kShapes[] = {IslandRecipe::Shape::Hills, IslandRecipe::Shape::Mesa,
+                                                   IslandRecipe::Shape::Peak, IslandRecipe::Shape::Mountain};
+        is.shape = kShapes[in.choice("shape", {"hills", "mesa", "peak", "mountain"},
+                                     "expected hills, mesa, peak or mountain")];
+    }
+    return is;
 }
 
 }  // namespace
 
 TerrainRecipe terrainRecipeFromJson(const json& j, const std::string& where) {
-    require(j.is_object(), where, "terrain", "expected an object");
+    const ContentReader t(j, where, FieldNaming::Plain);
+    if (!j.is_object()) t.fail("terrain", "expected an object");
     TerrainRecipe r;
-    r.size = numberField(j, "size", r.size, where);
-    require(r.size > 0, where, "size", "must be positive");
-    if (auto it = j.find("samples"); it != j.end()) {
-        require(it->is_number_integer() && it->get<int>() >= 2 && it->get<int>() <= 8193, where, "samples",
-                "expected a whole number from 2 to 8193");
-        r.samples = it->get<int>();
-    }
-    r.seaLevel = numberField(j, "seaLevel", r.seaLevel, where);
-    r.seaFloor = numberField(j, "seaFloor", r.seaFloor, where);
-    if (auto it = j.find("seed"); it != j.end()) {
-        require(it->is_number_unsigned(), where, "seed", "expected a whole number");
-        r.seed = it->get<std::uint32_t>();
-    }
-    if (auto it = j.find("islands"); it != j.end()) {
-        require(it->is_array(), where, "islands", "expected a list");
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& e = (*it)[i];
-            std::string w = fmt::format("{}: islands[{}]", where, i);
-            require(e.is_object(), w, "island", "expected an object");
-            IslandRecipe is;
-            if (e.contains("name")) {
-                require(e["name"].is_string(), w, "name", "expected a string");
-                is.name = e["name"].get<std::string>();
-                w = fmt::format("{}: island \"{}\"", where, is.name);
-            }
-            is.center = vec2Field(e, "center", is.center, w);
-            is.radius = numberField(e, "radius", is.radius, w);
-            require(is.radius > 0, w, "radius", "must be positive");
-            is.height = numberField(e, "height", is.height, w);
-            is.beachWidth = numberField(e, "beachWidth", is.beachWidth, w);
-            is.coastWobble = numberField(e, "coastWobble", is.coastWobble, w);
-            require(is.coastWobble >= 0 && is.coastWobble < 0.9f, w, "coastWobble", "must be from 0 to 0.9");
-            is.seed = r.seed + static_cast<std::uint32_t>(i) * 7919u;
-            if (auto s = e.find("shape"); s != e.end()) {
-                require(s->is_string(), w, "shape", "expected hills, mesa, peak or mountain");
-                std::string v = s->get<std::string>();
-                if (v == "hills") is.shape = IslandRecipe::Shape::Hills;
-                else if (v == "mesa") is.shape = IslandRecipe::Shape::Mesa;
-                else if (v == "peak") is.shape = IslandRecipe::Shape::Peak;
-                else if (v == "mountain") is.shape = IslandRecipe::Shape::Mountain;
-                else require(false, w, "shape", "expected hills, mesa, peak or mountain");
-            }
-            r.islands.push_back(is);
-        }
+    r.size = t.number("size", r.size);
+    if (!(r.size > 0)) t.fail("size", "must be positive");
+    if (t.has("samples")) r.samples = t.whole("samples", 2, 8193);
+    r.seaLevel = t.number("seaLevel", r.seaLevel);
+    r.seaFloor = t.number("seaFloor", r.seaFloor);
+    if (const json* seed = t.find("seed"))
+        r.seed = static_cast<std::uint32_t>(wholeValue(*seed, t.field("seed"), 0,
+                                                       std::numeric_limits<long long>::max(), "expected a whole number"));
+    if (const json* islands = t.find("islands")) {
+        if (!islands->is_array()) t.fail("islands", "expected a list");
+        for (std::size_t i = 0; i < islands->size(); ++i) r.islands.push_back(readIsland(r, (*islands)[i], where, i));
     }
     return r;
 }

@@ -426,7 +426,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"HUD/Dial", "sliced"}},
         BrokenHud{"unknown_key", R"({"HUD": {"children": [{"name": "Dial", "positon": [0, 0, 0]}]}})",
                   {"HUD/Dial", "positon"}},
-        BrokenHud{"no_hud", R"({"Hud": {}})", {"HUD"}}),
+        BrokenHud{"no_hud", R"({"Hud": {}})", {"HUD"}},
+        BrokenHud{"command_id_twice",
+                  R"({"HUD": {"children": [{"name": "Fire", "components": [
+                      {"type": "Button", "commandId": "fire weapon 1"}, {"type": "ButtonSignal", "ID": "fire weapon 1"}]}]}})",
+                  {"HUD/Fire", "Button", "\"commandId\"", "ButtonSignal's \"ID\""}}),
     ByName{});
 
 class HudLayout : public EngineFixture {};

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <limits>
 #include <set>
 
@@ -121,8 +119,7 @@ public:
     }
     void field(std::string_view n, int& v) override {
         if (auto* j = get(n)) {
-            if (!j->is_number_integer() && !(j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()))
-                fail(n, "expected a whole number");
+            if (!isWholeNumber(*j)) fail(n, "expected a whole number");
             v = toInt(n, *j);
         }
     }
@@ -152,6 +149,12 @@ public:
     }
     void field(std::string_view n, Vec4& v) override {
         if (auto* j = get(n)) {
+            // Colours are four-number fields too; the field cannot say whether it is one, so a
+            // string is read as a colour and a list as four numbers.
+            if (j->is_string()) {
+                v = colorValue(*j, place(n));
+                return;
+            }
             auto a = nums(n, *j, 4);
             v = {a[0], a[1], a[2], a[3]};
         }
@@ -170,7 +173,7 @@ public:
         if (auto* j = get(n)) {
             v.clear();
             for (auto& e : array(n, *j)) {
-                if (!e.is_number_integer()) fail(n, "expected whole numbers");
+                if (!isWholeNumber(e)) fail(n, "expected whole numbers");
                 v.push_back(toInt(n, e));
             }
         }
@@ -217,20 +220,16 @@ private:
         seen.insert(key);
         return &*it;
     }
-    [[noreturn]] void fail(std::string_view n, std::string_view what) const {
-        throw ContentError(fmt::format("{}.{}: {}", type_, n, what));
-    }
-    // A whole number that fits an int; converting one that does not is undefined.
+    // How messages name the field: "Class.field".
+    std::string place(std::string_view n) const { return fmt::format("{}.{}", type_, n); }
+    [[noreturn]] void fail(std::string_view n, std::string_view what) const { contentFault(place(n), what); }
+    // A whole number that fits an int.
     int toInt(std::string_view n, const json& j) const {
-        double d = j.get<double>();
-        if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
-            fail(n, fmt::format("{} is out of range for a whole number", j.dump()));
-        return static_cast<int>(d);
+        return static_cast<int>(wholeValue(j, place(n), std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max(),
+                                           fmt::format("{} is out of range for a whole number", j.dump())));
     }
-    double num(std::string_view n, const json& j) const {
-        if (!j.is_number()) fail(n, "expected a number");
-        return j.get<double>();
-    }
+    double num(std::string_view n, const json& j) const { return numberValue(j, place(n)); }
     const json& array(std::string_view n, const json& j) const {
         if (!j.is_array()) fail(n, "expected a list");
         return j;
@@ -318,23 +317,6 @@ json dumpItem(Component& c) {
     item["euler"] = {number(e.x), number(e.y), number(e.z)};
     item["fields"] = dumpFields(c);
     return item;
-}
-
-std::filesystem::path contentDir() {
-    if (const char* d = std::getenv("AEROLUMO_CONTENT_DIR"); d && *d) return d;
-    return std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
-}
-
-json readJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(fmt::format("{}: cannot read the content file", file.string()));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(fmt::format("{}: not valid JSON: {}", file.string(), e.what()));
-    }
 }
 
 ComponentRegistry& ComponentRegistry::get() {

@@ -2,36 +2,25 @@
 // Field lists put to work: loading authored values from JSON, remapping
 // references in a copy, and writing the JSON state dump.
 
-#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ContentReader.h"
 
 namespace aero {
 
 class GameObject;
-
-// A content or script fault: names what is wrong and where.
-class ContentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The folder of the authored content: content/ of the checkout, or $AEROLUMO_CONTENT_DIR.
-std::filesystem::path contentDir();
-// Reads a JSON content file; a missing file or bad JSON throws ContentError naming the file.
-nlohmann::json readJsonFile(const std::filesystem::path& file);
 
 // Finds the object a reference path names; null when there is none.
 using RefResolver = std::function<GameObject*(const std::string& path)>;
 
 // Sets every field named in `values`; a missing field keeps its value. A value
 // of the wrong kind, an unknown field or a reference that resolves to nothing
-// throws ContentError naming the field. Keys in `ignore` are skipped.
+// throws ContentError naming the field. Keys in `ignore` are skipped. A
+// four-number field also takes a colour written "#rrggbb" or "#rrggbbaa".
 void loadFields(Component& c, const nlohmann::json& values, const RefResolver& resolve,
                 const std::vector<std::string>& ignore = {"type"});
 

@@ -12,7 +12,7 @@
 #include "platform/engine/Serialize.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
-#include "platform/toolkit/UiContent.h"
+#include "platform/engine/ContentReader.h"
 
 namespace aero {
 
@@ -89,7 +89,7 @@ std::shared_ptr<Font>& slot(Font::Style s) {
 
 std::filesystem::path Font::fileFor(Style style) {
     const char* name = style == Style::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    const std::filesystem::path shipped = toolkit::contentDir() / "fonts" / name;
+    const std::filesystem::path shipped = contentDir() / "fonts" / name;
     if (std::filesystem::exists(shipped)) return shipped;
     return std::filesystem::path("/usr/share/fonts/truetype/dejavu") / name;
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/ContentReader.h"
 #include "platform/toolkit/Font.h"
-#include "platform/toolkit/UiContent.h"
 
 namespace aero::toolkit {
 
@@ -52,43 +52,34 @@ float wedgeDistance(Vec2 p, Vec2 c, float from, float to) {
 
 Vec2 point(const json& v, const std::string& where) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-        fail(where, "expected a point [x, y]");
-    return {v[0].get<float>(), v[1].get<float>()};
+        contentFault(where, "expected a point [x, y]");
+    return {floatValue(v[0], where), floatValue(v[1], where)};
 }
 
-std::vector<Vec2> points(const json& j, const std::string& where, std::size_t minCount,
-                         std::size_t exactCount) {
-    const json* v = find(j, "points");
-    if (!v) fail(where, "\"points\" is missing");
-    if (!v->is_array()) fail(where + ".points", "expected a list of points");
-    if (exactCount && v->size() != exactCount)
-        fail(where + ".points", fmt::format("expected {} points", exactCount));
-    if (v->size() < minCount) fail(where + ".points", fmt::format("expected at least {} points", minCount));
+std::vector<Vec2> points(const ContentReader& r, std::size_t minCount, std::size_t exactCount) {
+    const json& v = r.member("points");
+    if (!v.is_array()) r.fail("points", "expected a list of points");
+    if (exactCount && v.size() != exactCount) r.fail("points", fmt::format("expected {} points", exactCount));
+    if (v.size() < minCount) r.fail("points", fmt::format("expected at least {} points", minCount));
     std::vector<Vec2> out;
-    for (std::size_t i = 0; i < v->size(); ++i)
-        out.push_back(point((*v)[i], fmt::format("{}.points[{}]", where, i)));
+    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(point(v[i], fmt::format("{}[{}]", r.field("points"), i)));
     return out;
 }
 
-float positive(const json& j, const char* key, const std::string& where) {
-    const float f = number(j, key, where);
-    if (!(f > 0.0f)) fail(where + "." + key, "expected a number above 0");
+float positive(const ContentReader& r, const char* key) {
+    const float f = r.number(key);
+    if (!(f > 0.0f)) r.fail(key, "expected a number above 0");
     return f;
 }
 
-float optionalPositive(const json& j, const char* key, const std::string& where, float fallback) {
-    return find(j, key) ? positive(j, key, where) : fallback;
+float optionalPositive(const ContentReader& r, const char* key, float fallback) {
+    return r.has(key) ? positive(r, key) : fallback;
 }
 
-Vec2 requiredPoint(const json& j, const char* key, const std::string& where) {
-    const json* v = find(j, key);
-    if (!v) fail(where, fmt::format("\"{}\" is missing", key));
-    return point(*v, where + "." + key);
-}
+Vec2 requiredPoint(const ContentReader& r, const char* key) { return point(r.member(key), r.field(key)); }
 
-Vec2 optionalPoint(const json& j, const char* key, const std::string& where, Vec2 fallback) {
-    const json* v = find(j, key);
-    return v ? point(*v, where + "." + key) : fallback;
+Vec2 optionalPoint(const ContentReader& r, const char* key, Vec2 fallback) {
+    return r.has(key) ? requiredPoint(r, key) : fallback;
 }
 
 }  // namespace
@@ -149,33 +140,31 @@ float polygonDistance(const std::vector<Vec2>& v, Vec2 p) {
 }
 
 Shape parseShape(const json& j, Vec2 size, const std::string& where) {
-    if (!j.is_object()) fail(where, "expected a shape object");
-    const std::string type = text(j, "type", where);
+    if (!j.is_object()) contentFault(where, "expected a shape object");
+    const ContentReader r(j, where, FieldNaming::Dotted);
+    const std::string type = r.text("type");
     Shape s;
-    const std::string at = where;
     auto common = [&](std::vector<std::string> keys, bool outline = true) {
         keys.insert(keys.end(), {"type", "color"});
         if (outline) keys.push_back("outline");
-        onlyKeys(j, keys, at);
-        if (find(j, "color")) s.color = color(j, "color", at);
-        if (outline && find(j, "outline")) s.outline = positive(j, "outline", at);
+        r.onlyKeys(keys, KeyHelp::ListAllowed);
+        s.color = r.color("color", s.color);
+        if (outline) s.outline = optionalPositive(r, "outline", s.outline);
     };
     auto rect = [&] {
         s.lo = Vec2(0.0f);
         s.hi = size;
-        if (const json* r = find(j, "rect")) {
-            if (!r->is_array() || r->size() != 4 ||
-                !std::all_of(r->begin(), r->end(), [](const json& e) { return e.is_number(); }))
-                fail(at + ".rect", "expected [x, y, width, height]");
-            s.lo = {(*r)[0].get<float>(), (*r)[1].get<float>()};
-            const Vec2 wh((*r)[2].get<float>(), (*r)[3].get<float>());
-            if (!(wh.x > 0.0f && wh.y > 0.0f)) fail(at + ".rect", "width and height must be above 0");
+        if (r.has("rect")) {
+            const std::vector<float> v = r.numbers("rect", 4, "expected [x, y, width, height]");
+            s.lo = {v[0], v[1]};
+            const Vec2 wh(v[2], v[3]);
+            if (!(wh.x > 0.0f && wh.y > 0.0f)) r.fail("rect", "width and height must be above 0");
             s.hi = s.lo + wh;
         }
     };
     auto round = [&] {
-        s.center = optionalPoint(j, "center", at, size * 0.5f);
-        s.radius = optionalPositive(j, "radius", at, std::min(size.x, size.y) * 0.5f);
+        s.center = optionalPoint(r, "center", size * 0.5f);
+        s.radius = optionalPositive(r, "radius", std::min(size.x, size.y) * 0.5f);
     };
     if (type == "rect") {
         common({"rect"});
@@ -185,7 +174,7 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         common({"rect", "radius"});
         s.kind = Shape::Kind::RoundRect;
         rect();
-        s.radius = number(j, "radius", at, 0.0f, 1e6f);
+        s.radius = r.number("radius", 0.0f, 1e6f);
         s.radius = std::min(s.radius, std::min(s.hi.x - s.lo.x, s.hi.y - s.lo.y) * 0.5f);
     } else if (type == "circle") {
         common({"center", "radius"});
@@ -199,25 +188,24 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
             common({"center", "radius", "width"});
         s.kind = seg ? Shape::Kind::RingSegment : Shape::Kind::Ring;
         round();
-        s.width = std::min(positive(j, "width", at), s.radius);
+        s.width = std::min(positive(r, "width"), s.radius);
         if (seg) {
-            s.from = number(j, "from", at);
-            s.to = number(j, "to", at);
-            if (!(s.to > s.from)) fail(at + ".to", "expected an angle above \"from\"");
+            s.from = r.number("from");
+            s.to = r.number("to");
+            if (!(s.to > s.from)) r.fail("to", "expected an angle above \"from\"");
         }
     } else if (type == "triangle" || type == "polygon") {
         common({"points"});
         s.kind = Shape::Kind::Polygon;
-        s.points = type == "triangle" ? points(j, at, 3, 3) : points(j, at, 3, 0);
+        s.points = type == "triangle" ? points(r, 3, 3) : points(r, 3, 0);
     } else if (type == "arrow") {
         common({"from", "to", "width", "headWidth", "headLength"});
         s.kind = Shape::Kind::Polygon;
-        const Vec2 a = requiredPoint(j, "from", at);
-        const Vec2 b = requiredPoint(j, "to", at);
-        const float w = positive(j, "width", at), hw = positive(j, "headWidth", at),
-                    hl = positive(j, "headLength", at);
+        const Vec2 a = requiredPoint(r, "from");
+        const Vec2 b = requiredPoint(r, "to");
+        const float w = positive(r, "width"), hw = positive(r, "headWidth"), hl = positive(r, "headLength");
         const float len = glm::length(b - a);
-        if (!(len > 0.0f)) fail(at + ".to", "the arrow has no length");
+        if (!(len > 0.0f)) r.fail("to", "the arrow has no length");
         const Vec2 d = (b - a) / len, n(-d.y, d.x);
         const Vec2 base = b - d * std::min(hl, len);
         s.points = {a - n * (w * 0.5f),     base - n * (w * 0.5f), base - n * (hw * 0.5f), b,
@@ -225,27 +213,27 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
     } else if (type == "line") {
         common({"from", "to", "width"});
         s.kind = Shape::Kind::Line;
-        s.a = requiredPoint(j, "from", at);
-        s.b = requiredPoint(j, "to", at);
-        s.width = positive(j, "width", at);
+        s.a = requiredPoint(r, "from");
+        s.b = requiredPoint(r, "to");
+        s.width = positive(r, "width");
     } else if (type == "star") {
         common({"center", "radius", "innerRadius", "points", "rotation"});
         s.kind = Shape::Kind::Polygon;
         round();
-        const float inner = optionalPositive(j, "innerRadius", at, s.radius * 0.45f);
-        const int n = find(j, "points") ? integer(j, "points", at, 3, 64) : 5;
-        const float rot = find(j, "rotation") ? number(j, "rotation", at) : 90.0f;
+        const float inner = optionalPositive(r, "innerRadius", s.radius * 0.45f);
+        const int n = r.has("points") ? r.whole("points", 3, 64) : 5;
+        const float rot = r.number("rotation", 90.0f);
         for (int i = 0; i < 2 * n; ++i)
             s.points.push_back(s.center + dir(rot + 180.0f * static_cast<float>(i) / static_cast<float>(n)) *
                                               (i % 2 ? inner : s.radius));
     } else if (type == "text") {
         common({"text", "size", "position", "align", "bold"}, false);
         s.kind = Shape::Kind::Text;
-        s.text = text(j, "text", at);
-        s.size = positive(j, "size", at);
-        s.center = optionalPoint(j, "position", at, size * 0.5f);
-        if (find(j, "align")) {
-            const std::string a = text(j, "align", at);
+        s.text = r.text("text");
+        s.size = positive(r, "size");
+        s.center = optionalPoint(r, "position", size * 0.5f);
+        if (r.has("align")) {
+            const std::string a = r.text("align");
             if (a == "left")
                 s.align = -1;
             else if (a == "center")
@@ -253,11 +241,11 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
             else if (a == "right")
                 s.align = 1;
             else
-                fail(at + ".align", "expected \"left\", \"center\" or \"right\"");
+                r.fail("align", "expected \"left\", \"center\" or \"right\"");
         }
-        if (find(j, "bold")) s.bold = flag(j, "bold", at);
+        s.bold = r.flag("bold", s.bold);
     } else {
-        fail(at + ".type",
+        r.fail("type",
              fmt::format("unknown shape \"{}\" (expected rect, roundRect, circle, ring, ringSegment, "
                          "triangle, polygon, arrow, line, star or text)",
                          type));

@@ -5,20 +5,19 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
-#include "platform/engine/Serialize.h"
+#include "platform/engine/ContentReader.h"
 #include "platform/engine/Statics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "platform/toolkit/PictureRecipe.h"
-#include "platform/toolkit/UiContent.h"
 
 namespace aero {
 
 using nlohmann::json;
-using toolkit::fail;
 
 namespace {
 
@@ -59,59 +58,70 @@ Packed pack(const std::vector<glm::ivec2>& cells, const std::string& where) {
         else
             w *= 2;
     }
-    fail(where, fmt::format("the pictures do not fit an atlas of {0} x {0} pixels", kMaxAtlas));
+    contentFault(where, fmt::format("the pictures do not fit an atlas of {0} x {0} pixels", kMaxAtlas));
+}
+
+// [width, height] in whole pixels.
+glm::ivec2 pictureSize(const ContentReader& p) {
+    const std::string what = fmt::format("expected [width, height] in whole pixels from 1 to {}", kMaxPicture);
+    const json* size = p.find("size");
+    if (!size || !size->is_array() || size->size() != 2) p.fail("size", what);
+    glm::ivec2 out;
+    for (int i = 0; i < 2; ++i)
+        out[i] = static_cast<int>(
+            wholeValue((*size)[static_cast<std::size_t>(i)], p.field("size"), 1, kMaxPicture, what));
+    return out;
+}
+
+// The nine-slice borders [left, bottom, right, top] in whole pixels.
+Vec4 pictureSlice(const ContentReader& p, glm::ivec2 size) {
+    const char* what = "expected [left, bottom, right, top] in whole pixels";
+    const json& s = p.member("slice");
+    if (!s.is_array() || s.size() != 4) p.fail("slice", what);
+    Vec4 border;
+    for (int i = 0; i < 4; ++i)
+        border[i] = static_cast<float>(wholeValue(s[static_cast<std::size_t>(i)], p.field("slice"), 0,
+                                                  std::numeric_limits<int>::max(), what));
+    if (border.x + border.z > static_cast<float>(size.x) || border.y + border.w > static_cast<float>(size.y))
+        p.fail("slice", "the borders are wider than the picture");
+    return border;
 }
 
 }  // namespace
 
 std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::string name,
                                                           const std::string& where) {
-    toolkit::onlyKeys(j, {"padding", "pictures"}, where);
+    const ContentReader r(j, where, FieldNaming::Dotted);
+    r.onlyKeys({"padding", "pictures"}, KeyHelp::ListAllowed);
     auto c = std::make_shared<SpriteCollection>();
     c->name_ = std::move(name);
-    if (toolkit::find(j, "padding")) c->padding_ = toolkit::integer(j, "padding", where, 1, 8);
-    const json* pictures = toolkit::find(j, "pictures");
-    if (!pictures || !pictures->is_array()) fail(where, "\"pictures\" must be a list of pictures");
+    if (r.has("padding")) c->padding_ = r.whole("padding", 1, 8);
+    const json* pictures = r.find("pictures");
+    if (!pictures || !pictures->is_array()) r.fail("\"pictures\" must be a list of pictures");
 
     std::vector<toolkit::Canvas> canvases;
     for (std::size_t i = 0; i < pictures->size(); ++i) {
         const json& e = (*pictures)[i];
         std::string at = fmt::format("{}: pictures[{}]", where, i);
-        if (!e.is_object()) fail(at, "expected a picture object");
+        if (!e.is_object()) contentFault(at, "expected a picture object");
         // Name the entry by its number and name as soon as they are known.
         if (auto id = e.find("id"); id != e.end() && id->is_number_integer()) {
-            at = fmt::format("{}: picture {}", where, id->get<long long>());
+            at = fmt::format("{}: picture {}", where, id->dump());
             if (auto n = e.find("name"); n != e.end() && n->is_string())
                 at += fmt::format(" \"{}\"", n->get<std::string>());
         }
-        toolkit::onlyKeys(e, {"id", "name", "size", "slice", "shapes"}, at);
+        const ContentReader p(e, at, FieldNaming::Dotted);
+        p.onlyKeys({"id", "name", "size", "slice", "shapes"}, KeyHelp::ListAllowed);
         SpriteDefinition d;
-        d.id = toolkit::integer(e, "id", at, 0, 1000000);
-        d.name = toolkit::text(e, "name", at);
-        if (d.name.empty()) fail(at + ".name", "a picture needs a name");
-        if (c->byId_.count(d.id)) fail(at + ".id", fmt::format("picture {} is listed twice", d.id));
-        if (c->byName_.count(d.name))
-            fail(at + ".name", fmt::format("the name \"{}\" is used twice", d.name));
-        const json* size = toolkit::find(e, "size");
-        if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() ||
-            !(*size)[1].is_number_integer() || (*size)[0].get<int>() < 1 || (*size)[1].get<int>() < 1 ||
-            (*size)[0].get<int>() > kMaxPicture || (*size)[1].get<int>() > kMaxPicture)
-            fail(at + ".size",
-                 fmt::format("expected [width, height] in whole pixels from 1 to {}", kMaxPicture));
-        d.size = {(*size)[0].get<int>(), (*size)[1].get<int>()};
-        if (const json* s = toolkit::find(e, "slice")) {
-            if (!s->is_array() || s->size() != 4 || !std::all_of(s->begin(), s->end(), [](const json& v) {
-                    return v.is_number_integer() && v.get<int>() >= 0;
-                }))
-                fail(at + ".slice", "expected [left, bottom, right, top] in whole pixels");
-            d.border = {(*s)[0].get<float>(), (*s)[1].get<float>(), (*s)[2].get<float>(),
-                        (*s)[3].get<float>()};
-            if (d.border.x + d.border.z > static_cast<float>(d.size.x) ||
-                d.border.y + d.border.w > static_cast<float>(d.size.y))
-                fail(at + ".slice", "the borders are wider than the picture");
-        }
-        const json* shapes = toolkit::find(e, "shapes");
-        if (!shapes || !shapes->is_array()) fail(at + ".shapes", "expected a list of shapes");
+        d.id = p.whole("id", 0, 1000000);
+        d.name = p.text("name");
+        if (d.name.empty()) p.fail("name", "a picture needs a name");
+        if (c->byId_.count(d.id)) p.fail("id", fmt::format("picture {} is listed twice", d.id));
+        if (c->byName_.count(d.name)) p.fail("name", fmt::format("the name \"{}\" is used twice", d.name));
+        d.size = pictureSize(p);
+        if (p.has("slice")) d.border = pictureSlice(p, d.size);
+        const json* shapes = p.find("shapes");
+        if (!shapes || !shapes->is_array()) p.fail("shapes", "expected a list of shapes");
         toolkit::Canvas canvas(d.size.x, d.size.y);
         for (std::size_t k = 0; k < shapes->size(); ++k) {
             toolkit::Shape s =
@@ -196,7 +206,7 @@ struct Library {
     std::map<std::string, std::shared_ptr<SpriteCollection>, std::less<>> added;
 
     std::filesystem::path path() const {
-        return file.empty() ? toolkit::contentDir() / "sprites.json" : file;
+        return file.empty() ? contentDir() / "sprites.json" : file;
     }
 
     void read() {
@@ -206,11 +216,11 @@ struct Library {
         built.clear();
         loaded = false;
         json j = readJsonFile(f);
-        const std::string where = f.string();
-        toolkit::onlyKeys(j, {"collections"}, where);
-        const json* cs = toolkit::find(j, "collections");
+        const ContentReader r(j, f.string(), FieldNaming::Dotted);
+        r.onlyKeys({"collections"}, KeyHelp::ListAllowed);
+        const json* cs = r.find("collections");
         if (!cs || !cs->is_object() || cs->empty())
-            fail(where, "\"collections\" must be an object of named sprite collections");
+            r.fail("\"collections\" must be an object of named sprite collections");
         for (auto it = cs->begin(); it != cs->end(); ++it) recipes[it.key()] = it.value();
         loadedFile = f;
         loaded = true;

@@ -1,0 +1,113 @@
+#pragma once
+// The one reader of the authored content files: where they live, how a file is read, and the
+// checked readers of the values in them. Every number a content file gives the game becomes a C++
+// number here (numberValue, wholeValue), and every colour is read by colorValue. A wrong value
+// throws ContentError naming the file, the entry and the field, e.g.
+//   content/world.json: map: airport "intl": length: a runway needs at least 300 units
+//
+// Colours are written "#rrggbb", "#rrggbbaa" or as a list of 3 or 4 numbers from 0 to 1.
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Fields.h"
+
+namespace aero {
+
+// A content or script fault: names what is wrong and where.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The folder of the authored content: content/ of the checkout, or $AEROLUMO_CONTENT_DIR.
+std::filesystem::path contentDir();
+// Reads a JSON content file; a missing file or bad JSON throws ContentError naming the file.
+nlohmann::json readJsonFile(const std::filesystem::path& file);
+
+// Throws ContentError "<place>: <what>".
+[[noreturn]] void contentFault(std::string_view place, std::string_view what);
+
+// ---- Single values. `place` names the value in messages.
+
+// A number; `expected` is the fault when `v` is none.
+double numberValue(const nlohmann::json& v, std::string_view place,
+                   std::string_view expected = "expected a number");
+float floatValue(const nlohmann::json& v, std::string_view place,
+                 std::string_view expected = "expected a number");
+// A number without a fraction, written 3 or 3.0.
+bool isWholeNumber(const nlohmann::json& v);
+// A whole number from `lo` to `hi`; `expected` is the fault when `v` is none.
+long long wholeValue(const nlohmann::json& v, std::string_view place, long long lo, long long hi,
+                     std::string_view expected);
+// "#rrggbb", "#rrggbbaa" (hex digits in either case) or a list of 3 or 4 numbers from 0 to 1;
+// without an alpha the colour is opaque.
+Color colorValue(const nlohmann::json& v, std::string_view place);
+
+// ---- Members of one object.
+
+// How a message names the field `key` of the entry at `where`. The content files have always
+// named their fields in one of these three ways, and their readers keep to theirs.
+enum class FieldNaming {
+    Quoted,  // where: "key": ...
+    Dotted,  // where.key: ...
+    Plain,   // where: key: ...
+};
+
+// An unknown key is reported by itself, or with the keys the entry takes.
+enum class KeyHelp { None, ListAllowed };
+
+// One object of a content file (an entry), read member by member. The object must outlive the reader.
+class ContentReader {
+public:
+    ContentReader(const nlohmann::json& entry, std::string where, FieldNaming naming = FieldNaming::Quoted);
+
+    const std::string& where() const { return where_; }
+    // The same entry, its fields named another way in messages.
+    ContentReader named(FieldNaming naming) const { return {j_, where_, naming}; }
+    // How messages name the field `key`.
+    std::string field(std::string_view key) const;
+    [[noreturn]] void fail(std::string_view what) const;                        // about the entry
+    [[noreturn]] void fail(std::string_view key, std::string_view what) const;  // about one field
+
+    // Throws when the entry is not an object or has a key outside `allowed`.
+    void onlyKeys(const std::vector<std::string>& allowed, KeyHelp help = KeyHelp::None) const;
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    // Null when the member is missing (or the entry is not an object).
+    const nlohmann::json* find(std::string_view key) const;
+    // Throws when the entry is not an object or the member is missing.
+    const nlohmann::json& member(std::string_view key) const;
+
+    float number(std::string_view key) const;
+    float number(std::string_view key, float fallback) const;  // the fallback when missing
+    float number(std::string_view key, float lo, float hi) const;
+    // A number above 0.
+    float positive(std::string_view key) const;
+    // A whole number from `lo` to `hi`; `expected` replaces "expected a whole number from lo to hi".
+    int whole(std::string_view key, int lo, int hi) const;
+    int whole(std::string_view key, int lo, int hi, std::string_view expected) const;
+    std::string text(std::string_view key) const;
+    std::string nonEmptyText(std::string_view key) const;
+    // The index in `options` of the member's string; `expected` when it is none of them.
+    std::size_t choice(std::string_view key, const std::vector<std::string_view>& options,
+                       std::string_view expected) const;
+    bool flag(std::string_view key) const;
+    bool flag(std::string_view key, bool fallback) const;
+    // A list of exactly `count` numbers; `expected` when it is anything else.
+    std::vector<float> numbers(std::string_view key, std::size_t count, std::string_view expected) const;
+    Vec2 vec2(std::string_view key, std::string_view expected = "expected a list of 2 numbers") const;
+    Vec3 vec3(std::string_view key, std::string_view expected = "expected a list of 3 numbers") const;
+    Color color(std::string_view key) const;
+    Color color(std::string_view key, Color fallback) const;
+
+private:
+    const nlohmann::json& j_;
+    std::string where_;
+    FieldNaming naming_;
+};
+
+}  // namespace aero
