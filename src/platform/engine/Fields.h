@@ -120,7 +120,8 @@ private:
 // A member that a copy of its owner does not take: the copy holds a new,
 // default-constructed T. For what a component keeps beside its fields
 // (registrations, generated meshes, callbacks set in code, caches), so that
-// the component's implicit copy constructor is right.
+// the component's implicit copy constructor is right. A copy of the member
+// itself starts new too: to keep its value, copy it as a T.
 template <class T>
 struct Fresh : T {
     static_assert(std::is_class_v<T>, "group plain values in a struct");
@@ -129,6 +130,23 @@ struct Fresh : T {
     Fresh() : T() {}
     Fresh(const Fresh&) : T() {}
     Fresh& operator=(const Fresh&) { return *this; }
+};
+
+// A callback set in code. Called only through a std::function copied from it
+// (`std::function<...> f = member;`), which the callback may then replace.
+template <class R, class... A>
+struct Fresh<std::function<R(A...)>> : std::function<R(A...)> {
+    using Function = std::function<R(A...)>;
+    using Function::Function;
+    using Function::operator=;
+    Fresh() : Function() {}
+    Fresh(const Fresh&) : Function() {}
+    Fresh& operator=(const Fresh&) { return *this; }
+
+private:
+    // Not callable itself, so that a std::function made from it copies the
+    // callback rather than wrapping this member (whose copies start empty).
+    using Function::operator();
 };
 
 }  // namespace aero
