@@ -164,6 +164,61 @@ TEST_F(CloneEveryComponent, ACopyStartsItsRunTimeStateAsANewComponent) {
     EXPECT_GT(withState, 10) << "engine and game classes mark their state";
 }
 
+// Authored values, run-time state and members beside the fields, one of each kind.
+class Gauge : public Component {
+    AERO_COMPONENT(Gauge)
+public:
+    float scale = 1.0f;
+    Ref<GameObject> needle;
+    float reading = 0.0f;
+    Ref<GameObject> watching;
+    std::vector<float> history{0.0f};
+    Fresh<std::vector<int>> cache;
+    Fresh<std::function<void(Gauge&)>> onRead;
+    int notes = 0;  // beside the fields, copied as is
+
+    void fields(FieldVisitor& v) override {
+        v.field("scale", scale);
+        v.field("needle", needle);
+        v.field("reading", reading, Use::State);
+        v.field("watching", watching, Use::State);
+        v.field("history", history, Use::State);
+    }
+};
+
+TEST_F(CloneEveryComponent, AuthoredValuesTravelStateAndFreshMembersStartNew) {
+    GameObject* dial = make("Dial");
+    GameObject* needle = make("Needle", dial);
+    auto* g = dial->AddComponent<Gauge>();
+    g->scale = 2.0f;
+    g->needle = needle;
+    g->reading = 42.0f;
+    g->watching = dial;
+    g->history = {1.0f, 2.0f};
+    g->cache = {1, 2, 3};
+    int reads = 0;
+    g->onRead = [&](Gauge&) { ++reads; };
+    g->notes = 5;
+
+    GameObject* copy = instantiate(*dial);
+    auto* c = copy->GetComponent<Gauge>();
+    Transform* copiedNeedle = copy->transform().Find("Needle");
+    ASSERT_NE(copiedNeedle, nullptr);
+    EXPECT_EQ(c->scale, 2.0f);
+    EXPECT_EQ(c->needle.get(), &copiedNeedle->gameObject());
+    EXPECT_EQ(c->notes, 5);
+    EXPECT_EQ(c->reading, 0.0f);
+    EXPECT_EQ(c->watching.get(), nullptr);
+    EXPECT_EQ(c->history, std::vector<float>{0.0f});
+    EXPECT_TRUE(c->cache.empty());
+    EXPECT_FALSE(c->onRead);
+    // The original keeps everything, and its callback can still be read out and called.
+    EXPECT_EQ(g->cache, (std::vector<int>{1, 2, 3}));
+    std::function<void(Gauge&)> read = g->onRead;
+    read(*g);
+    EXPECT_EQ(reads, 1);
+}
+
 // What a renderer keeps beside its fields (its place among the renderers, its
 // generated mesh) is its own; the shared material and sprite collection stay shared.
 TEST_F(CloneEveryComponent, ALiveCopyRegistersAndBuildsOnItsOwn) {

@@ -92,12 +92,14 @@ std::unique_ptr<Component> cloneComponent(const T& original) {
 }
 
 // Declares the type name and copy of a component class; put it in the class body.
-#define AERO_COMPONENT(Type)                                                                          \
-public:                                                                                               \
-    static constexpr const char* kTypeName = #Type;                                                   \
-    const char* typeName() const override { return kTypeName; }                                       \
+// clang-format off
+#define AERO_COMPONENT(Type)                                                                        \
+public:                                                                                             \
+    static constexpr const char* kTypeName = #Type;                                                 \
+    const char* typeName() const override { return kTypeName; }                                     \
     std::unique_ptr<::aero::Component> clone() const override { return ::aero::cloneComponent(*this); } \
-                                                                                                      \
+                                                                                                    \
 private:
+// clang-format on
 
 }  // namespace aero
