@@ -21,7 +21,9 @@ namespace {
 using nlohmann::json;
 using UseTest = bool (*)(Use);
 
-bool isState(Use u) { return u == Use::State; }
+bool isState(Use u) {
+    return u == Use::State;
+}
 
 // Fields whose values must parse, set from content instead of changed blindly.
 const json kOverrides = json::parse(R"({
@@ -231,7 +233,9 @@ TEST_F(CloneEveryComponent, ALiveCopyRegistersAndBuildsOnItsOwn) {
     GameObject* copy = instantiate(*a);
     auto* spriteCopy = instantiate(sprite->gameObject())->GetComponent<Sprite>();
 
-    auto count = [](const Renderer* r) { return std::count(Renderer::all().begin(), Renderer::all().end(), r); };
+    auto count = [](const Renderer* r) {
+        return std::count(Renderer::all().begin(), Renderer::all().end(), r);
+    };
     EXPECT_EQ(count(copy->GetComponent<MeshRenderer>()), 1);
     engine().destroyImmediate(a);
     EXPECT_EQ(count(copy->GetComponent<MeshRenderer>()), 1) << "the original left the list without the copy";

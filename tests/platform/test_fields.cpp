@@ -296,7 +296,8 @@ public:
 TEST_F(Fields, ContentSetsFieldsOfEveryUseAndADumpOfOneUseHoldsOnlyThose) {
     auto* p = make("Uses")->AddComponent<UseProbe>();
     loadFields(*p, json{{"authored", 5}, {"setting", 6}, {"state", 7}, {"sampleCount", 9}}, find);
-    EXPECT_EQ(dumpFields(*p), json({{"authored", 5.0}, {"setting", 6.0}, {"state", 7.0}, {"sampleCount", 2}}));
+    EXPECT_EQ(dumpFields(*p),
+              json({{"authored", 5.0}, {"setting", 6.0}, {"state", 7.0}, {"sampleCount", 2}}));
     EXPECT_EQ(dumpFields(*p, Use::Authored), json({{"authored", 5.0}}));
     EXPECT_EQ(dumpFields(*p, Use::Setting), json({{"setting", 6.0}}));
     EXPECT_EQ(dumpFields(*p, Use::State), json({{"state", 7.0}}));

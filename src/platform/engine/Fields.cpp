@@ -14,9 +14,9 @@ using RefHandles = std::vector<RefBase>;
 }  // namespace
 
 struct FieldValues::Store {
-    using Value = std::variant<bool, int, float, double, std::string, Vec2, Vec3, Vec4, Quat, RefBase,
-                               std::vector<int>, std::vector<float>, std::vector<std::string>, std::vector<Vec3>,
-                               RefHandles>;
+    using Value =
+        std::variant<bool, int, float, double, std::string, Vec2, Vec3, Vec4, Quat, RefBase, std::vector<int>,
+                     std::vector<float>, std::vector<std::string>, std::vector<Vec3>, RefHandles>;
     std::map<std::string, Value, std::less<>> values;
 };
 
@@ -72,7 +72,8 @@ void forUse(const FieldValues::FieldList& list, Use use, Each each) {
 }  // namespace
 
 FieldValues::FieldValues(const FieldList& from, Use use) : store_(std::make_unique<Store>()), use_(use) {
-    forUse(from, use, [this](std::string_view n, auto& v) { store_->values.insert_or_assign(std::string(n), v); });
+    forUse(from, use,
+           [this](std::string_view n, auto& v) { store_->values.insert_or_assign(std::string(n), v); });
 }
 
 FieldValues::FieldValues(FieldValues&&) noexcept = default;

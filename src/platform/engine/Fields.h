@@ -30,7 +30,9 @@ enum class Use {
     Derived,   // computed when read: dumped only
 };
 // Authored values (settings included) travel with a copy.
-constexpr bool copied(Use u) { return u == Use::Authored || u == Use::Setting; }
+constexpr bool copied(Use u) {
+    return u == Use::Authored || u == Use::Setting;
+}
 
 class FieldVisitor {
 public:
@@ -62,7 +64,8 @@ public:
     }
     void field(std::string_view name, std::vector<Vec3>& v, Use use = Use::Authored) { visit(name, v, use); }
     void refList(std::string_view name, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
-                 const std::function<void(std::size_t)>& resize, RefAccepts accepts, Use use = Use::Authored) {
+                 const std::function<void(std::size_t)>& resize, RefAccepts accepts,
+                 Use use = Use::Authored) {
         visitRefs(name, size, at, resize, accepts, use);
     }
     template <class T>
@@ -96,7 +99,8 @@ protected:
     virtual void visit(std::string_view name, std::vector<float>& v, Use use) = 0;
     virtual void visit(std::string_view name, std::vector<std::string>& v, Use use) = 0;
     virtual void visit(std::string_view name, std::vector<Vec3>& v, Use use) = 0;
-    virtual void visitRefs(std::string_view name, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
+    virtual void visitRefs(std::string_view name, std::size_t& size,
+                           const std::function<RefBase&(std::size_t)>& at,
                            const std::function<void(std::size_t)>& resize, RefAccepts accepts, Use use) = 0;
 };
 

@@ -75,7 +75,9 @@ protected:
     void visit(std::string_view n, double& v, Use u) override { put(n, u, number(v)); }
     void visit(std::string_view n, std::string& v, Use u) override { put(n, u, v); }
     void visit(std::string_view n, Vec2& v, Use u) override { put(n, u, {number(v.x), number(v.y)}); }
-    void visit(std::string_view n, Vec3& v, Use u) override { put(n, u, {number(v.x), number(v.y), number(v.z)}); }
+    void visit(std::string_view n, Vec3& v, Use u) override {
+        put(n, u, {number(v.x), number(v.y), number(v.z)});
+    }
     void visit(std::string_view n, Vec4& v, Use u) override {
         put(n, u, {number(v.x), number(v.y), number(v.z), number(v.w)});
     }

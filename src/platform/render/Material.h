@@ -46,7 +46,8 @@ public:
 
     // Unlit, transparent and double-sided, in the mesh's vertex colours (times
     // the texture, if any): the recipe of particles, lines, sprites and text.
-    static std::shared_ptr<Material> unlitTransparent(std::string name, std::shared_ptr<Texture> texture = nullptr);
+    static std::shared_ptr<Material> unlitTransparent(std::string name,
+                                                      std::shared_ptr<Texture> texture = nullptr);
 
     // Shared defaults, never to be changed by callers.
     static std::shared_ptr<const Material> defaultLit();       // white, lit, opaque

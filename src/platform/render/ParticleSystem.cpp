@@ -143,7 +143,8 @@ void ParticleSystem::simulate(float dt) {
     live_.time += step;
     if (emission_ && emissionRate > 0.0f) {
         // Only the part of this step that lies inside the emission time counts.
-        float span = looping || duration <= 0.0f ? step : std::max(0.0f, std::min(live_.time, duration) - before);
+        float span =
+            looping || duration <= 0.0f ? step : std::max(0.0f, std::min(live_.time, duration) - before);
         if (!looping && duration <= 0.0f) span = 0.0f;
         live_.emitAccumulator += emissionRate * span;
         int n = static_cast<int>(std::floor(live_.emitAccumulator));
@@ -191,7 +192,8 @@ const Mesh* ParticleSystem::geometry(const CameraView& view, glm::mat4& model) {
     std::vector<Vec3> world(live_.particles.size());
     const Vec3 fwd = view.rotation * Vec3(0, 0, 1);
     for (std::size_t i = 0; i < live_.particles.size(); ++i) {
-        world[i] = local ? Vec3(m * glm::vec4(live_.particles[i].position, 1.0f)) : live_.particles[i].position;
+        world[i] =
+            local ? Vec3(m * glm::vec4(live_.particles[i].position, 1.0f)) : live_.particles[i].position;
         order[i] = {glm::dot(world[i] - view.position, fwd), i};
     }
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });

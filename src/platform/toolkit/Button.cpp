@@ -63,7 +63,8 @@ void Button::fields(FieldVisitor& v) {
 
 void Button::addListener(ButtonListener& l) {
     if (auto* c = dynamic_cast<Component*>(&l)) {
-        if (std::none_of(live_.added.begin(), live_.added.end(), [&](const Ref<Component>& r) { return r.get() == c; }))
+        if (std::none_of(live_.added.begin(), live_.added.end(),
+                         [&](const Ref<Component>& r) { return r.get() == c; }))
             live_.added.emplace_back(c);
     } else if (std::find(live_.extra.begin(), live_.extra.end(), &l) == live_.extra.end()) {
         live_.extra.push_back(&l);

@@ -56,7 +56,6 @@ public:
 class Button : public UiControl {
     AERO_COMPONENT(Button)
 public:
-
     // The command the game's controller receives from this button.
     std::string commandId;
     std::vector<Ref<Component>> listeners;  // those that are ButtonListeners hear every event

@@ -200,10 +200,10 @@ UiControl* UiControl::topmostAt(const Vec2& screen) {
         float d = 0.0f;
         if (!c->hitTest(screen, &d)) continue;
         const int order = c->sortingOrderForHits();
-        const bool better =
-            !best || order > bestOrder ||
-            (order == bestOrder && (d < bestDistance - 1e-4f || (std::abs(d - bestDistance) <= 1e-4f &&
-                                                                 c->live_.enableOrder > best->live_.enableOrder)));
+        const bool better = !best || order > bestOrder ||
+                            (order == bestOrder &&
+                             (d < bestDistance - 1e-4f || (std::abs(d - bestDistance) <= 1e-4f &&
+                                                           c->live_.enableOrder > best->live_.enableOrder)));
         if (better) {
             best = c;
             bestOrder = order;
