@@ -27,7 +27,7 @@ public:
     virtual const char* typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
 
-    // Authored settings, references and state, listed once.
+    // Authored settings, references and state, listed once, each with its use (see Fields.h).
     virtual void fields(FieldVisitor&) {}
 
     // Hooks. Frame hooks run only while enabled and active in the hierarchy.
