@@ -13,8 +13,8 @@ AERO_REGISTER_COMPONENT(Weapon)
 void Weapon::fields(FieldVisitor& v) {
     v.field("onlyTriggerByAction", onlyTriggerByAction);
     v.field("raycast", raycast);
-    v.field("owner", owner);
-    v.field("indicator", indicator);
+    v.field("owner", owner, Use::State);
+    v.field("indicator", indicator, Use::State);
     v.field("bombLayerMask", bombLayerMask);
 }
 

@@ -39,39 +39,6 @@ const std::vector<std::string> kShapeKeys = {
     "tailSpan",   "tailChord",  "finHeight",  "tailZ",      "gearHeight", "wheelRadius",   "wheelTrack",
     "noseWheelZ", "mainWheelZ", "cameraSeat", "cameraLook", "fireMount",  "backAnchor",    "smoke"};
 
-// The settings table of the flight model: what an aircraft author tunes.
-const char* const kTuningFields[] = {"bias",
-                                     "turnSpeedAirAngleMax",
-                                     "horizontalAngleAirPerSecond",
-                                     "turnSpeedGroundAngleMax",
-                                     "horizontalAngleGroundPerSecond",
-                                     "turnRollAngleAirMax",
-                                     "turnRollAngleGroundMax",
-                                     "verticalSpeed",
-                                     "upAngleMax",
-                                     "downAngleMax",
-                                     "airAcceleration",
-                                     "airDeceleration",
-                                     "boostPower",
-                                     "minAirSpeed",
-                                     "topAirSpeed",
-                                     "groundAccelTakeOff",
-                                     "groundAcceleration",
-                                     "groundDeceleration",
-                                     "minGroundSpeed",
-                                     "topGroundSpeed",
-                                     "armorMax",
-                                     "landingAngle",
-                                     "seats",
-                                     "landOnWater",
-                                     "landingHelper",
-                                     "skyDiver",
-                                     "fixedWheel",
-                                     "groundHeightRaycast",
-                                     "barrelRollValue",
-                                     "backFlipValue",
-                                     "boosterBoostTimer"};
-
 struct Builder {
     Engine& engine = Engine::get();
     int layer = 0;
@@ -483,13 +450,9 @@ std::string AircraftCatalogue::ids() const {
 }
 
 json AircraftCatalogue::tuning(const GameObject& templ) {
-    json out = json::object();
+    // The flight model's settings table: what an aircraft author tunes.
     auto* aircraft = templ.GetComponent<Aircraft>();
-    if (!aircraft) return out;
-    json all = dumpFields(*aircraft);
-    for (const char* k : kTuningFields)
-        if (all.contains(k)) out[k] = all[k];
-    return out;
+    return aircraft ? dumpFields(*aircraft, Use::Setting) : json::object();
 }
 
 }  // namespace aero::content

@@ -32,10 +32,10 @@ void AircraftControl::disabled() {
 
 void AirplaneControl::fields(FieldVisitor& v) {
     AircraftControl::fields(v);
-    v.field("shakeX", shakeX);
-    v.field("shakeY", shakeY);
-    v.field("shakeDuration", shakeDuration);
-    v.field("currentMagnitude", currentMagnitude);
+    v.field("shakeX", shakeX, Use::State);
+    v.field("shakeY", shakeY, Use::State);
+    v.field("shakeDuration", shakeDuration, Use::State);
+    v.field("currentMagnitude", currentMagnitude, Use::State);
 }
 
 void AirplaneControl::init() {

@@ -11,10 +11,10 @@ AERO_REGISTER_COMPONENT(AutoAircraftControl)
 
 void AutoAircraftControl::fields(FieldVisitor& v) {
     v.field("aircraft", aircraft);
-    v.field("center", center);
-    v.field("speed", speed);
-    v.field("lookUp", lookUp);
-    v.field("parked", parked);
+    v.field("center", center, Use::State);
+    v.field("speed", speed, Use::State);
+    v.field("lookUp", lookUp, Use::State);
+    v.field("parked", parked, Use::State);
 }
 
 void AutoAircraftControl::awake() {

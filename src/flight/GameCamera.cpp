@@ -33,10 +33,10 @@ void GameCamera::fields(FieldVisitor& v) {
     v.field("sun", sun);
     v.field("moon", moon);
     v.field("flare", flare);
-    v.field("distance", distance);
-    v.field("targetDistance", targetDistance);
-    v.field("rollShift", rollShift);
-    v.field("bend", bend);
+    v.field("distance", distance, Use::State);
+    v.field("targetDistance", targetDistance, Use::State);
+    v.field("rollShift", rollShift, Use::State);
+    v.field("bend", bend, Use::State);
 }
 
 float GameCamera::bendFor(float height) const {

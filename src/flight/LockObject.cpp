@@ -9,15 +9,15 @@ namespace aero {
 AERO_REGISTER_COMPONENT(LockObject)
 
 void LockObject::fields(FieldVisitor& v) {
-    v.field("state", state);
-    v.field("target", target);
+    v.field("state", state, Use::State);
+    v.field("target", target, Use::State);
     v.field("displayDistance", displayDistance);
     v.field("display", display);
     v.field("Distance", Distance);
     v.field("Name", Name);
     v.field("Icon", Icon);
     v.field("bendObject", bendObject);
-    v.field("locked", locked);
+    v.field("locked", locked, Use::State);
 }
 
 }  // namespace aero

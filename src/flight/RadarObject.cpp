@@ -11,9 +11,9 @@ void RadarObject::fields(FieldVisitor& v) {
     v.field("spriteID", spriteID);
     v.field("important", important);
     v.field("rotate", rotate);
-    v.field("target", target);
+    v.field("target", target, Use::State);
     v.field("sprite", sprite);
-    v.field("pos", pos);
+    v.field("pos", pos, Use::State);
 }
 
 }  // namespace aero

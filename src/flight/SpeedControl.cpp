@@ -21,10 +21,10 @@ void SpeedControl::fields(FieldVisitor& v) {
     v.field("speedFill", speedFill);
     v.field("speedArrow", speedArrow);
     v.field("altiText", altiText);
-    v.field("value", value);
-    v.field("speedoTopSpeed", speedoTopSpeed);
-    v.field("arrowEuler", arrowEuler);
-    v.field("altimeter", altimeter);
+    v.field("value", value, Use::State);
+    v.field("speedoTopSpeed", speedoTopSpeed, Use::State);
+    v.field("arrowEuler", arrowEuler, Use::State);
+    v.field("altimeter", altimeter, Use::State);
 }
 
 void SpeedControl::setValue(float num) {

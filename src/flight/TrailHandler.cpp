@@ -18,9 +18,9 @@ void TrailHandler::fields(FieldVisitor& v) {
     v.field("aircraft", aircraft);
     v.field("minLimit", minLimit);
     v.field("trail", trail);
-    v.field("minLimitValue", minLimitValue);
-    v.field("maxLimitValue", maxLimitValue);
-    v.field("value", value);
+    v.field("minLimitValue", minLimitValue, Use::State);
+    v.field("maxLimitValue", maxLimitValue, Use::State);
+    v.field("value", value, Use::State);
 }
 
 void TrailHandler::start() {

@@ -21,13 +21,13 @@ const bool registered = registerStaticReset([] { GameHandler::gameFinished = fal
 void GameHandler::fields(FieldVisitor& v) {
     v.field("selectedAircraftWeapon", selectedAircraftWeapon);
     v.field("selectedSkyDiverWeapon", selectedSkyDiverWeapon);
-    v.field("airplane", airplane);
-    v.field("landingAreas", landingAreas);
+    v.field("airplane", airplane, Use::State);
+    v.field("landingAreas", landingAreas, Use::State);
     v.field("map", map);
     v.field("maxHeight", maxHeight);
     v.field("pointA", pointA);
     v.field("pointB", pointB);
-    v.field("isPaused", isPaused);
+    v.field("isPaused", isPaused, Use::State);
 }
 
 void GameHandler::awake() {

@@ -31,7 +31,7 @@ void Main::fields(FieldVisitor& v) {
     v.field("lockObject", lockObject);
     v.field("radarObject", radarObject);
     v.field("airplaneMode", airplaneMode);
-    v.field("failedReason", failedReason);
+    v.field("failedReason", failedReason, Use::State);
 }
 
 void Main::awake() {

@@ -39,8 +39,8 @@ void CircleProgressbar::fields(FieldVisitor& v) {
     v.field("clockWise", clockWise);
     v.field("maskedSprites", maskedSprites);
     v.field("masks", masks);
-    v.field("currentProgress", currentProgress);
-    v.field("currentColor", currentColor);
+    v.field("currentProgress", currentProgress, Use::State);
+    v.field("currentColor", currentColor, Use::State);
 }
 
 void CircleProgressbar::tint(const Color& c) {

@@ -33,7 +33,7 @@ float wrap(float x, float m) {
 void AnimDelay::fields(FieldVisitor& v) {
     v.field("anim", anim);
     v.field("delay", delay);
-    v.field("timer", timer);
+    v.field("timer", timer, Use::State);
 }
 
 void AnimDelay::showRenderer(bool on) {
@@ -72,8 +72,8 @@ void AnimDelay::update() {
 void BounceAnim::fields(FieldVisitor& v) {
     v.field("distance", distance);
     v.field("speed", speed);
-    v.field("anchor", anchor);
-    v.field("timer", timer);
+    v.field("anchor", anchor, Use::State);
+    v.field("timer", timer, Use::State);
 }
 
 void BounceAnim::start() { anchor = transform().position(); }
@@ -89,8 +89,8 @@ void BounceAnim::update() {
 void ScalePulsate::fields(FieldVisitor& v) {
     v.field("value", value);
     v.field("speed", speed);
-    v.field("num", num);
-    v.field("baseScale", baseScale);
+    v.field("num", num, Use::State);
+    v.field("baseScale", baseScale, Use::State);
 }
 
 void ScalePulsate::start() { baseScale = transform().localScale; }
@@ -134,9 +134,9 @@ void TextFade::fields(FieldVisitor& v) {
     v.field("waitDuration", waitDuration);
     v.field("fadeDuration", fadeDuration);
     v.field("deactivateOnEnd", deactivateOnEnd);
-    v.field("currentColor", currentColor);
-    v.field("waitTimer", waitTimer);
-    v.field("fadeTimer", fadeTimer);
+    v.field("currentColor", currentColor, Use::State);
+    v.field("waitTimer", waitTimer, Use::State);
+    v.field("fadeTimer", fadeTimer, Use::State);
 }
 
 void TextFade::init() {

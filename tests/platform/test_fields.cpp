@@ -277,6 +277,33 @@ TEST_F(Fields, ADumpLoadsBackIntoTheSameValues) {
     EXPECT_EQ(dumpFields(*other).dump(), dumpFields(*probe).dump());
 }
 
+// One field of each use.
+class UseProbe : public Component {
+    AERO_COMPONENT(UseProbe)
+public:
+    float authored = 1.0f, setting = 2.0f, state = 3.0f;
+    std::vector<float> samples{1.0f, 2.0f};
+
+    void fields(FieldVisitor& v) override {
+        v.field("authored", authored);
+        v.field("setting", setting, Use::Setting);
+        v.field("state", state, Use::State);
+        int count = static_cast<int>(samples.size());
+        v.field("sampleCount", count, Use::Derived);
+    }
+};
+
+TEST_F(Fields, ContentSetsFieldsOfEveryUseAndADumpOfOneUseHoldsOnlyThose) {
+    auto* p = make("Uses")->AddComponent<UseProbe>();
+    loadFields(*p, json{{"authored", 5}, {"setting", 6}, {"state", 7}, {"sampleCount", 9}}, find);
+    EXPECT_EQ(dumpFields(*p),
+              json({{"authored", 5.0}, {"setting", 6.0}, {"state", 7.0}, {"sampleCount", 2}}));
+    EXPECT_EQ(dumpFields(*p, Use::Authored), json({{"authored", 5.0}}));
+    EXPECT_EQ(dumpFields(*p, Use::Setting), json({{"setting", 6.0}}));
+    EXPECT_EQ(dumpFields(*p, Use::State), json({{"state", 7.0}}));
+    EXPECT_EQ(dumpFields(*p, Use::Derived), json({{"sampleCount", 2}}));
+}
+
 TEST_F(Fields, DumpItemDescribesTheComponentAndItsObject) {
     base->transform().localPosition = {10, 0, 0};
     base->transform().localRotation = math::euler(0, 90, 0);

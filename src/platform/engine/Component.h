@@ -27,7 +27,7 @@ public:
     virtual const char* typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
 
-    // Authored settings, references and state, listed once.
+    // Authored settings, references and state, listed once, each with its use (see Fields.h).
     virtual void fields(FieldVisitor&) {}
 
     // Hooks. Frame hooks run only while enabled and active in the hierarchy.
@@ -76,13 +76,30 @@ private:
     bool destroyed_ = false;
 };
 
+// A copy made with the class's implicit copy constructor, whose run-time state
+// fields (Use::State) then hold what a new component of the class holds. What
+// a component keeps beside its fields and must not share with a copy lives in
+// Fresh<> members.
+template <class T>
+std::unique_ptr<Component> cloneComponent(const T& original) {
+    static const FieldValues fresh = [] {
+        T c;
+        return FieldValues([&](FieldVisitor& v) { static_cast<Component&>(c).fields(v); }, Use::State);
+    }();
+    auto copy = std::make_unique<T>(original);
+    if (!fresh.empty()) fresh.setOn([&](FieldVisitor& v) { static_cast<Component&>(*copy).fields(v); });
+    return copy;
+}
+
 // Declares the type name and copy of a component class; put it in the class body.
-#define AERO_COMPONENT(Type)                                                                 \
-public:                                                                                      \
-    static constexpr const char* kTypeName = #Type;                                          \
-    const char* typeName() const override { return kTypeName; }                              \
-    std::unique_ptr<::aero::Component> clone() const override { return std::make_unique<Type>(*this); } \
-                                                                                             \
+// clang-format off
+#define AERO_COMPONENT(Type)                                                                        \
+public:                                                                                             \
+    static constexpr const char* kTypeName = #Type;                                                 \
+    const char* typeName() const override { return kTypeName; }                                     \
+    std::unique_ptr<::aero::Component> clone() const override { return ::aero::cloneComponent(*this); } \
+                                                                                                    \
 private:
+// clang-format on
 
 }  // namespace aero

@@ -1,9 +1,11 @@
 #include "platform/engine/Serialize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "platform/engine/GameObject.h"
@@ -17,33 +19,34 @@ namespace {
 
 // Visits values only where a subclass cares; everything else is left alone.
 class IgnoringVisitor : public FieldVisitor {
-public:
-    void field(std::string_view, bool&) override {}
-    void field(std::string_view, int&) override {}
-    void field(std::string_view, float&) override {}
-    void field(std::string_view, double&) override {}
-    void field(std::string_view, std::string&) override {}
-    void field(std::string_view, Vec2&) override {}
-    void field(std::string_view, Vec3&) override {}
-    void field(std::string_view, Vec4&) override {}
-    void field(std::string_view, Quat&) override {}
-    void field(std::string_view, RefBase&, RefAccepts) override {}
-    void field(std::string_view, std::vector<int>&) override {}
-    void field(std::string_view, std::vector<float>&) override {}
-    void field(std::string_view, std::vector<std::string>&) override {}
-    void field(std::string_view, std::vector<Vec3>&) override {}
-    void refList(std::string_view, std::size_t&, const std::function<RefBase&(std::size_t)>&,
-                 const std::function<void(std::size_t)>&, RefAccepts) override {}
-    using FieldVisitor::field;
+protected:
+    void visit(std::string_view, bool&, Use) override {}
+    void visit(std::string_view, int&, Use) override {}
+    void visit(std::string_view, float&, Use) override {}
+    void visit(std::string_view, double&, Use) override {}
+    void visit(std::string_view, std::string&, Use) override {}
+    void visit(std::string_view, Vec2&, Use) override {}
+    void visit(std::string_view, Vec3&, Use) override {}
+    void visit(std::string_view, Vec4&, Use) override {}
+    void visit(std::string_view, Quat&, Use) override {}
+    void visit(std::string_view, RefBase&, RefAccepts, Use) override {}
+    void visit(std::string_view, std::vector<int>&, Use) override {}
+    void visit(std::string_view, std::vector<float>&, Use) override {}
+    void visit(std::string_view, std::vector<std::string>&, Use) override {}
+    void visit(std::string_view, std::vector<Vec3>&, Use) override {}
+    void visitRefs(std::string_view, std::size_t&, const std::function<RefBase&(std::size_t)>&,
+                   const std::function<void(std::size_t)>&, RefAccepts, Use) override {}
 };
 
 class Remapper final : public IgnoringVisitor {
 public:
     explicit Remapper(const std::unordered_map<const Object*, Object*>& m) : map_(m) {}
-    using IgnoringVisitor::field;
-    void field(std::string_view, RefBase& r, RefAccepts) override { remap(r); }
-    void refList(std::string_view, std::size_t& n, const std::function<RefBase&(std::size_t)>& at,
-                 const std::function<void(std::size_t)>&, RefAccepts) override {
+
+protected:
+    using IgnoringVisitor::visit;
+    void visit(std::string_view, RefBase& r, RefAccepts, Use) override { remap(r); }
+    void visitRefs(std::string_view, std::size_t& n, const std::function<RefBase&(std::size_t)>& at,
+                   const std::function<void(std::size_t)>&, RefAccepts, Use) override {
         for (std::size_t i = 0; i < n; ++i) remap(at(i));
     }
 
@@ -57,97 +60,106 @@ private:
 json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 json number(float v) { return floatJson(v); }
 
+// Writes every field, or only those of one use.
 class Dumper final : public FieldVisitor {
 public:
+    explicit Dumper(std::optional<Use> only = {}) : only_(only) {}
     json out = json::object();
-    using FieldVisitor::field;
-    void field(std::string_view n, bool& v) override { out[std::string(n)] = v; }
-    void field(std::string_view n, int& v) override { out[std::string(n)] = v; }
-    void field(std::string_view n, float& v) override { out[std::string(n)] = number(v); }
-    void field(std::string_view n, double& v) override { out[std::string(n)] = number(v); }
-    void field(std::string_view n, std::string& v) override { out[std::string(n)] = v; }
-    void field(std::string_view n, Vec2& v) override { out[std::string(n)] = {number(v.x), number(v.y)}; }
-    void field(std::string_view n, Vec3& v) override {
-        out[std::string(n)] = {number(v.x), number(v.y), number(v.z)};
+
+protected:
+    void visit(std::string_view n, bool& v, Use u) override { put(n, u, v); }
+    void visit(std::string_view n, int& v, Use u) override { put(n, u, v); }
+    void visit(std::string_view n, float& v, Use u) override { put(n, u, number(v)); }
+    void visit(std::string_view n, double& v, Use u) override { put(n, u, number(v)); }
+    void visit(std::string_view n, std::string& v, Use u) override { put(n, u, v); }
+    void visit(std::string_view n, Vec2& v, Use u) override { put(n, u, {number(v.x), number(v.y)}); }
+    void visit(std::string_view n, Vec3& v, Use u) override {
+        put(n, u, {number(v.x), number(v.y), number(v.z)});
     }
-    void field(std::string_view n, Vec4& v) override {
-        out[std::string(n)] = {number(v.x), number(v.y), number(v.z), number(v.w)};
+    void visit(std::string_view n, Vec4& v, Use u) override {
+        put(n, u, {number(v.x), number(v.y), number(v.z), number(v.w)});
     }
-    void field(std::string_view n, Quat& v) override {
+    void visit(std::string_view n, Quat& v, Use u) override {
         // As Euler angles, the way rotations are authored.
         Vec3 e = math::eulerAngles(v);
-        out[std::string(n)] = {number(e.x), number(e.y), number(e.z)};
+        put(n, u, {number(e.x), number(e.y), number(e.z)});
     }
-    void field(std::string_view n, RefBase& r, RefAccepts) override { out[std::string(n)] = refJson(r); }
-    void field(std::string_view n, std::vector<int>& v) override { out[std::string(n)] = v; }
-    void field(std::string_view n, std::vector<float>& v) override {
+    void visit(std::string_view n, RefBase& r, RefAccepts, Use u) override { put(n, u, refJson(r)); }
+    void visit(std::string_view n, std::vector<int>& v, Use u) override { put(n, u, v); }
+    void visit(std::string_view n, std::vector<float>& v, Use u) override {
         json a = json::array();
         for (float f : v) a.push_back(number(f));
-        out[std::string(n)] = a;
+        put(n, u, std::move(a));
     }
-    void field(std::string_view n, std::vector<std::string>& v) override { out[std::string(n)] = v; }
-    void field(std::string_view n, std::vector<Vec3>& v) override {
+    void visit(std::string_view n, std::vector<std::string>& v, Use u) override { put(n, u, v); }
+    void visit(std::string_view n, std::vector<Vec3>& v, Use u) override {
         json a = json::array();
         for (auto& p : v) a.push_back({number(p.x), number(p.y), number(p.z)});
-        out[std::string(n)] = a;
+        put(n, u, std::move(a));
     }
-    void refList(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
-                 const std::function<void(std::size_t)>&, RefAccepts) override {
+    void visitRefs(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
+                   const std::function<void(std::size_t)>&, RefAccepts, Use u) override {
         json a = json::array();
         for (std::size_t i = 0; i < size; ++i) a.push_back(refJson(at(i)));
-        out[std::string(n)] = a;
+        put(n, u, std::move(a));
     }
 
 private:
+    void put(std::string_view n, Use u, json value) {
+        if (!only_ || *only_ == u) out[std::string(n)] = std::move(value);
+    }
     static json refJson(const RefBase& r) {
         Object* o = r.object();
         return o ? json(pathOf(o)) : json(nullptr);
     }
+    std::optional<Use> only_;
 };
 
 class Loader final : public FieldVisitor {
 public:
     Loader(const json& v, const RefResolver& r, const char* type) : values_(v), resolve_(r), type_(type) {}
     std::set<std::string> seen;
-    using FieldVisitor::field;
 
-    void field(std::string_view n, bool& v) override {
+protected:
+    // Content may name a field of any use.
+
+    void visit(std::string_view n, bool& v, Use) override {
         if (auto* j = get(n)) {
             if (!j->is_boolean()) fail(n, "expected true or false");
             v = j->get<bool>();
         }
     }
-    void field(std::string_view n, int& v) override {
+    void visit(std::string_view n, int& v, Use) override {
         if (auto* j = get(n)) {
             if (!isWholeNumber(*j)) fail(n, "expected a whole number");
             v = toInt(n, *j);
         }
     }
-    void field(std::string_view n, float& v) override {
+    void visit(std::string_view n, float& v, Use) override {
         if (auto* j = get(n)) v = static_cast<float>(num(n, *j));
     }
-    void field(std::string_view n, double& v) override {
+    void visit(std::string_view n, double& v, Use) override {
         if (auto* j = get(n)) v = num(n, *j);
     }
-    void field(std::string_view n, std::string& v) override {
+    void visit(std::string_view n, std::string& v, Use) override {
         if (auto* j = get(n)) {
             if (!j->is_string()) fail(n, "expected a string");
             v = j->get<std::string>();
         }
     }
-    void field(std::string_view n, Vec2& v) override {
+    void visit(std::string_view n, Vec2& v, Use) override {
         if (auto* j = get(n)) {
             auto a = nums(n, *j, 2);
             v = {a[0], a[1]};
         }
     }
-    void field(std::string_view n, Vec3& v) override {
+    void visit(std::string_view n, Vec3& v, Use) override {
         if (auto* j = get(n)) {
             auto a = nums(n, *j, 3);
             v = {a[0], a[1], a[2]};
         }
     }
-    void field(std::string_view n, Vec4& v) override {
+    void visit(std::string_view n, Vec4& v, Use) override {
         if (auto* j = get(n)) {
             // Colours are four-number fields too; the field cannot say whether it is one, so a
             // string is read as a colour and a list as four numbers.
@@ -159,17 +171,17 @@ public:
             v = {a[0], a[1], a[2], a[3]};
         }
     }
-    void field(std::string_view n, Quat& v) override {
+    void visit(std::string_view n, Quat& v, Use) override {
         // Rotations are authored as Euler angles in degrees.
         if (auto* j = get(n)) {
             auto a = nums(n, *j, 3);
             v = math::euler(a[0], a[1], a[2]);
         }
     }
-    void field(std::string_view n, RefBase& r, RefAccepts accepts) override {
+    void visit(std::string_view n, RefBase& r, RefAccepts accepts, Use) override {
         if (auto* j = get(n)) setRef(n, *j, r, accepts);
     }
-    void field(std::string_view n, std::vector<int>& v) override {
+    void visit(std::string_view n, std::vector<int>& v, Use) override {
         if (auto* j = get(n)) {
             v.clear();
             for (auto& e : array(n, *j)) {
@@ -178,13 +190,13 @@ public:
             }
         }
     }
-    void field(std::string_view n, std::vector<float>& v) override {
+    void visit(std::string_view n, std::vector<float>& v, Use) override {
         if (auto* j = get(n)) {
             v.clear();
             for (auto& e : array(n, *j)) v.push_back(static_cast<float>(num(n, e)));
         }
     }
-    void field(std::string_view n, std::vector<std::string>& v) override {
+    void visit(std::string_view n, std::vector<std::string>& v, Use) override {
         if (auto* j = get(n)) {
             v.clear();
             for (auto& e : array(n, *j)) {
@@ -193,7 +205,7 @@ public:
             }
         }
     }
-    void field(std::string_view n, std::vector<Vec3>& v) override {
+    void visit(std::string_view n, std::vector<Vec3>& v, Use) override {
         if (auto* j = get(n)) {
             v.clear();
             for (auto& e : array(n, *j)) {
@@ -202,8 +214,8 @@ public:
             }
         }
     }
-    void refList(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
-                 const std::function<void(std::size_t)>& resize, RefAccepts accepts) override {
+    void visitRefs(std::string_view n, std::size_t& size, const std::function<RefBase&(std::size_t)>& at,
+                   const std::function<void(std::size_t)>& resize, RefAccepts accepts, Use) override {
         if (auto* j = get(n)) {
             auto& a = array(n, *j);
             resize(a.size());
@@ -297,6 +309,12 @@ json dumpFields(Component& c) {
     return d.out;
 }
 
+json dumpFields(Component& c, Use only) {
+    Dumper d(only);
+    c.fields(d);
+    return d.out;
+}
+
 std::string pathOf(const Object* o) {
     if (!o) return {};
     if (auto* g = dynamic_cast<const GameObject*>(o)) return g->path();
@@ -325,6 +343,13 @@ ComponentRegistry& ComponentRegistry::get() {
 }
 
 void ComponentRegistry::add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
+
+std::vector<std::string> ComponentRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : factories_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) const {
     auto it = factories_.find(name);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ContentReader.h"
@@ -29,6 +30,8 @@ void remapReferences(Component& c, const std::unordered_map<const Object*, Objec
 
 // The fields as JSON; references as their target's path, or null.
 nlohmann::json dumpFields(Component& c);
+// Only the fields of one use (a catalogue's settings table: Use::Setting).
+nlohmann::json dumpFields(Component& c, Use only);
 // One dump item: path, active, enabled, position, euler, fields.
 nlohmann::json dumpItem(Component& c);
 // A float as JSON in its shortest exact decimal; null when not finite.
@@ -48,6 +51,8 @@ public:
     void add(std::string name, Factory f);
     std::unique_ptr<Component> create(const std::string& name) const;
     bool has(const std::string& name) const { return factories_.count(name) != 0; }
+    // Every registered class name, sorted.
+    std::vector<std::string> names() const;
 
 private:
     std::unordered_map<std::string, Factory> factories_;

@@ -24,19 +24,6 @@ const bool resetRegistry = registerStaticReset([] { registry().clear(); });
 const glm::mat4 kMirrorZ = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
 }  // namespace
 
-Camera::Camera(const Camera& o)
-    : Component(o),
-      orthographic(o.orthographic),
-      fieldOfView(o.fieldOfView),
-      nearClipPlane(o.nearClipPlane),
-      farClipPlane(o.farClipPlane),
-      orthographicSize(o.orthographicSize),
-      depth(o.depth),
-      clearFlags(o.clearFlags),
-      backgroundColor(o.backgroundColor),
-      cullingMask(o.cullingMask),
-      rect(o.rect) {}
-
 Camera::~Camera() {
     unregister();
 }
@@ -55,7 +42,7 @@ void Camera::fields(FieldVisitor& v) {
 }
 
 void Camera::onEnable() {
-    joinInOrder(registry(), this, &Camera::registryIndex_);
+    joinInOrder(registry(), this, &Camera::slot_);
     RenderSystem::ensure();
 }
 
@@ -65,7 +52,7 @@ void Camera::onDisable() {
 
 void Camera::unregister() {
     // Keep the enable order: Camera::main picks the first.
-    leaveInOrder(registry(), this, &Camera::registryIndex_);
+    leaveInOrder(registry(), this, &Camera::slot_);
 }
 
 Camera* Camera::main() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EnableOrder.h"
 #include "platform/math/Bounds.h"
 #include "platform/render/Frustum.h"
 
@@ -19,8 +20,6 @@ enum class CameraClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 class Camera : public Component {
     AERO_COMPONENT(Camera)
 public:
-    Camera() = default;
-    Camera(const Camera& o);
     ~Camera() override;
 
     bool orthographic = false;
@@ -78,7 +77,7 @@ public:
 
 private:
     void unregister();
-    int registryIndex_ = -1;
+    Fresh<ListSlot> slot_;
 };
 
 }  // namespace aero

@@ -34,10 +34,7 @@ void CurvedWorld::fields(FieldVisitor& v) {
 }
 
 void CurvedWorld::onEnable() {
-    if (!registered_) {
-        controllers().push_back(this);
-        registered_ = true;
-    }
+    joinInOrder(controllers(), this, &CurvedWorld::slot_);
     RenderSystem::ensure();
 }
 
@@ -46,10 +43,7 @@ void CurvedWorld::onDisable() {
 }
 
 void CurvedWorld::unregister() {
-    if (!registered_) return;
-    auto& c = controllers();
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
-    registered_ = false;
+    leaveInOrder(controllers(), this, &CurvedWorld::slot_);
 }
 
 CurvedWorld* CurvedWorld::active() {

@@ -8,6 +8,7 @@
 // replaces RenderSettings' fog for world cameras while it is enabled.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EnableOrder.h"
 
 namespace aero {
 
@@ -16,14 +17,6 @@ class Camera;
 class CurvedWorld : public Component {
     AERO_COMPONENT(CurvedWorld)
 public:
-    CurvedWorld() = default;
-    CurvedWorld(const CurvedWorld& o)
-        : Component(o),
-          bendSize(o.bendSize),
-          disable(o.disable),
-          fogStart(o.fogStart),
-          fogEnd(o.fogEnd),
-          fogColor(o.fogColor) {}
     ~CurvedWorld() override;
 
     Vec3 bendSize{0.0f};   // offset per squared unit of forward distance, along the camera's x, y, z
@@ -51,7 +44,7 @@ public:
 
 private:
     void unregister();
-    bool registered_ = false;
+    Fresh<ListSlot> slot_;
 };
 
 }  // namespace aero

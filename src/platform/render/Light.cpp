@@ -45,10 +45,7 @@ void Light::fields(FieldVisitor& v) {
 }
 
 void Light::onEnable() {
-    if (!registered_) {
-        lights().push_back(this);
-        registered_ = true;
-    }
+    joinInOrder(lights(), this, &Light::slot_);
     RenderSystem::ensure();
 }
 
@@ -57,10 +54,7 @@ void Light::onDisable() {
 }
 
 void Light::unregister() {
-    if (!registered_) return;
-    auto& l = lights();
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
-    registered_ = false;
+    leaveInOrder(lights(), this, &Light::slot_);
 }
 
 Light* Light::main() {

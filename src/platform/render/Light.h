@@ -3,14 +3,13 @@
 // the scene-wide ambient light and fog.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EnableOrder.h"
 
 namespace aero {
 
 class Light : public Component {
     AERO_COMPONENT(Light)
 public:
-    Light() = default;
-    Light(const Light& o) : Component(o), color(o.color), intensity(o.intensity) {}
     ~Light() override;
 
     Color color{1.0f, 0.96f, 0.88f, 1.0f};
@@ -27,7 +26,7 @@ public:
 
 private:
     void unregister();
-    bool registered_ = false;
+    Fresh<ListSlot> slot_;
 };
 
 // Scene-wide lighting settings.

@@ -14,17 +14,6 @@ namespace aero {
 class LineRenderer : public Renderer {
     AERO_COMPONENT(LineRenderer)
 public:
-    LineRenderer() = default;
-    LineRenderer(const LineRenderer& o)
-        : Renderer(o),
-          positions(o.positions),
-          startWidth(o.startWidth),
-          endWidth(o.endWidth),
-          color(o.color),
-          endColor(o.endColor),
-          useWorldSpace(o.useWorldSpace),
-          loop(o.loop) {}
-
     std::vector<Vec3> positions;
     float startWidth = 0.1f;
     float endWidth = 0.1f;
@@ -50,7 +39,7 @@ protected:
     const Mesh* geometry(const CameraView& view, glm::mat4& model) override;
 
 private:
-    std::shared_ptr<Mesh> mesh_;
+    Fresh<std::shared_ptr<Mesh>> mesh_;
 };
 
 }  // namespace aero

@@ -34,30 +34,24 @@ std::shared_ptr<const Material> Material::defaultLit() {
     return m;
 }
 
+std::shared_ptr<Material> Material::unlitTransparent(std::string name, std::shared_ptr<Texture> texture) {
+    auto mat = std::make_shared<Material>();
+    mat->name = std::move(name);
+    mat->texture = std::move(texture);
+    mat->vertexColors = true;
+    mat->lit = false;
+    mat->transparent = true;
+    mat->doubleSided = true;
+    return mat;
+}
+
 std::shared_ptr<const Material> Material::defaultParticle() {
-    static const auto m = [] {
-        auto mat = std::make_shared<Material>();
-        mat->name = "Default-Particle";
-        mat->texture = Texture::softDisc();
-        mat->vertexColors = true;
-        mat->lit = false;
-        mat->transparent = true;
-        mat->doubleSided = true;
-        return mat;
-    }();
+    static const auto m = unlitTransparent("Default-Particle", Texture::softDisc());
     return m;
 }
 
 std::shared_ptr<const Material> Material::defaultLine() {
-    static const auto m = [] {
-        auto mat = std::make_shared<Material>();
-        mat->name = "Default-Line";
-        mat->vertexColors = true;
-        mat->lit = false;
-        mat->transparent = true;
-        mat->doubleSided = true;
-        return mat;
-    }();
+    static const auto m = unlitTransparent("Default-Line");
     return m;
 }
 

@@ -44,6 +44,11 @@ public:
     // Order within the transparent pass before distance: lower first.
     int renderQueue = 0;
 
+    // Unlit, transparent and double-sided, in the mesh's vertex colours (times
+    // the texture, if any): the recipe of particles, lines, sprites and text.
+    static std::shared_ptr<Material> unlitTransparent(std::string name,
+                                                      std::shared_ptr<Texture> texture = nullptr);
+
     // Shared defaults, never to be changed by callers.
     static std::shared_ptr<const Material> defaultLit();       // white, lit, opaque
     static std::shared_ptr<const Material> defaultParticle();  // soft disc, vertex colour, transparent, unlit

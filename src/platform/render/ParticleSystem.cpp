@@ -18,29 +18,6 @@ float MinMax::pick() const {
     return max == min ? min : Random::range(min, max);
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Renderer(o),
-      playOnAwake(o.playOnAwake),
-      looping(o.looping),
-      duration(o.duration),
-      startLifetime(o.startLifetime),
-      startSpeed(o.startSpeed),
-      startSize(o.startSize),
-      startRotation(o.startRotation),
-      startColor(o.startColor),
-      gravityModifier(o.gravityModifier),
-      playbackSpeed(o.playbackSpeed),
-      maxParticles(o.maxParticles),
-      worldSpace(o.worldSpace),
-      endColor(o.endColor),
-      endSize(o.endSize),
-      emissionRate(o.emissionRate),
-      burstCount(o.burstCount),
-      shape(o.shape),
-      shapeRadius(o.shapeRadius),
-      shapeAngle(o.shapeAngle),
-      emission_(o.emission_) {}
-
 namespace {
 void rangeField(FieldVisitor& v, std::string_view name, MinMax& r) {
     Vec2 p(r.min, r.max);
@@ -71,9 +48,9 @@ void ParticleSystem::fields(FieldVisitor& v) {
     v.field("shape", shape);
     v.field("shapeRadius", shapeRadius);
     v.field("shapeAngle", shapeAngle);
-    v.field("playing", playing_);
+    v.field("playing", playing_, Use::State);
     int count = particleCount();
-    v.field("particleCount", count);
+    v.field("particleCount", count, Use::Derived);
 }
 
 void ParticleSystem::onEnable() {
@@ -83,30 +60,30 @@ void ParticleSystem::onEnable() {
 
 void ParticleSystem::onDisable() {
     Renderer::onDisable();
-    particles_.clear();
+    live_.particles.clear();
     playing_ = false;
 }
 
 void ParticleSystem::play() {
     if (playing_) return;
     playing_ = true;
-    time_ = 0.0f;
-    emitAccumulator_ = 0.0f;
+    live_.time = 0.0f;
+    live_.emitAccumulator = 0.0f;
     // Read at the first step, so settings made right after the system woke up count.
-    burstPending_ = true;
+    live_.burstPending = true;
 }
 
 void ParticleSystem::stop() {
     playing_ = false;
-    burstPending_ = false;
+    live_.burstPending = false;
 }
 
 void ParticleSystem::clear() {
-    particles_.clear();
+    live_.particles.clear();
 }
 
 void ParticleSystem::emit(int count) {
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) spawn();
+    for (int i = 0; i < count && static_cast<int>(live_.particles.size()) < maxParticles; ++i) spawn();
 }
 
 void ParticleSystem::spawn() {
@@ -141,56 +118,57 @@ void ParticleSystem::spawn() {
         p.position = pos;
         p.velocity = dir * speed;
     }
-    particles_.push_back(p);
+    live_.particles.push_back(p);
 }
 
 void ParticleSystem::simulate(float dt) {
     const float step = std::max(0.0f, dt * playbackSpeed);
     // Living particles age and move.
     if (step > 0.0f) {
-        for (auto& p : particles_) p.age += step;
-        std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+        for (auto& p : live_.particles) p.age += step;
+        std::erase_if(live_.particles, [](const Particle& p) { return p.age >= p.lifetime; });
         Vec3 g = gravity * gravityModifier;
         if (!worldSpace && hasObject()) g = transform().InverseTransformDirection(g);
-        for (auto& p : particles_) {
+        for (auto& p : live_.particles) {
             p.velocity += g * step;
             p.position += p.velocity * step;
         }
     }
     if (!playing_) return;
-    if (burstPending_) {
-        burstPending_ = false;
+    if (live_.burstPending) {
+        live_.burstPending = false;
         if (burstCount > 0) emit(burstCount);
     }
-    const float before = time_;
-    time_ += step;
+    const float before = live_.time;
+    live_.time += step;
     if (emission_ && emissionRate > 0.0f) {
         // Only the part of this step that lies inside the emission time counts.
-        float span = looping || duration <= 0.0f ? step : std::max(0.0f, std::min(time_, duration) - before);
+        float span =
+            looping || duration <= 0.0f ? step : std::max(0.0f, std::min(live_.time, duration) - before);
         if (!looping && duration <= 0.0f) span = 0.0f;
-        emitAccumulator_ += emissionRate * span;
-        int n = static_cast<int>(std::floor(emitAccumulator_));
-        emitAccumulator_ -= static_cast<float>(n);
+        live_.emitAccumulator += emissionRate * span;
+        int n = static_cast<int>(std::floor(live_.emitAccumulator));
+        live_.emitAccumulator -= static_cast<float>(n);
         emit(n);
     }
-    if (time_ >= duration) {
+    if (live_.time >= duration) {
         if (looping && duration > 0.0f) {
-            time_ = std::fmod(time_, duration);
+            live_.time = std::fmod(live_.time, duration);
             if (burstCount > 0) emit(burstCount);
-        } else if (!looping && particles_.empty()) {
+        } else if (!looping && live_.particles.empty()) {
             playing_ = false;
         }
     }
 }
 
 bool ParticleSystem::worldBounds(Bounds& out) const {
-    if (particles_.empty()) return false;
+    if (live_.particles.empty()) return false;
     const bool local = !worldSpace && hasObject();
     const glm::mat4 m = local ? transform().localToWorldMatrix() : glm::mat4(1.0f);
     float biggest = 0.0f;
     Vec3 lo(0.0f), hi(0.0f);
     bool first = true;
-    for (auto& p : particles_) {
+    for (auto& p : live_.particles) {
         Vec3 w = local ? Vec3(m * glm::vec4(p.position, 1.0f)) : p.position;
         lo = first ? w : glm::min(lo, w);
         hi = first ? w : glm::max(hi, w);
@@ -203,34 +181,35 @@ bool ParticleSystem::worldBounds(Bounds& out) const {
 }
 
 const Mesh* ParticleSystem::geometry(const CameraView& view, glm::mat4& model) {
-    if (particles_.empty()) return nullptr;
-    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    if (live_.particles.empty()) return nullptr;
+    if (!live_.mesh) live_.mesh = std::make_shared<Mesh>();
     model = glm::mat4(1.0f);
     const bool local = !worldSpace && hasObject();
     const glm::mat4 m = local ? transform().localToWorldMatrix() : glm::mat4(1.0f);
 
     // Back to front, so that the blend of overlapping particles is right.
-    std::vector<std::pair<float, std::size_t>> order(particles_.size());
-    std::vector<Vec3> world(particles_.size());
+    std::vector<std::pair<float, std::size_t>> order(live_.particles.size());
+    std::vector<Vec3> world(live_.particles.size());
     const Vec3 fwd = view.rotation * Vec3(0, 0, 1);
-    for (std::size_t i = 0; i < particles_.size(); ++i) {
-        world[i] = local ? Vec3(m * glm::vec4(particles_[i].position, 1.0f)) : particles_[i].position;
+    for (std::size_t i = 0; i < live_.particles.size(); ++i) {
+        world[i] =
+            local ? Vec3(m * glm::vec4(live_.particles[i].position, 1.0f)) : live_.particles[i].position;
         order[i] = {glm::dot(world[i] - view.position, fwd), i};
     }
     std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
 
     const Vec3 right = view.rotation * Vec3(1, 0, 0), up = view.rotation * Vec3(0, 1, 0);
-    auto& v = mesh_->editVertices();
-    auto& c = mesh_->editColors();
-    auto& uv = mesh_->editUv();
-    auto& t = mesh_->editTriangles();
-    mesh_->editNormals().clear();
+    auto& v = live_.mesh->editVertices();
+    auto& c = live_.mesh->editColors();
+    auto& uv = live_.mesh->editUv();
+    auto& t = live_.mesh->editTriangles();
+    live_.mesh->editNormals().clear();
     v.clear();
     c.clear();
     uv.clear();
     t.clear();
     for (auto& [d, i] : order) {
-        const Particle& p = particles_[i];
+        const Particle& p = live_.particles[i];
         const float f = math::clamp01(lifeFraction(p));
         const float size = p.startSize * (1.0f + (endSize - 1.0f) * f);
         const Color col = p.startColor * (Color(1.0f) + (endColor - Color(1.0f)) * f);
@@ -244,7 +223,7 @@ const Mesh* ParticleSystem::geometry(const CameraView& view, glm::mat4& model) {
         uv.insert(uv.end(), {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)});
         t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    return mesh_.get();
+    return live_.mesh.get();
 }
 
 }  // namespace aero

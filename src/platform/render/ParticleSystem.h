@@ -36,9 +36,6 @@ class ParticleSystem : public Renderer {
 public:
     enum class Shape { Sphere, Hemisphere, Cone };
 
-    ParticleSystem() = default;
-    ParticleSystem(const ParticleSystem& o);
-
     // Main settings.
     bool playOnAwake = true;
     bool looping = true;
@@ -72,10 +69,10 @@ public:
     void stop();   // emission ends; living particles fade out
     void clear();  // removes every particle
     bool isPlaying() const { return playing_; }
-    bool isAlive() const { return playing_ || !particles_.empty(); }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
-    float time() const { return time_; }  // seconds into the current loop
+    bool isAlive() const { return playing_ || !live_.particles.empty(); }
+    int particleCount() const { return static_cast<int>(live_.particles.size()); }
+    const std::vector<Particle>& particles() const { return live_.particles; }
+    float time() const { return live_.time; }  // seconds into the current loop
     // Advances the simulation by `dt` game seconds (before the playback speed).
     void simulate(float dt) override;
 
@@ -92,13 +89,17 @@ private:
     void spawn();
     float lifeFraction(const Particle& p) const { return p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f; }
 
-    std::vector<Particle> particles_;
     bool playing_ = false;
     bool emission_ = true;
-    bool burstPending_ = false;
-    float time_ = 0.0f;
-    float emitAccumulator_ = 0.0f;
-    std::shared_ptr<Mesh> mesh_;
+    // The simulation, which a copy starts afresh.
+    struct Live {
+        std::vector<Particle> particles;
+        bool burstPending = false;
+        float time = 0.0f;
+        float emitAccumulator = 0.0f;
+        std::shared_ptr<Mesh> mesh;
+    };
+    Fresh<Live> live_;
 };
 
 }  // namespace aero

@@ -186,7 +186,7 @@ void RenderSystem::drawPasses() {
             it.distance = k.view.orthographic ? glm::dot(box.center - k.view.position, fwd)
                                               : glm::length(box.center - k.view.position);
             if (it.material->transparent)
-                sorted.push_back({it, it.material->renderQueue, r->enableOrder_});
+                sorted.push_back({it, it.material->renderQueue, r->live_.enableOrder});
             else
                 opaque_.push_back(it);
         }

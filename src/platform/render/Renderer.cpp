@@ -21,17 +21,14 @@ const bool resetRegistry = registerStaticReset([] {
 });
 }  // namespace
 
-Renderer::Renderer(const Renderer& o)
-    : Component(o), sharedMaterial(o.sharedMaterial), sortingOrder(o.sortingOrder), ownsMaterial_(false) {}
-
 Renderer::~Renderer() {
     unregister();
 }
 
 Material& Renderer::material() {
-    if (!ownsMaterial_) {
+    if (!live_.ownsMaterial) {
         sharedMaterial = std::make_shared<Material>(sharedMaterial ? *sharedMaterial : *defaultMaterial());
-        ownsMaterial_ = true;
+        live_.ownsMaterial = true;
     }
     return *sharedMaterial;
 }
@@ -43,14 +40,14 @@ const Material& Renderer::drawMaterial() const {
 
 void Renderer::fields(FieldVisitor& v) {
     v.field("sortingOrder", sortingOrder);
-    v.field("isVisible", visible_);
+    v.field("isVisible", visible_, Use::State);
 }
 
 void Renderer::onEnable() {
-    if (registryIndex_ < 0) {
-        registryIndex_ = static_cast<int>(registry().size());
+    if (live_.registryIndex < 0) {
+        live_.registryIndex = static_cast<int>(registry().size());
         registry().push_back(this);
-        enableOrder_ = ++enableCounter();
+        live_.enableOrder = ++enableCounter();
     }
     RenderSystem::ensure();
 }
@@ -61,14 +58,14 @@ void Renderer::onDisable() {
 }
 
 void Renderer::unregister() {
-    if (registryIndex_ < 0) return;
+    if (live_.registryIndex < 0) return;
     auto& r = registry();
-    // Swap with the last: enable order is kept in enableOrder_ for sorting.
-    const auto i = static_cast<std::size_t>(registryIndex_);
+    // Swap with the last: the enable order is kept apart for sorting.
+    const auto i = static_cast<std::size_t>(live_.registryIndex);
     r[i] = r.back();
-    r[i]->registryIndex_ = registryIndex_;
+    r[i]->live_.registryIndex = live_.registryIndex;
     r.pop_back();
-    registryIndex_ = -1;
+    live_.registryIndex = -1;
 }
 
 const std::vector<Renderer*>& Renderer::all() {

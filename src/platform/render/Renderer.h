@@ -17,11 +17,9 @@ struct CameraView;
 
 class Renderer : public Component {
 public:
-    Renderer() = default;
-    Renderer(const Renderer& o);
     ~Renderer() override;
 
-    // Shared between every renderer that uses it.
+    // Shared between every renderer that uses it (a copy shares it too).
     std::shared_ptr<Material> sharedMaterial;
     // This renderer's own material: the shared one is copied on first use, so
     // changing it changes this renderer only.
@@ -54,9 +52,12 @@ protected:
 private:
     void unregister();
     bool visible_ = false;
-    int registryIndex_ = -1;
-    std::uint64_t enableOrder_ = 0;
-    bool ownsMaterial_ = false;
+    struct Live {
+        int registryIndex = -1;
+        std::uint64_t enableOrder = 0;
+        bool ownsMaterial = false;  // sharedMaterial is this renderer's own copy
+    };
+    Fresh<Live> live_;
 };
 
 }  // namespace aero

@@ -10,16 +10,6 @@ namespace aero {
 
 AERO_REGISTER_COMPONENT(TrailRenderer)
 
-TrailRenderer::TrailRenderer(const TrailRenderer& o)
-    : Renderer(o),
-      time(o.time),
-      startWidth(o.startWidth),
-      endWidth(o.endWidth),
-      color(o.color),
-      endColor(o.endColor),
-      minVertexDistance(o.minVertexDistance),
-      emitting(o.emitting) {}
-
 void TrailRenderer::fields(FieldVisitor& v) {
     Renderer::fields(v);
     v.field("time", time);
@@ -30,7 +20,7 @@ void TrailRenderer::fields(FieldVisitor& v) {
     v.field("minVertexDistance", minVertexDistance);
     v.field("emitting", emitting);
     int n = positionCount();
-    v.field("positionCount", n);
+    v.field("positionCount", n, Use::Derived);
 }
 
 void TrailRenderer::onEnable() {

@@ -14,9 +14,6 @@ namespace aero {
 class TrailRenderer : public Renderer {
     AERO_COMPONENT(TrailRenderer)
 public:
-    TrailRenderer() = default;
-    TrailRenderer(const TrailRenderer& o);
-
     float time = 5.0f;  // seconds each point lives
     float startWidth = 1.0f;
     float endWidth = 0.0f;
@@ -44,8 +41,8 @@ protected:
     const Mesh* geometry(const CameraView& view, glm::mat4& model) override;
 
 private:
-    std::deque<Point> points_;  // oldest first
-    std::shared_ptr<Mesh> mesh_;
+    Fresh<std::deque<Point>> points_;  // oldest first
+    Fresh<std::shared_ptr<Mesh>> mesh_;
 };
 
 // Builds a camera-facing strip through `points` into `mesh`; widths and colours

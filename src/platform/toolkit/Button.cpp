@@ -41,15 +41,6 @@ bool UiOperations::call(GameObject& obj, std::string_view operation) {
     return !calls.empty();
 }
 
-Button::Button(const Button& o)
-    : UiControl(o),
-      commandId(o.commandId),
-      listeners(o.listeners),
-      target(o.target),
-      operation(o.operation),
-      downSpriteId(o.downSpriteId),
-      downScale(o.downScale) {}
-
 namespace {
 // A listener reference names an object; it takes the object's ButtonListener component.
 bool acceptsListener(const Object* o) {
@@ -67,22 +58,23 @@ void Button::fields(FieldVisitor& v) {
     v.field("operation", operation);
     v.field("downSpriteId", downSpriteId);
     v.field("downScale", downScale);
-    v.field("pressed", pressed_);
+    v.field("pressed", pressed_, Use::State);
 }
 
 void Button::addListener(ButtonListener& l) {
     if (auto* c = dynamic_cast<Component*>(&l)) {
-        if (std::none_of(added_.begin(), added_.end(), [&](const Ref<Component>& r) { return r.get() == c; }))
-            added_.emplace_back(c);
-    } else if (std::find(extra_.begin(), extra_.end(), &l) == extra_.end()) {
-        extra_.push_back(&l);
+        if (std::none_of(live_.added.begin(), live_.added.end(),
+                         [&](const Ref<Component>& r) { return r.get() == c; }))
+            live_.added.emplace_back(c);
+    } else if (std::find(live_.extra.begin(), live_.extra.end(), &l) == live_.extra.end()) {
+        live_.extra.push_back(&l);
     }
 }
 
 void Button::removeListener(ButtonListener& l) {
     if (auto* c = dynamic_cast<Component*>(&l))
-        std::erase_if(added_, [&](const Ref<Component>& r) { return r.get() == c; });
-    std::erase(extra_, &l);
+        std::erase_if(live_.added, [&](const Ref<Component>& r) { return r.get() == c; });
+    std::erase(live_.extra, &l);
 }
 
 void Button::emit(Event e) {
@@ -90,9 +82,9 @@ void Button::emit(Event e) {
     std::vector<Ref<Component>> comps;
     for (auto& r : listeners)
         if (r) comps.push_back(r);
-    for (auto& r : added_)
+    for (auto& r : live_.added)
         if (r) comps.push_back(r);
-    const std::vector<ButtonListener*> others = extra_;
+    const std::vector<ButtonListener*> others = live_.extra;
     Ref<Button> self(this);
     auto tell = [&](ButtonListener& l) {
         switch (e) {
@@ -114,12 +106,12 @@ void Button::emit(Event e) {
     }
     for (ButtonListener* l : others) {
         if (!self) return;
-        if (std::find(extra_.begin(), extra_.end(), l) != extra_.end()) tell(*l);
+        if (std::find(live_.extra.begin(), live_.extra.end(), l) != live_.extra.end()) tell(*l);
     }
     if (!self) return;
     const auto& fn = e == Event::Down ? onDown : e == Event::Up ? onUp : onClick;
     if (fn) {
-        auto copy = fn;  // the callback may replace itself
+        std::function<void(Button&)> copy = fn;  // the callback may replace itself
         copy(*this);
     }
     if (e == Event::Click && self && !operation.empty()) {
@@ -131,39 +123,39 @@ void Button::emit(Event e) {
 }
 
 void Button::showPressed(bool on) {
-    if (on == shownPressed_) return;
-    shownPressed_ = on;
+    if (on == live_.shownPressed) return;
+    live_.shownPressed = on;
     Sprite* s = gameObject().GetComponent<Sprite>();
     if (on) {
-        restScale_ = transform().localScale;
-        if (downScale != 1.0f) transform().localScale = restScale_ * downScale;
+        live_.restScale = transform().localScale;
+        if (downScale != 1.0f) transform().localScale = live_.restScale * downScale;
         if (s && downSpriteId >= 0) {
-            restSpriteId_ = s->spriteId;
+            live_.restSpriteId = s->spriteId;
             s->spriteId = downSpriteId;
         }
     } else {
-        if (downScale != 1.0f) transform().localScale = restScale_;
-        if (s && downSpriteId >= 0 && restSpriteId_ >= 0 && s->spriteId == downSpriteId)
-            s->spriteId = restSpriteId_;
-        restSpriteId_ = -1;
+        if (downScale != 1.0f) transform().localScale = live_.restScale;
+        if (s && downSpriteId >= 0 && live_.restSpriteId >= 0 && s->spriteId == downSpriteId)
+            s->spriteId = live_.restSpriteId;
+        live_.restSpriteId = -1;
     }
 }
 
 void Button::sendDown() {
     if (pressed_) return;
-    pressed_ = over_ = true;
+    pressed_ = live_.over = true;
     showPressed(true);
     emit(Event::Down);
 }
 
 void Button::sendUp(bool click) {
     if (!pressed_) return;
-    pressed_ = over_ = false;
+    pressed_ = live_.over = false;
     showPressed(false);
     Ref<Button> self(this);
     emit(Event::Up);
     if (click && self) {
-        ++clicks_;
+        ++live_.clicks;
         emit(Event::Click);
     }
 }
@@ -175,8 +167,8 @@ void Button::touchBegan(const Touch&) {
 
 void Button::touchMoved(const Touch& t) {
     if (!pressed_) return;
-    over_ = hitTest(t.position);
-    showPressed(over_);
+    live_.over = hitTest(t.position);
+    showPressed(live_.over);
 }
 
 void Button::touchEnded(const Touch& t, bool canceled) {

@@ -56,10 +56,6 @@ public:
 class Button : public UiControl {
     AERO_COMPONENT(Button)
 public:
-    Button() = default;
-    // Listeners added at run time and callbacks stay with the button they were set on.
-    Button(const Button& o);
-
     // The command the game's controller receives from this button.
     std::string commandId;
     std::vector<Ref<Component>> listeners;  // those that are ButtonListeners hear every event
@@ -69,7 +65,8 @@ public:
     int downSpriteId = -1;
     float downScale = 1.0f;
 
-    std::function<void(Button&)> onDown, onUp, onClick;
+    // Callbacks, like listeners added at run time, stay with the button they were set on.
+    Fresh<std::function<void(Button&)>> onDown, onUp, onClick;
 
     // A component listener is held by reference (it may be destroyed first);
     // any other listener must be removed before it goes away.
@@ -79,8 +76,8 @@ public:
     // A finger is on the button (down and not yet up).
     bool isPressed() const { return pressed_; }
     // ... and is over it now.
-    bool isHeld() const { return pressed_ && over_; }
-    int clickCount() const { return clicks_; }
+    bool isHeld() const { return pressed_ && live_.over; }
+    int clickCount() const { return live_.clicks; }
 
     // The events as a touch would send them, for keyboard shortcuts and scripts.
     void sendDown();
@@ -99,13 +96,17 @@ private:
     void emit(Event e);
     void showPressed(bool on);
 
-    std::vector<Ref<Component>> added_;
-    std::vector<ButtonListener*> extra_;
-    bool pressed_ = false, over_ = false;
-    int clicks_ = 0;
-    int restSpriteId_ = -1;
-    Vec3 restScale_{1.0f};
-    bool shownPressed_ = false;
+    bool pressed_ = false;
+    struct Live {
+        std::vector<Ref<Component>> added;  // listeners added at run time
+        std::vector<ButtonListener*> extra;
+        bool over = false;
+        int clicks = 0;
+        int restSpriteId = -1;
+        Vec3 restScale{1.0f};
+        bool shownPressed = false;
+    };
+    Fresh<Live> live_;
 };
 
 }  // namespace aero

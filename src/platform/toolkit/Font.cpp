@@ -13,6 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "platform/engine/ContentReader.h"
+#include "platform/toolkit/AtlasMeshRenderer.h"
 
 namespace aero {
 
@@ -212,16 +213,8 @@ void Font::bake() const {
         missing_ = it->second;
     else if (auto q = glyphs_.find(U'?'); q != glyphs_.end())
         missing_ = q->second;
-    auto mat = std::make_shared<Material>();
-    mat->name = fmt::format("Font-{}", file_.stem().string());
-    mat->texture = tex;
-    mat->vertexColors = true;
-    mat->lit = false;
-    mat->transparent = true;
-    mat->doubleSided = true;
-    mat->fog = false;
+    material_ = atlasMaterial(fmt::format("Font-{}", file_.stem().string()), tex);
     atlas_ = std::move(tex);
-    material_ = std::move(mat);
 }
 
 const Font::Glyph* Font::glyph(char32_t c) const {

@@ -9,15 +9,6 @@ namespace aero {
 
 AERO_REGISTER_COMPONENT(ScrollBar)
 
-ScrollBar::ScrollBar(const ScrollBar& o)
-    : UiControl(o),
-      vertical(o.vertical),
-      trackLength(o.trackLength),
-      thickness(o.thickness),
-      handle(o.handle),
-      value(o.value),
-      listeners(o.listeners) {}
-
 namespace {
 bool acceptsListener(const Object* o) {
     return dynamic_cast<const Component*>(o) && dynamic_cast<const ScrollBarListener*>(o);
@@ -59,7 +50,7 @@ std::optional<float> ScrollBar::valueAt(const Vec2& screen) const {
 }
 
 void ScrollBar::placeHandle() {
-    shown_ = value;
+    live_.shown = value;
     Transform* h = handle.get();
     if (!h) return;
     // Along the track only: the handle keeps its offset across it.
@@ -73,7 +64,7 @@ void ScrollBar::setValue(float v) {
     v = std::clamp(v, 0.0f, 1.0f);
     const bool changed = v != value;
     value = v;
-    if (shown_ != value) placeHandle();
+    if (live_.shown != value) placeHandle();
     if (!changed) return;
     Ref<ScrollBar> self(this);
     std::vector<Ref<Component>> comps = listeners;
@@ -82,7 +73,7 @@ void ScrollBar::setValue(float v) {
         if (auto* l = dynamic_cast<ScrollBarListener*>(r.get())) l->onScrollValueChanged(*this);
     }
     if (self && onValueChanged) {
-        auto fn = onValueChanged;
+        std::function<void(ScrollBar&)> fn = onValueChanged;
         fn(*this);
     }
 }
@@ -95,7 +86,7 @@ void ScrollBar::start() {
 void ScrollBar::update() {
     UiControl::update();
     // A value written directly is shown too (without telling anyone).
-    if (value != shown_) {
+    if (value != live_.shown) {
         value = std::clamp(value, 0.0f, 1.0f);
         placeHandle();
     }

@@ -23,10 +23,6 @@ public:
 class ScrollBar : public UiControl {
     AERO_COMPONENT(ScrollBar)
 public:
-    ScrollBar() = default;
-    // Callbacks stay with the scroll bar they were set on.
-    ScrollBar(const ScrollBar& o);
-
     bool vertical = false;
     float trackLength = 200.0f;  // local units, from value 0 to value 1
     float thickness = 48.0f;     // the touch area across the track
@@ -34,7 +30,8 @@ public:
     float value = 0.0f;
     std::vector<Ref<Component>> listeners;  // those that are ScrollBarListeners
 
-    std::function<void(ScrollBar&)> onValueChanged;
+    // Stays with the scroll bar it was set on.
+    Fresh<std::function<void(ScrollBar&)>> onValueChanged;
 
     // Clamps to 0..1, moves the handle and, when the value changed, tells the listeners.
     void setValue(float v);
@@ -55,7 +52,10 @@ protected:
 
 private:
     void placeHandle();
-    float shown_ = -1.0f;  // the value the handle shows
+    struct Live {
+        float shown = -1.0f;  // the value the handle shows
+    };
+    Fresh<Live> live_;
 };
 
 }  // namespace aero

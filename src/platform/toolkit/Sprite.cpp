@@ -6,8 +6,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
-#include "platform/render/Material.h"
-#include "platform/render/RenderBackend.h"
 #include "platform/toolkit/SpriteCollection.h"
 
 namespace aero {
@@ -17,30 +15,6 @@ AERO_REGISTER_COMPONENT(Sprite)
 Vec2 anchorFraction(UiAnchor a) {
     const int i = static_cast<int>(a);
     return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
-}
-
-Sprite::Sprite() : mesh_(std::make_shared<Mesh>()) {
-    mesh_->name = "Sprite";
-}
-
-Sprite::Sprite(const Sprite& o)
-    : Renderer(o),
-      spriteId(o.spriteId),
-      collectionName(o.collectionName),
-      color(o.color),
-      scale(o.scale),
-      anchor(o.anchor),
-      flipX(o.flipX),
-      flipY(o.flipY),
-      type(o.type),
-      dimensions(o.dimensions),
-      borders(o.borders),
-      collection_(o.collection_),
-      resolvedName_(o.resolvedName_),
-      explicitCollection_(o.explicitCollection_),
-      mesh_(std::make_shared<Mesh>()),
-      appliedMaterial_(o.appliedMaterial_) {
-    mesh_->name = "Sprite";
 }
 
 void Sprite::fields(FieldVisitor& v) {
@@ -79,9 +53,7 @@ void Sprite::setCollection(std::shared_ptr<SpriteCollection> c) {
 
 void Sprite::awake() {
     // A missing collection is a content fault: it stops the scene as it loads.
-    const auto& c = resolved();
-    if (!sharedMaterial || sharedMaterial == appliedMaterial_)
-        sharedMaterial = appliedMaterial_ = c->material();
+    followAtlas();
 }
 
 void Sprite::setSprite(int id) {
@@ -119,30 +91,26 @@ bool Sprite::localRect(Vec2& lo, Vec2& hi) const {
     return true;
 }
 
-const Mesh& Sprite::mesh() const {
-    rebuild();
-    return *mesh_;
+bool Sprite::settingsChanged() const {
+    const Key key{&collection(), spriteId, color, scale, anchor, flipX, flipY, type, dimensions, borders};
+    if (key == built_) return false;
+    built_ = key;
+    return true;
 }
 
-void Sprite::rebuild() const {
+void Sprite::build(Mesh& m) const {
     const SpriteCollection& coll = collection();
-    const Key key{&coll, spriteId, color, scale, anchor, flipX, flipY, type, dimensions, borders};
-    if (hasBuilt_ && key == built_) return;
-    built_ = key;
-    hasBuilt_ = true;
-
-    Mesh& m = *mesh_;
     const SpriteDefinition* d = coll.find(spriteId);
     if (!d) {
         m.clear();
-        if (!warnedMissing_) {
-            warnedMissing_ = true;
+        if (!warned_.missingPicture) {
+            warned_.missingPicture = true;
             log::warning("sprite {}: collection \"{}\" has no picture {}",
                          hasObject() ? gameObject().path() : "?", coll.name(), spriteId);
         }
         return;
     }
-    warnedMissing_ = false;
+    warned_.missingPicture = false;
     Vec2 lo(0.0f), hi(0.0f);
     localRect(lo, hi);
     const Vec2 abs = glm::abs(scale);
@@ -204,25 +172,8 @@ void Sprite::rebuild() const {
     m.setTriangles(std::move(tris));
 }
 
-bool Sprite::worldBounds(Bounds& out) const {
-    rebuild();
-    if (mesh_->triangles().empty()) return false;
-    out = mesh_->bounds().transformed(transform().localToWorldMatrix());
-    return true;
-}
-
-std::shared_ptr<const Material> Sprite::defaultMaterial() const {
+const std::shared_ptr<Material>& Sprite::atlas() const {
     return collection().material();
-}
-
-const Mesh* Sprite::geometry(const CameraView&, glm::mat4& model) {
-    rebuild();
-    if (mesh_->triangles().empty()) return nullptr;
-    const auto& mat = collection().material();
-    if (!sharedMaterial || (sharedMaterial == appliedMaterial_ && sharedMaterial != mat))
-        sharedMaterial = appliedMaterial_ = mat;
-    model = transform().localToWorldMatrix();
-    return mesh_.get();
 }
 
 }  // namespace aero

@@ -10,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
+#include "platform/toolkit/AtlasMeshRenderer.h"
 
 namespace aero {
 
@@ -33,13 +32,12 @@ enum class UiAnchor {
 // The fraction of the size from the lower left corner to the anchor.
 Vec2 anchorFraction(UiAnchor a);
 
-class Sprite : public Renderer {
+class Sprite : public AtlasMeshRenderer {
     AERO_COMPONENT(Sprite)
 public:
     enum class Type { Simple, Sliced };
 
-    Sprite();
-    Sprite(const Sprite& o);
+    Sprite() : AtlasMeshRenderer("Sprite") {}
 
     int spriteId = 0;            // picture number in the collection
     std::string collectionName;  // empty: the default collection ("ui")
@@ -68,26 +66,22 @@ public:
     Vec2 size() const;
     // The drawn rectangle in local space; false when there is no picture.
     bool localRect(Vec2& lo, Vec2& hi) const;
-    // The quads as they stand (rebuilt when anything changed).
-    const Mesh& mesh() const;
 
     void fields(FieldVisitor& v) override;
     void awake() override;
-    bool worldBounds(Bounds& out) const override;
 
 protected:
-    std::shared_ptr<const Material> defaultMaterial() const override;
-    const Mesh* geometry(const CameraView& view, glm::mat4& model) override;
+    const std::shared_ptr<Material>& atlas() const override;
+    bool settingsChanged() const override;
+    void build(Mesh& m) const override;
 
 private:
-    void rebuild() const;
     const std::shared_ptr<SpriteCollection>& resolved() const;
 
+    // Shared with a copy.
     mutable std::shared_ptr<SpriteCollection> collection_;
     mutable std::string resolvedName_;
     bool explicitCollection_ = false;  // set by setCollection, not looked up by name
-    mutable std::shared_ptr<Mesh> mesh_;
-    mutable std::shared_ptr<Material> appliedMaterial_;
     struct Key {
         const SpriteCollection* collection = nullptr;
         int spriteId = -1;
@@ -101,8 +95,10 @@ private:
         bool operator==(const Key&) const = default;
     };
     mutable Key built_;
-    mutable bool hasBuilt_ = false;
-    mutable bool warnedMissing_ = false;
+    struct Warned {
+        bool missingPicture = false;  // the missing picture was reported
+    };
+    mutable Fresh<Warned> warned_;
 };
 
 }  // namespace aero

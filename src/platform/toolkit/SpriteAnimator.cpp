@@ -57,13 +57,6 @@ std::string SpriteClip::text() const {
     return s;
 }
 
-SpriteAnimator::SpriteAnimator(const SpriteAnimator& o)
-    : Component(o),
-      clips(o.clips),
-      defaultClip(o.defaultClip),
-      playAutomatically(o.playAutomatically),
-      ignoreTimeScale(o.ignoreTimeScale) {}
-
 void SpriteAnimator::fields(FieldVisitor& v) {
     // Clips travel as one line each (see SpriteClip::parse).
     std::vector<std::string> lines;
@@ -78,13 +71,13 @@ void SpriteAnimator::fields(FieldVisitor& v) {
     v.field("defaultClip", defaultClip);
     v.field("playAutomatically", playAutomatically);
     v.field("ignoreTimeScale", ignoreTimeScale);
-    v.field("playing", playing_);
-    v.field("frame", frame_);
+    v.field("playing", playing_, Use::State);
+    v.field("frame", frame_, Use::State);
 }
 
 const SpriteClip* SpriteAnimator::currentClip() const {
-    return current_ >= 0 && current_ < static_cast<int>(clips.size())
-               ? &clips[static_cast<std::size_t>(current_)]
+    return live_.current >= 0 && live_.current < static_cast<int>(clips.size())
+               ? &clips[static_cast<std::size_t>(live_.current)]
                : nullptr;
 }
 
@@ -114,12 +107,12 @@ void SpriteAnimator::play(std::string_view name) {
 }
 
 void SpriteAnimator::playIndex(int index) {
-    current_ = index;
+    live_.current = index;
     playing_ = true;
-    clock_ = 0.0;
+    live_.clock = 0.0;
     frame_ = 0;
     // The first picture shows for its whole time: the clock starts with the next frame.
-    startedFrame_ = Time::frameCount;
+    live_.startedFrame = Time::frameCount;
     show();
 }
 
@@ -135,16 +128,16 @@ void SpriteAnimator::show() {
 }
 
 void SpriteAnimator::update() {
-    if (!playing_ || startedFrame_ == Time::frameCount) return;
+    if (!playing_ || live_.startedFrame == Time::frameCount) return;
     const SpriteClip* c = currentClip();
     if (!c || c->frames.empty() || !(c->fps > 0.0f)) {
         playing_ = false;
         return;
     }
-    clock_ += ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
+    live_.clock += ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
     const auto n = static_cast<long>(c->frames.size());
     // Frame times add up in floats: a moment that falls on a frame counts as reached.
-    const double t = clock_ * static_cast<double>(c->fps);
+    const double t = live_.clock * static_cast<double>(c->fps);
     const long step = static_cast<long>(std::floor(t + Time::margin(t)));
     switch (c->wrap) {
         case SpriteClip::Wrap::Once:
@@ -153,7 +146,8 @@ void SpriteAnimator::update() {
                 show();
                 playing_ = false;
                 if (onClipCompleted) {
-                    auto fn = onClipCompleted;  // the callback may replace itself or play again
+                    // The callback may replace itself or play again.
+                    std::function<void(SpriteAnimator&, const SpriteClip&)> fn = onClipCompleted;
                     const SpriteClip copy = *c;
                     fn(*this, copy);
                 }

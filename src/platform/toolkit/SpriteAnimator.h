@@ -31,16 +31,13 @@ struct SpriteClip {
 class SpriteAnimator : public Component {
     AERO_COMPONENT(SpriteAnimator)
 public:
-    SpriteAnimator() = default;
-    // The completed callback stays with the animator it was set on.
-    SpriteAnimator(const SpriteAnimator& o);
-
     std::vector<SpriteClip> clips;
     int defaultClip = 0;
     bool playAutomatically = true;  // plays the default clip when it starts
     bool ignoreTimeScale = false;
 
-    std::function<void(SpriteAnimator&, const SpriteClip&)> onClipCompleted;
+    // Stays with the animator it was set on.
+    Fresh<std::function<void(SpriteAnimator&, const SpriteClip&)>> onClipCompleted;
 
     // From the first picture: the default clip, or one by name (an unknown
     // name throws ContentError naming it and the object).
@@ -62,11 +59,14 @@ private:
     void playIndex(int index);
     void show();
 
-    int current_ = -1;
     bool playing_ = false;
-    double clock_ = 0.0;
     int frame_ = 0;
-    long startedFrame_ = -1;
+    struct Live {
+        int current = -1;
+        double clock = 0.0;
+        long startedFrame = -1;
+    };
+    Fresh<Live> live_;
 };
 
 }  // namespace aero

@@ -13,6 +13,7 @@
 #include "platform/engine/Statics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
+#include "platform/toolkit/AtlasMeshRenderer.h"
 #include "platform/toolkit/PictureRecipe.h"
 
 namespace aero {
@@ -164,16 +165,8 @@ std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::st
         d.uvLo = Vec2(d.atlasOrigin) / atlasSize;
         d.uvHi = Vec2(d.atlasOrigin + d.size) / atlasSize;
     }
-    auto mat = std::make_shared<Material>();
-    mat->name = fmt::format("Sprites-{}", c->name_);
-    mat->texture = tex;
-    mat->vertexColors = true;
-    mat->lit = false;
-    mat->transparent = true;
-    mat->doubleSided = true;
-    mat->fog = false;
+    c->material_ = atlasMaterial(fmt::format("Sprites-{}", c->name_), tex);
     c->atlas_ = std::move(tex);
-    c->material_ = std::move(mat);
     return c;
 }
 

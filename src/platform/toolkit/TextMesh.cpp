@@ -4,8 +4,6 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
-#include "platform/render/Material.h"
-#include "platform/render/RenderBackend.h"
 #include "platform/toolkit/Font.h"
 
 namespace aero {
@@ -59,28 +57,6 @@ ParsedText parseColorCodes(std::string_view s, bool colorCodes) {
     return out;
 }
 
-TextMesh::TextMesh() : mesh_(std::make_shared<Mesh>()) {
-    mesh_->name = "Text";
-}
-
-TextMesh::TextMesh(const TextMesh& o)
-    : Renderer(o),
-      text(o.text),
-      fontSize(o.fontSize),
-      bold(o.bold),
-      color(o.color),
-      anchor(o.anchor),
-      alignment(o.alignment),
-      lineSpacing(o.lineSpacing),
-      characterSpacing(o.characterSpacing),
-      maxChars(o.maxChars),
-      wrapWidth(o.wrapWidth),
-      inlineStyling(o.inlineStyling),
-      mesh_(std::make_shared<Mesh>()),
-      appliedMaterial_(o.appliedMaterial_) {
-    mesh_->name = "Text";
-}
-
 void TextMesh::fields(FieldVisitor& v) {
     Renderer::fields(v);
     v.field("text", text);
@@ -120,18 +96,20 @@ float placeLine(std::vector<Placed>& line, const Font& f, float size, float spac
 }
 }  // namespace
 
-void TextMesh::rebuild() const {
+bool TextMesh::settingsChanged() const {
     // Compared in place: this runs for every text several times a frame.
     const Key& k0 = built_;
-    if (hasBuilt_ && k0.text == text && k0.fontSize == fontSize && k0.bold == bold && k0.color == color &&
+    if (k0.text == text && k0.fontSize == fontSize && k0.bold == bold && k0.color == color &&
         k0.anchor == anchor && k0.alignment == alignment && k0.lineSpacing == lineSpacing &&
         k0.characterSpacing == characterSpacing && k0.maxChars == maxChars && k0.wrapWidth == wrapWidth &&
         k0.inlineStyling == inlineStyling)
-        return;
+        return false;
     built_ = Key{text,        fontSize,         bold,     color,     anchor,       alignment,
                  lineSpacing, characterSpacing, maxChars, wrapWidth, inlineStyling};
-    hasBuilt_ = true;
-    Mesh& m = *mesh_;
+    return true;
+}
+
+void TextMesh::build(Mesh& m) const {
     m.clear();
     lo_ = hi_ = Vec2(0.0f);
     lines_ = 0;
@@ -240,30 +218,8 @@ int TextMesh::lineCount() const {
     return lines_;
 }
 
-const Mesh& TextMesh::mesh() const {
-    rebuild();
-    return *mesh_;
-}
-
-bool TextMesh::worldBounds(Bounds& out) const {
-    rebuild();
-    if (mesh_->triangles().empty()) return false;
-    out = mesh_->bounds().transformed(transform().localToWorldMatrix());
-    return true;
-}
-
-std::shared_ptr<const Material> TextMesh::defaultMaterial() const {
+const std::shared_ptr<Material>& TextMesh::atlas() const {
     return font().material();
-}
-
-const Mesh* TextMesh::geometry(const CameraView&, glm::mat4& model) {
-    rebuild();
-    if (mesh_->triangles().empty()) return nullptr;
-    const auto& mat = font().material();
-    if (!sharedMaterial || (sharedMaterial == appliedMaterial_ && sharedMaterial != mat))
-        sharedMaterial = appliedMaterial_ = mat;
-    model = transform().localToWorldMatrix();
-    return mesh_.get();
 }
 
 }  // namespace aero

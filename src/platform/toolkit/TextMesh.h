@@ -15,8 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
+#include "platform/toolkit/AtlasMeshRenderer.h"
 #include "platform/toolkit/Sprite.h"
 
 namespace aero {
@@ -41,11 +40,10 @@ ParsedText parseColorCodes(std::string_view text, bool colorCodes = true);
 
 enum class TextAlignment { Left, Center, Right };
 
-class TextMesh : public Renderer {
+class TextMesh : public AtlasMeshRenderer {
     AERO_COMPONENT(TextMesh)
 public:
-    TextMesh();
-    TextMesh(const TextMesh& o);
+    TextMesh() : AtlasMeshRenderer("Text") {}
 
     std::string text;
     float fontSize = 32.0f;  // ascender to descender, local units
@@ -69,21 +67,16 @@ public:
     Vec2 bounds() const;
     bool localRect(Vec2& lo, Vec2& hi) const;
     int lineCount() const;
-    const Mesh& mesh() const;
     const Font& font() const;
 
     void fields(FieldVisitor& v) override;
-    bool worldBounds(Bounds& out) const override;
 
 protected:
-    std::shared_ptr<const Material> defaultMaterial() const override;
-    const Mesh* geometry(const CameraView& view, glm::mat4& model) override;
+    const std::shared_ptr<Material>& atlas() const override;
+    bool settingsChanged() const override;
+    void build(Mesh& m) const override;
 
 private:
-    void rebuild() const;
-
-    mutable std::shared_ptr<Mesh> mesh_;
-    mutable std::shared_ptr<Material> appliedMaterial_;
     struct Key {
         std::string text;
         float fontSize = 0.0f;
@@ -97,7 +90,7 @@ private:
         bool inlineStyling = true;
     };
     mutable Key built_;
-    mutable bool hasBuilt_ = false;
+    // The block as last built.
     mutable Vec2 lo_{0.0f}, hi_{0.0f};
     mutable int lines_ = 0;
 };

@@ -24,9 +24,6 @@ std::vector<UiCamera*>& registry() {
 const bool resetRegistry = registerStaticReset([] { registry().clear(); });
 }  // namespace
 
-UiCamera::UiCamera(const UiCamera& o)
-    : Component(o), referenceResolution(o.referenceResolution), scaleMode(o.scaleMode) {}
-
 UiCamera::~UiCamera() {
     unregister();
 }
@@ -48,7 +45,7 @@ void UiCamera::awake() {
 }
 
 void UiCamera::onEnable() {
-    joinInOrder(registry(), this, &UiCamera::registryIndex_);
+    joinInOrder(registry(), this, &UiCamera::slot_);
     apply();
 }
 
@@ -57,7 +54,7 @@ void UiCamera::onDisable() {
 }
 
 void UiCamera::unregister() {
-    leaveInOrder(registry(), this, &UiCamera::registryIndex_);
+    leaveInOrder(registry(), this, &UiCamera::slot_);
 }
 
 void UiCamera::update() {

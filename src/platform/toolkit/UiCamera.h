@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/EnableOrder.h"
 
 namespace aero {
 
@@ -33,8 +34,6 @@ public:
     Vec2 referenceResolution{1280.0f, 720.0f};
     ScaleMode scaleMode = ScaleMode::FitInside;
 
-    UiCamera() = default;
-    UiCamera(const UiCamera& o);
     ~UiCamera() override;
 
     void fields(FieldVisitor& v) override;
@@ -58,7 +57,7 @@ public:
 
 private:
     void unregister();
-    int registryIndex_ = -1;
+    Fresh<ListSlot> slot_;
 };
 
 // Makes an object with a Camera and a UiCamera set up as described above:

@@ -35,7 +35,7 @@ struct UiTouchRouter {
             if (captures[i].finger == finger) {
                 Capture c = captures[i];
                 captures.erase(captures.begin() + static_cast<std::ptrdiff_t>(i));
-                if (UiControl* u = c.control.get()) --u->fingers_;
+                if (UiControl* u = c.control.get()) --u->live_.fingers;
                 return c;
             }
         return std::nullopt;
@@ -68,7 +68,7 @@ struct UiTouchRouter {
                     if (auto stale = take(t.fingerId)) end(*stale, stale->last, true);
                     if (UiControl* c = UiControl::topmostAt(t.position)) {
                         captures.push_back({t.fingerId, Ref<UiControl>(c), t});
-                        ++c->fingers_;
+                        ++c->live_.fingers;
                         c->touchBegan(t);
                     }
                     break;
@@ -99,8 +99,6 @@ const bool resetRouter = registerStaticReset([] {
 });
 }  // namespace
 
-UiControl::UiControl(const UiControl& o) : Component(o) {}
-
 UiControl::~UiControl() {
     auto& r = UiTouchRouter::get();
     std::erase_if(r.captures, [&](const UiTouchRouter::Capture& c) { return c.control.get() == this; });
@@ -111,7 +109,7 @@ void UiControl::onEnable() {
     auto& r = UiTouchRouter::get();
     if (std::find(r.controls.begin(), r.controls.end(), this) == r.controls.end()) {
         r.controls.push_back(this);
-        enableOrder_ = ++r.enableCounter;
+        live_.enableOrder = ++r.enableCounter;
     }
 }
 
@@ -126,7 +124,7 @@ void UiControl::onDisable() {
         auto c = r.take(it->finger);
         if (c) UiTouchRouter::end(*c, c->last, true);
     }
-    fingers_ = 0;
+    live_.fingers = 0;
 }
 
 void UiControl::update() {
@@ -202,10 +200,10 @@ UiControl* UiControl::topmostAt(const Vec2& screen) {
         float d = 0.0f;
         if (!c->hitTest(screen, &d)) continue;
         const int order = c->sortingOrderForHits();
-        const bool better =
-            !best || order > bestOrder ||
-            (order == bestOrder && (d < bestDistance - 1e-4f || (std::abs(d - bestDistance) <= 1e-4f &&
-                                                                 c->enableOrder_ > best->enableOrder_)));
+        const bool better = !best || order > bestOrder ||
+                            (order == bestOrder &&
+                             (d < bestDistance - 1e-4f || (std::abs(d - bestDistance) <= 1e-4f &&
+                                                           c->live_.enableOrder > best->live_.enableOrder)));
         if (better) {
             best = c;
             bestOrder = order;

@@ -20,8 +20,6 @@ class Camera;
 
 class UiControl : public Component {
 public:
-    UiControl() = default;
-    UiControl(const UiControl& o);
     ~UiControl() override;
 
     void onEnable() override;
@@ -41,7 +39,7 @@ public:
     // The camera that shows this control.
     Camera* viewCamera() const;
     // A finger is on this control.
-    bool isTouched() const { return fingers_ > 0; }
+    bool isTouched() const { return live_.fingers > 0; }
 
     // Every enabled control.
     static const std::vector<UiControl*>& all();
@@ -61,9 +59,11 @@ protected:
     int sortingOrderForHits() const;
 
 private:
-    int registryIndex_ = -1;
-    std::uint64_t enableOrder_ = 0;
-    int fingers_ = 0;
+    struct Live {
+        std::uint64_t enableOrder = 0;
+        int fingers = 0;
+    };
+    Fresh<Live> live_;
 };
 
 }  // namespace aero
