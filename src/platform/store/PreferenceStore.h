@@ -3,6 +3,8 @@
 // floats, strings), kept in an SQLite database in the data folder.
 //
 // - Every set is committed at once, so progress survives a killed process; save() only checkpoints.
+// - A batch of writes (batch()) is one commit: a process killed in the middle of it leaves the store
+//   as it was before the batch, never half of it.
 // - Each value remembers its kind; reading a key as another kind gives the default, as does an absent
 //   key.
 // - A damaged or unreadable database is never fatal: it is moved aside (kept, never deleted), a warning
@@ -12,6 +14,7 @@
 // Used from the main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +40,11 @@ public:
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
+
+    // Runs `writes` as one transaction: every set and delete made in it is committed together when it
+    // returns, or none is if the process dies first. A batch inside a batch joins the outer one. If
+    // `writes` throws, the batch's writes are rolled back and the exception goes on.
+    void batch(const std::function<void()>& writes);
 
     bool hasKey(std::string_view key);
     void deleteKey(std::string_view key);
