@@ -11,6 +11,7 @@
 #include "flight/AutoAircraftControl.h"
 #include "flight/JetFlame.h"
 #include "flight/Propeller.h"
+#include "flight/SkyDiverControl.h"
 #include "flight/TrailHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -415,12 +416,17 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
 
         GameObject* look = b.part("CamLookTarget", root, vec3(entry, "cameraLook", where));
         GameObject* seat = b.part("CamPosTarget", root, {0.0f, h, -h * 4.0f});
-        b.part("ParachuteLook", root, vec3(entry, "parachuteLook", where));
+        GameObject* parachuteLook = b.part("ParachuteLook", root, vec3(entry, "parachuteLook", where));
 
         Aircraft* aircraft = addFlyingBody(*root, {model, subModel, gear, seat, look}, entry, where);
         loadInto(*aircraft, entry, "Aircraft", *root, where);
         if (!aircraft->skyDiver)
             throw ContentError(fmt::format("{}: Aircraft.skyDiver: the sky-diver must have skyDiver set", where));
+        auto* control = root->AddComponent<SkyDiverControl>();
+        control->aircraft = aircraft;
+        control->parachute = parachute;
+        control->parachuteLook = &parachuteLook->transform();
+        aircraft->controller = control;
         auto* autopilot = root->AddComponent<AutoAircraftControl>();
         autopilot->aircraft = aircraft;
         autopilot->setEnabled(false);
