@@ -66,26 +66,29 @@ void writeFlag(const std::string& k, bool value) {
 }  // namespace
 
 void GameData::load() {
-    for (int i = 0; i < kMissions; ++i) {
-        special[i] = readFlag(key("special", i));
-        star1[i] = store().getInt(key("star1", i));
-        star2[i] = store().getInt(key("star2", i));
-        star3[i] = store().getInt(key("star3", i));
-    }
-    if (HangarHandler* hangar = shared::hangar())
-        for (const auto& item : hangar->aircraftsAll)
-            if (item) item->unlocked = store().getInt(item->itemID) == 1;
-    currency = store().getInt("currency");
-    firstTry = store().getInt("firstTry") == 0;
-    tutorial2Completed = readFlag("tutorial2Completed");
-    haveRated = readFlag("haveRated");
-    takeoffTutorialDone = readFlag("takeoffTutorialDone");
-    landingTutorialDone = readFlag("landingTutorialDone");
-    radarTutorialDone = readFlag("radarTutorialDone");
-    rescueTutorialDone = readFlag("rescueTutorialDone");
-    destroyTutorialDone = readFlag("destroyTutorialDone");
-    const int r = Random::range(0, 1000);
-    username = store().getString("username", "Player " + std::to_string(r));
+    // One transaction: every value from one state of the store, and far quicker than one by one.
+    store().batch([] {
+        for (int i = 0; i < kMissions; ++i) {
+            special[i] = readFlag(key("special", i));
+            star1[i] = store().getInt(key("star1", i));
+            star2[i] = store().getInt(key("star2", i));
+            star3[i] = store().getInt(key("star3", i));
+        }
+        if (HangarHandler* hangar = shared::hangar())
+            for (const auto& item : hangar->aircraftsAll)
+                if (item) item->unlocked = store().getInt(item->itemID) == 1;
+        currency = store().getInt("currency");
+        firstTry = store().getInt("firstTry") == 0;
+        tutorial2Completed = readFlag("tutorial2Completed");
+        haveRated = readFlag("haveRated");
+        takeoffTutorialDone = readFlag("takeoffTutorialDone");
+        landingTutorialDone = readFlag("landingTutorialDone");
+        radarTutorialDone = readFlag("radarTutorialDone");
+        rescueTutorialDone = readFlag("rescueTutorialDone");
+        destroyTutorialDone = readFlag("destroyTutorialDone");
+        const int r = Random::range(0, 1000);
+        username = store().getString("username", "Player " + std::to_string(r));
+    });
 }
 
 void GameData::save() {

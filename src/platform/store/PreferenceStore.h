@@ -43,7 +43,9 @@ public:
 
     // Runs `writes` as one transaction: every set and delete made in it is committed together when it
     // returns, or none is if the process dies first. A batch inside a batch joins the outer one. If
-    // `writes` throws, the batch's writes are rolled back and the exception goes on.
+    // `writes` throws out of the outermost batch, its writes are rolled back and the exception goes
+    // on. Reads in a batch see its own writes; many reads are also much faster in one batch than
+    // one by one.
     void batch(const std::function<void()>& writes);
 
     bool hasKey(std::string_view key);
