@@ -453,6 +453,7 @@ TEST_P(StoreBatch, IsAllOrNothing) {
 
     PreferenceStore& store = openDb();
     EXPECT_EQ(store.movedAside(), std::nullopt);
+    EXPECT_EQ(store.integrityCheck(), "ok");
     EXPECT_EQ(store.getInt("currency"), GetParam().currency);
     EXPECT_EQ(store.hasKey("username"), GetParam().hasName);
     EXPECT_THAT(warnings, ::testing::IsEmpty());

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,23 +37,6 @@ protected:
         PreferenceStore::close();
         log::setSink(nullptr);
         resetStatics();
-    }
-
-    // The database as SQLite's own check finds it.
-    std::string integrity() const {
-        sqlite3* db = nullptr;
-        std::string verdict = "cannot open";
-        if (sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_exec(
-                db, "PRAGMA integrity_check",
-                [](void* out, int, char** row, char**) {
-                    *static_cast<std::string*>(out) = row[0] ? row[0] : "";
-                    return 0;
-                },
-                &verdict, nullptr);
-        }
-        sqlite3_close(db);
-        return verdict;
     }
 
     testing::TempDir dir;
@@ -117,6 +99,7 @@ TEST_F(KilledProgress, SaveIsWholeAfterEveryKill) {
 
         PreferenceStore::open(dbFile);
         ASSERT_EQ(PreferenceStore::instance().movedAside(), std::nullopt);
+        ASSERT_EQ(PreferenceStore::instance().integrityCheck(), "ok");
         GameData::load();
         const int generation = GameData::currency;
         // At least the child's first save is there, and nothing saved before is lost.
@@ -128,7 +111,6 @@ TEST_F(KilledProgress, SaveIsWholeAfterEveryKill) {
         }
         ASSERT_EQ(GameData::username, "Pilot " + std::to_string(generation));
         PreferenceStore::close();
-        ASSERT_EQ(integrity(), "ok");
         last = generation;
     }
     EXPECT_GT(last, kKills);

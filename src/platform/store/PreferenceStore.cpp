@@ -480,6 +480,14 @@ void PreferenceStore::deleteAll() {
     impl_->run(impl_->eraseAll, "delete all keys", nullptr);
 }
 
+std::string PreferenceStore::integrityCheck() {
+    if (!impl_->db) return "there is no database";
+    std::string verdict;
+    if (const int rc = queryText(impl_->db.get(), "PRAGMA integrity_check", verdict); rc != SQLITE_OK)
+        return sqlite3_errmsg(impl_->db.get());
+    return verdict;
+}
+
 void PreferenceStore::save() {
     // The checkpoint answers with one row of counters; nothing in it needs acting on.
     impl_->run(impl_->checkpoint, "checkpoint", nullptr);

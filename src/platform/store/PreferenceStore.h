@@ -56,6 +56,9 @@ public:
     // file and syncs it to the device. Cheap and harmless to call often (e.g. whenever the app pauses).
     void save();
 
+    // SQLite's full check of every page of the database: "ok", or the first fault it finds.
+    std::string integrityCheck();
+
     // Where a damaged database found by open() was moved to, if it was.
     std::optional<std::filesystem::path> movedAside() const { return movedAside_; }
     // The database file in use, or nothing when the store lives in memory.
