@@ -109,19 +109,7 @@ void GameHandler::init() {
     // The landing area the previous aircraft stands on or last used, for a resumed free flight.
     Ref<LandingArea> lastLandArea;
     if (const Aircraft* previous = Aircraft::activeAircraft.get()) lastLandArea = previous->currentLandArea;
-
-    if (selectedSkyDiver) {
-        if (skyDiver) destroy(&skyDiver->gameObject());
-        skyDiver = copyOf(*selectedSkyDiver, transform());
-    }
-    AircraftControl* controller = skyDiver.get();
-    if (selectedAircraft) {
-        if (airplane) destroy(&airplane->gameObject());
-        airplane = copyOf(*selectedAircraft, transform());
-        controller = airplane.get();
-    }
-    Aircraft::activeAircraft = controller ? controller->GetComponent<Aircraft>() : nullptr;
-    Aircraft* aircraft = Aircraft::activeAircraft.get();
+    Aircraft* aircraft = makeAircraft();
 
     if (GameCamera* cam = shared::gameCamera()) cam->setEnabled(true);
     if (sun) {
@@ -134,32 +122,54 @@ void GameHandler::init() {
         if (aircraft) aircraft->currentLandArea = lastLandArea;
         mission->gameResume();
     } else {
-        if (mission) {
-            mission->gameObject().SetActive(false);
-            if (mission->freeMission) destroy(&mission->freeMission->gameObject());
-            destroy(&mission->gameObject());
-            activeMission = nullptr;
-        }
-        // Without a mission template (a flight started from the command line) there is no mission.
-        if (MissionObject* templ = shared::missionTemplate()) {
-            activeMission = copyOf(*templ, transform());
-            activeMission->setEnabled(false);
-            activeMission->init();
-            if (airplane) airplane->gameObject().SetActive(false);
-            if (PremissionScript* briefing = shared::briefing()) briefing->init();
-        }
+        prepareMission();
     }
-
-    mission = activeMission.get();
-    gameTimer = 0.0f;
-    if (mission && mission->gameMode == MissionObject::MissionType::FreeFlight && mission->missionID >= 0 &&
-        mission->missionID < GameData::kMissions)
-        gameTimer = -static_cast<float>(GameData::star1[static_cast<std::size_t>(mission->missionID)]);
+    startTimer();
     resume = false;
 
     if (hud && hud->landingButton && aircraft) hud->landingButton->SetActive(!aircraft->fixedWheel);
     if (skyDiver) skyDiver->gameObject().SetActive(false);
     gameObject().SetActive(true);
+}
+
+Aircraft* GameHandler::makeAircraft() {
+    if (selectedSkyDiver) {
+        if (skyDiver) destroy(&skyDiver->gameObject());
+        skyDiver = copyOf(*selectedSkyDiver, transform());
+    }
+    AircraftControl* controller = skyDiver.get();
+    if (selectedAircraft) {
+        if (airplane) destroy(&airplane->gameObject());
+        airplane = copyOf(*selectedAircraft, transform());
+        controller = airplane.get();
+    }
+    Aircraft::activeAircraft = controller ? controller->GetComponent<Aircraft>() : nullptr;
+    return Aircraft::activeAircraft.get();
+}
+
+void GameHandler::prepareMission() {
+    if (MissionObject* old = activeMission.get()) {
+        old->gameObject().SetActive(false);
+        if (old->freeMission) destroy(&old->freeMission->gameObject());
+        destroy(&old->gameObject());
+        activeMission = nullptr;
+    }
+    // Without a mission template (a flight started from the command line) there is no mission.
+    MissionObject* templ = shared::missionTemplate();
+    if (!templ) return;
+    activeMission = copyOf(*templ, transform());
+    activeMission->setEnabled(false);
+    activeMission->init();
+    if (airplane) airplane->gameObject().SetActive(false);
+    if (PremissionScript* briefing = shared::briefing()) briefing->init();
+}
+
+void GameHandler::startTimer() {
+    gameTimer = 0.0f;
+    const MissionObject* m = activeMission.get();
+    if (m && m->gameMode == MissionObject::MissionType::FreeFlight && m->missionID >= 0 &&
+        m->missionID < GameData::kMissions)
+        gameTimer = -static_cast<float>(GameData::star1[static_cast<std::size_t>(m->missionID)]);
 }
 
 void GameHandler::startGame() {

@@ -12,6 +12,7 @@
 
 namespace aero {
 
+class Aircraft;
 class AirplaneControl;
 class AreaData;
 class FormationData;
@@ -77,6 +78,16 @@ public:
     void startGame();
     // Pauses or resumes; a stunt-mode flight only flips its own pause.
     void togglePause();
+
+private:
+    // A new sky-diver and airplane in place of the last flight's; the flight's aircraft becomes the
+    // active aircraft. Returns it.
+    Aircraft* makeAircraft();
+    // The last mission copy goes; a new one is made from the main controller's template, prepared
+    // for the briefing, and the briefing opens.
+    void prepareMission();
+    // From the time a free flight has stored, otherwise from 0.
+    void startTimer();
 };
 
 }  // namespace aero
