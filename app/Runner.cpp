@@ -10,6 +10,7 @@
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
+#include "shell/GameData.h"
 #include "shell/GameTargets.h"
 #include "shell/Main.h"
 #include "Window.h"
@@ -45,8 +46,12 @@ std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
                                 !o.screenshot && !o.on && !o.air;
     const std::optional<std::string> fly = plainWindowRun ? std::optional<std::string>("plane1") : o.fly;
     // Without a flight or a camera to look through the scene stays empty.
-    if (!fly && !o.camera) return std::make_unique<GameTargets>();
-    content::FlightScene scene = content::FlightScene::build(content::contentDir(), o.world);
+    std::optional<content::FlightScene> built;
+    if (fly || o.camera) built = content::FlightScene::build(content::contentDir(), o.world);
+    // The progress, as the main controller's start-up loads it once the hangar catalogue exists.
+    GameData::load();
+    if (!built) return std::make_unique<GameTargets>();
+    content::FlightScene& scene = *built;
     if (fly) scene.fly(*fly, content::FlightStart{o.on, o.air});
     // The flight HUD belongs to a flight: a view of the world alone shows none.
     else if (scene.hud) scene.hud->gameObject().SetActive(false);

@@ -12,6 +12,7 @@
 #include "flight/AutoAircraftControl.h"
 #include "flight/JetFlame.h"
 #include "flight/Propeller.h"
+#include "flight/SkyDiverControl.h"
 #include "flight/TrailHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -378,12 +379,17 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
 
         GameObject* look = b.part("CamLookTarget", root, r.vec3("cameraLook"));
         GameObject* seat = b.part("CamPosTarget", root, {0.0f, h, -h * 4.0f});
-        b.part("ParachuteLook", root, r.vec3("parachuteLook"));
+        GameObject* parachuteLook = b.part("ParachuteLook", root, r.vec3("parachuteLook"));
 
         Aircraft* aircraft = addFlyingBody(*root, {model, subModel, gear, seat, look}, entry, where);
         loadInto(*aircraft, entry, "Aircraft", *root, where);
         if (!aircraft->skyDiver)
             throw ContentError(fmt::format("{}: Aircraft.skyDiver: the sky-diver must have skyDiver set", where));
+        auto* control = root->AddComponent<SkyDiverControl>();
+        control->aircraft = aircraft;
+        control->parachute = parachute;
+        control->parachuteLook = &parachuteLook->transform();
+        aircraft->controller = control;
         auto* autopilot = root->AddComponent<AutoAircraftControl>();
         autopilot->aircraft = aircraft;
         autopilot->setEnabled(false);

@@ -40,7 +40,8 @@ public:
     static AircraftCatalogue fromJson(const nlohmann::json& j, const std::string& file);
 
     const std::vector<CatalogueAircraft>& aircraft() const { return aircraft_; }
-    // The sky-diver template (an Aircraft with skyDiver set); null when the file has none.
+    // The sky-diver template (an Aircraft with skyDiver set, controlled by its SkyDiverControl);
+    // null when the file has none.
     GameObject* skyDiver() const { return skyDiver_; }
     // The entries of one hangar set, in catalogue order.
     std::vector<const CatalogueAircraft*> set(const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/FlightHandlerContent.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
 #include "content/TemplateLoader.h"
@@ -11,6 +12,8 @@
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
 #include "flight/SpeedControl.h"
+#include "hangar/HangarHandler.h"
+#include "hangar/ShopItem.h"
 #include "missions/AreaData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -26,6 +29,7 @@
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
+#include "world/SunHandler.h"
 
 namespace aero::content {
 
@@ -113,7 +117,8 @@ GameControl* buildHud(SpeedControl*& throttle) {
 namespace {
 
 // The camera's lens and the sky: background, fog and world bend, the sun and the ambient light.
-void buildSky(const json& skyJson, const std::string& where, GameObject& cameraObj, Transform* world) {
+// Returns the sky controller on the sun.
+SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& cameraObj, Transform* world) {
     const ContentReader sky(skyJson, where, FieldNaming::Plain);
     sky.onlyKeys({"color", "fogStart", "fogEnd", "bend", "sun", "sunColor", "sunIntensity", "ambient", "farClip",
                   "nearClip"});
@@ -141,6 +146,30 @@ void buildSky(const json& skyJson, const std::string& where, GameObject& cameraO
     curve->fogStart = sky.number("fogStart", 4000.0f);
     curve->fogEnd = sky.number("fogEnd", 25000.0f);
     curve->fogColor = color;
+    return sunObj->AddComponent<SunHandler>();
+}
+
+// The hangar's list of the catalogue: one entry per aircraft, in catalogue order, with its
+// unlock kind.
+HangarHandler* buildHangar(const AircraftCatalogue& catalogue) {
+    static const std::pair<const char*, ShopItem::unlockType> kinds[] = {
+        {"Purchase", ShopItem::unlockType::Purchase},
+        {"Unlock", ShopItem::unlockType::Unlock},
+        {"Lottery", ShopItem::unlockType::Lottery},
+        {"AlwaysAvailable", ShopItem::unlockType::AlwaysAvailable},
+    };
+    Engine& e = Engine::get();
+    auto* hangar = e.createObject("Hangar")->AddComponent<HangarHandler>();
+    for (const auto& entry : catalogue.aircraft()) {
+        auto* item = e.createObject(entry.itemID, &hangar->transform())->AddComponent<ShopItemAircraft>();
+        item->itemID = entry.itemID;
+        item->aircraft = entry.templ->GetComponent<Aircraft>();
+        const std::string method = entry.shop.value("unlockMethod", "");
+        for (const auto& [name, kind] : kinds)
+            if (method == name) item->unlockMethod = kind;
+        hangar->aircraftsAll.emplace_back(item);
+    }
+    return hangar;
 }
 
 }  // namespace
@@ -176,18 +205,17 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
         IslandWorld w = buildIslandWorld(mapJson, where + ": map", &game->transform());
         s.map = w.root;
         s.terrain = w.terrain;
-        for (AreaData* a : w.deliveryAreas) s.deliveryAreas.emplace_back(a);
     } else {
         s.map = instantiate(*mapTemplate, &game->transform());
     }
+    SunHandler* sky = nullptr;
     if (islands || world.contains("sky")) {
         static const json kNoSky = json::object();
-        buildSky(world.contains("sky") ? world["sky"] : kNoSky, where + ": sky", s.camera->gameObject(),
-                 &s.map->transform());
+        sky = buildSky(world.contains("sky") ? world["sky"] : kNoSky, where + ": sky", s.camera->gameObject(),
+                       &s.map->transform());
     }
     s.handler = game->AddComponent<GameHandler>();
-    loadNamed(*s.handler, worldReader.member("GameHandler"), where + ": GameHandler", *game);
-    s.handler->map = &s.map->transform();
+    loadFlightHandler(*s.handler, worldReader.member("GameHandler"), where + ": GameHandler", s.catalogue);
     if (s.handler->landingAreas.empty())
         throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
     for (const auto& area : s.handler->landingAreas)
@@ -195,11 +223,19 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
             throw ContentError(
                 fmt::format("{}: map: LandingArea \"{}\" has no spawnPoint", where, area->areaID));
 
+    s.handler->sun = sky;
+    s.hangar = buildHangar(s.catalogue);
+
     HudBuilder::build(*s.hud, dir / "hud.json");
+    // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;
     s.main->cam = s.camera;
-    s.main->map = s.handler->map;
     s.main->gameHandler = s.handler;
+    s.main->hangarHandler = s.hangar;
+    s.main->map = s.handler->map;
+    s.main->sun = s.handler->sun;
+    s.camera->horizon = s.handler->horizon;
+    s.camera->waterSplash = s.handler->waterSplash;
     return s;
 }
 
@@ -232,13 +268,13 @@ Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) 
         }
     }
 
-    GameObject* obj = instantiate(*entry->templ, &handler->transform());
-    auto* aircraft = obj->GetComponent<Aircraft>();
-    handler->airplane = obj->GetComponent<AirplaneControl>();
-    Aircraft::activeAircraft = aircraft;
+    // The aircraft chosen as the hangar would choose it; the flight makes it, with no mission.
+    handler->selectedAircraft = entry->templ->GetComponent<AirplaneControl>();
+    handler->init();
+    Aircraft* aircraft = Aircraft::activeAircraft.get();
 
     // Placed as a mission places it.
-    Transform& t = obj->transform();
+    Transform& t = aircraft->transform();
     if (area) {
         aircraft->onGround = true;
         if (Rigidbody* rb = aircraft->rBody.get()) {
@@ -258,19 +294,10 @@ Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) 
         aircraft->onGround = false;
     }
     aircraft->UpdateGround();
-    if (hud->landingButton) hud->landingButton->SetActive(!aircraft->fixedWheel);
 
-    // The tilt held now is the neutral tilt.
+    // The tilt held now is the neutral tilt; the flight begins.
     GameData::calibrateValue = -Input::acceleration.y;
-
-    // The flight begins: HUD ready, the aircraft handed to the pilot.
-    hud->gameObject().SetActive(true);
-    hud->init();
-    throttle->setValue(0.0f);
-    if (hud->stallingWarning) hud->stallingWarning->SetActive(false);
-    if (hud->outboundWarning) hud->outboundWarning->SetActive(false);
-    obj->SetActive(true);
-    if (aircraft->controller) aircraft->controller->init();
+    handler->startGame();
     return aircraft;
 }
 
@@ -292,7 +319,7 @@ json FlightScene::list() const {
                                        {"missionTypeList", area->missionTypeList},
                                        {"missionType", area->missionType}});
     }
-    for (const auto& ref : deliveryAreas) {
+    for (const auto& ref : handler->deliveryAreas) {
         const AreaData* d = ref.get();
         if (!d) continue;
         Vec3 p = d->transform().position();

@@ -2,9 +2,11 @@
 // The scene of a flight started without the menus: the main controller, the sound service, the
 // game camera with the sky, sun and world bend, a minimal flight HUD, the flight with its world
 // below it (the island world of content/world.json, or a small node-built test world such as
-// content/devworld.json), and the aircraft catalogue of content/aircraft.json. `fly` places an aircraft on a
-// landing area's spawn point or in the air, takes the device's tilt of the moment as the neutral
-// tilt and hands the aircraft to the pilot, as the briefing's start does.
+// content/devworld.json) and its authored values (the world file's "GameHandler"), the aircraft
+// catalogue of content/aircraft.json and the hangar's list of it. `fly` prepares a flight of a
+// catalogue aircraft through the flight (no mission), places it on a landing area's spawn point or
+// in the air, takes the device's tilt of the moment as the neutral tilt and starts the flight, as
+// the briefing's start does.
 
 #include <array>
 #include <filesystem>
@@ -21,11 +23,11 @@
 
 namespace aero {
 class Aircraft;
-class AreaData;
 class AudioManager;
 class GameCamera;
 class GameControl;
 class GameHandler;
+class HangarHandler;
 class Main;
 class SpeedControl;
 }  // namespace aero
@@ -46,10 +48,10 @@ struct FlightScene {
     GameControl* hud = nullptr;
     SpeedControl* throttle = nullptr;
     GameHandler* handler = nullptr;
+    HangarHandler* hangar = nullptr;
     GameObject* map = nullptr;
     AircraftCatalogue catalogue;
-    std::shared_ptr<Terrain> terrain;          // the island world's ground; null in a node-built world
-    std::vector<Ref<AreaData>> deliveryAreas;  // destinations of the free flight
+    std::shared_ptr<Terrain> terrain;  // the island world's ground; null in a node-built world
 
     static constexpr const char* kWorldFile = "world.json";
 

@@ -6,11 +6,15 @@
 
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/UiCamera.h"
+#include "shell/GameData.h"
+#include "shell/GameHandler.h"
 #include "shell/Shared.h"
 #include "ui/ButtonSignal.h"
 
@@ -22,6 +26,28 @@ namespace {
 constexpr int kScriptFinger = 7;
 
 ScriptedInput* scriptedInput() { return dynamic_cast<ScriptedInput*>(Input::currentSource()); }
+
+nlohmann::json gameDataFields() {
+    nlohmann::json f;
+    f["currency"] = GameData::currency;
+    f["star1"] = GameData::star1;
+    f["star2"] = GameData::star2;
+    f["star3"] = GameData::star3;
+    f["special"] = GameData::special;
+    f["firstTry"] = GameData::firstTry;
+    f["tutorial2Completed"] = GameData::tutorial2Completed;
+    f["haveRated"] = GameData::haveRated;
+    f["takeoffTutorialDone"] = GameData::takeoffTutorialDone;
+    f["landingTutorialDone"] = GameData::landingTutorialDone;
+    f["radarTutorialDone"] = GameData::radarTutorialDone;
+    f["rescueTutorialDone"] = GameData::rescueTutorialDone;
+    f["destroyTutorialDone"] = GameData::destroyTutorialDone;
+    f["username"] = GameData::username;
+    f["calibrateValue"] = floatJson(GameData::calibrateValue);
+    f["lowQuality"] = GameData::lowQuality;
+    f["RewardedVideosWatched"] = GameData::RewardedVideosWatched();
+    return f;
+}
 
 Button* buttonWithCommand(const std::string& id) {
     for (UiControl* c : UiControl::all()) {
@@ -99,6 +125,24 @@ std::string GameTargets::tap(const std::string& objectName) {
     }
     if (known.empty()) return fmt::format("no UI object named \"{}\": nothing on screen takes touches", objectName);
     return fmt::format("no UI object named \"{}\" on screen (there are: {})", objectName, known);
+}
+
+bool GameTargets::providesDump(const std::string& what) const {
+    return what == "GameData" || what == "GameHandler";
+}
+
+nlohmann::json GameTargets::dump(const std::string& what) {
+    nlohmann::json items = nlohmann::json::array();
+    if (what == "GameData") {
+        items.push_back({{"path", "GameData"}, {"fields", gameDataFields()}});
+    } else if (what == "GameHandler") {
+        for (Component* c : Engine::get().componentsNamed(what)) {
+            nlohmann::json item = dumpItem(*c);
+            item["fields"]["gameFinished"] = GameHandler::gameFinished;
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
 }
 
 }  // namespace aero

@@ -1,6 +1,7 @@
 #pragma once
 // What scripts and the keyboard shortcuts reach in the running game: the HUD throttle slider,
-// the HUD buttons and the main controller's command entry points, and taps on named UI objects.
+// the HUD buttons and the main controller's command entry points, taps on named UI objects, and
+// the dumps of the saved progress and the flight.
 
 #include "shell/ScriptTargets.h"
 
@@ -18,6 +19,12 @@ public:
     // A touch at the on-screen position of the UI control named (its object's name or path),
     // hit-tested like any touch.
     std::string tap(const std::string& objectName) override;
+
+    // "GameData": one item with every member of the saved progress (arrays as JSON arrays, the
+    // rewarded-advert count as the store holds it). "GameHandler": every flight with its fields and
+    // the finished flag that all flights share.
+    bool providesDump(const std::string& what) const override;
+    nlohmann::json dump(const std::string& what) override;
 };
 
 }  // namespace aero

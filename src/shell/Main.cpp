@@ -2,9 +2,12 @@
 
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
+#include "flight/GameControl.h"
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
-#include "flight/GameControl.h"
+#include "hangar/HangarHandler.h"
+#include "missions/MissionObject.h"
+#include "missions/PremissionScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
@@ -12,6 +15,7 @@
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
+#include "world/SunHandler.h"
 
 namespace aero {
 
@@ -28,6 +32,10 @@ void Main::fields(FieldVisitor& v) {
     v.field("explodeObject", explodeObject);
     v.field("map", map);
     v.field("gameHandler", gameHandler);
+    v.field("activeMission", activeMission);
+    v.field("hangarHandler", hangarHandler);
+    v.field("premission", premission);
+    v.field("sun", sun);
     v.field("lockObject", lockObject);
     v.field("radarObject", radarObject);
     v.field("airplaneMode", airplaneMode);
@@ -64,6 +72,10 @@ void Main::onButtonPress(const std::string& id) {
     if (id == "timeBoost") {
         Time::timeScale = Time::timeScale == 1.0f ? 2.0f : 1.0f;
         if (controls) controls->updateSpeedButton();
+        return;
+    }
+    if (id == "pauseButton") {
+        if (gameHandler) gameHandler->togglePause();
         return;
     }
     Aircraft* a = Aircraft::activeAircraft.get();

@@ -2,8 +2,9 @@
 // The game's central controller. The rest of the game reaches its parts and its command entry
 // points through the accessors of shell/Shared.h, which stay safe without it.
 // This holds the members the flight calls into so far: the HUD, the game camera, the world root,
-// the flight, the failure screen, the debris effect, and the command entry points with the
-// flight's commands. Screens and the menu commands come with the shell screens.
+// the flight, the chosen mission template, the hangar catalogue, the briefing, the sky, the failure
+// screen, the debris effect, and the command entry points with the flight's commands. Screens and
+// the menu commands come with the shell screens.
 
 #include <string>
 
@@ -14,23 +15,31 @@ namespace aero {
 class GameControl;
 class GameCamera;
 class GameHandler;
+class HangarHandler;
 class LockObject;
+class MissionObject;
+class PremissionScript;
 class RadarObject;
+class SunHandler;
 
 class Main : public Component {
     AERO_COMPONENT(Main)
 public:
     static inline Ref<Main> instance;
 
-    Ref<GameObject> pauseMenu;      // the in-flight pause panel
-    Ref<GameControl> controls;      // the in-flight HUD
-    Ref<GameCamera> cam;            // the 3D game camera
-    Ref<GameObject> explodeObject;  // template of the debris effect made by createExplodeObject
-    Ref<Transform> map;             // the world root
-    Ref<GameHandler> gameHandler;   // the flight
-    Ref<LockObject> lockObject;     // template of the lock marker
-    Ref<RadarObject> radarObject;   // template of the radar blip
-    bool airplaneMode = true;       // the player flies the airplane (not the sky-diver)
+    Ref<GameObject> pauseMenu;         // the in-flight pause panel
+    Ref<GameControl> controls;         // the in-flight HUD
+    Ref<GameCamera> cam;               // the 3D game camera
+    Ref<GameObject> explodeObject;     // template of the debris effect made by createExplodeObject
+    Ref<Transform> map;                // the world root
+    Ref<GameHandler> gameHandler;      // the flight
+    Ref<MissionObject> activeMission;  // the mission template chosen in the menus, if any
+    Ref<HangarHandler> hangarHandler;  // the hangar catalogue
+    Ref<PremissionScript> premission;  // the briefing screen
+    Ref<SunHandler> sun;               // the sky
+    Ref<LockObject> lockObject;        // template of the lock marker
+    Ref<RadarObject> radarObject;      // template of the radar blip
+    bool airplaneMode = true;          // the player flies the airplane (not the sky-diver)
     // The reason shown by the last opened failure screen; read by the failure screen once it
     // exists, and by tests and dumps until then.
     std::string failedReason;

@@ -7,6 +7,9 @@
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
+#include "hangar/HangarHandler.h"
+#include "missions/MissionObject.h"
+#include "missions/PremissionScript.h"
 #include "platform/engine/Random.h"
 #include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
@@ -42,6 +45,26 @@ GameCamera* gameCamera() {
 Transform* worldRoot() {
     Main* m = mainController();
     return m ? m->map.get() : nullptr;
+}
+
+GameObject* pauseMenu() {
+    Main* m = mainController();
+    return m ? m->pauseMenu.get() : nullptr;
+}
+
+PremissionScript* briefing() {
+    Main* m = mainController();
+    return m ? m->premission.get() : nullptr;
+}
+
+HangarHandler* hangar() {
+    Main* m = mainController();
+    return m ? m->hangarHandler.get() : nullptr;
+}
+
+MissionObject* missionTemplate() {
+    Main* m = mainController();
+    return m ? m->activeMission.get() : nullptr;
 }
 
 LockObject* lockMarkerTemplate() {

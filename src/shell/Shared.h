@@ -13,7 +13,10 @@ namespace aero {
 class GameCamera;
 class GameControl;
 class GameHandler;
+class HangarHandler;
 class LockObject;
+class MissionObject;
+class PremissionScript;
 class RadarObject;
 
 namespace shared {
@@ -30,6 +33,11 @@ bool flightPaused();
 GameControl* hud();
 GameCamera* gameCamera();
 Transform* worldRoot();
+GameObject* pauseMenu();
+PremissionScript* briefing();
+HangarHandler* hangar();
+// The mission template chosen in the menus.
+MissionObject* missionTemplate();
 LockObject* lockMarkerTemplate();
 RadarObject* radarBlipTemplate();
 

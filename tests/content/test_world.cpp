@@ -129,9 +129,9 @@ TEST_F(IslandWorldContent, AreasAreUniqueAndTheFlyingAreaHoldsThemAll) {
     // The ceiling is well above the highest summit.
     EXPECT_GT(scene.handler->maxHeight, scene.terrain->maxHeight() + 1000.0f);
 
-    ASSERT_GE(scene.deliveryAreas.size(), 6u);
+    ASSERT_GE(scene.handler->deliveryAreas.size(), 6u);
     std::set<std::string> names;
-    for (const auto& ref : scene.deliveryAreas) {
+    for (const auto& ref : scene.handler->deliveryAreas) {
         ASSERT_TRUE(ref);
         EXPECT_TRUE(names.insert(ref->AreaName).second) << ref->AreaName;
         EXPECT_GT(ref->radius, 0.0f);

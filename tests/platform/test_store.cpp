@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -422,6 +423,115 @@ INSTANTIATE_TEST_SUITE_P(Store, StoreKilledProcess,
                          ::testing::Values(Death{"ExitWithoutClosing", exitWithoutCleanup},
                                            Death{"Killed", killSelf}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// --- Batches of writes ------------------------------------------------------------------------
+
+// What a batch leaves in the store, read back from a fresh connection: the writes of a batch that
+// returned, nothing of one whose process died inside it, and nothing of one that threw.
+struct BatchCase {
+    const char* name;
+    std::function<void(PreferenceStore&)> writes;  // runs in a child process, which is then killed
+    int currency;                                  // read back; 100 was stored before the batch
+    bool hasName;
+};
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoreBatch : public StoreTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(StoreBatch, IsAllOrNothing) {
+    openDb().setInt("currency", 100);
+    PreferenceStore::close();  // no connection may cross the fork
+    const int status = inChildProcess(
+        [&] {
+            PreferenceStore::open(dbFile);
+            GetParam().writes(PreferenceStore::instance());
+        },
+        killSelf);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not die as planned";
+
+    PreferenceStore& store = openDb();
+    EXPECT_EQ(store.movedAside(), std::nullopt);
+    EXPECT_EQ(store.integrityCheck(), "ok");
+    EXPECT_EQ(store.getInt("currency"), GetParam().currency);
+    EXPECT_EQ(store.hasKey("username"), GetParam().hasName);
+    EXPECT_THAT(warnings, ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreBatch,
+    ::testing::Values(
+        BatchCase{"Returned",
+                  [](PreferenceStore& s) {
+                      s.batch([&] {
+                          s.setInt("currency", 7);
+                          s.setString("username", "Ace");
+                      });
+                  },
+                  7, true},
+        BatchCase{"KilledInside",
+                  [](PreferenceStore& s) {
+                      s.batch([&] {
+                          s.setInt("currency", 7);
+                          s.setString("username", "Ace");
+                          killSelf();
+                      });
+                  },
+                  100, false},
+        // A batch inside a batch is part of the outer one: it is not committed on its own.
+        BatchCase{"KilledAfterAnInnerBatch",
+                  [](PreferenceStore& s) {
+                      s.batch([&] {
+                          s.batch([&] { s.setInt("currency", 7); });
+                          s.setString("username", "Ace");
+                          killSelf();
+                      });
+                  },
+                  100, false},
+        BatchCase{"Threw",
+                  [](PreferenceStore& s) {
+                      try {
+                          s.batch([&] {
+                              s.setInt("currency", 7);
+                              s.deleteAll();
+                              throw std::runtime_error("stop");
+                          });
+                      } catch (const std::runtime_error&) {
+                      }
+                      s.setString("username", "Ace");  // the store goes on working
+                  },
+                  100, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Inside a batch its own writes read back at once; another connection sees none of them until it
+// ends.
+TEST_F(StoreTest, BatchIsSeenWholeFromOutside) {
+    PreferenceStore& store = openDb();
+    auto outside = [&](const char* key) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(dbFile.c_str(), &db), SQLITE_OK);
+        const std::string sql = fmt::format("SELECT count(*) FROM prefs WHERE key = '{}'", key);
+        int n = -1;
+        sqlite3_exec(
+            db, sql.c_str(),
+            [](void* out, int, char** row, char**) {
+                *static_cast<int*>(out) = std::atoi(row[0]);
+                return 0;
+            },
+            &n, nullptr);
+        sqlite3_close(db);
+        return n;
+    };
+    store.batch([&] {
+        store.setInt("star10", 1);
+        store.setInt("star11", 1);
+        EXPECT_EQ(store.getInt("star10"), 1);
+        EXPECT_EQ(outside("star10"), 0);
+    });
+    EXPECT_EQ(outside("star10"), 1);
+    EXPECT_EQ(outside("star11"), 1);
+}
 
 // --- Damaged files ----------------------------------------------------------------------------
 

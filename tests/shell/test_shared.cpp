@@ -6,6 +6,9 @@
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
+#include "hangar/HangarHandler.h"
+#include "missions/MissionObject.h"
+#include "missions/PremissionScript.h"
 #include "platform/engine/Time.h"
 #include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
@@ -71,6 +74,25 @@ TEST_F(Shared, AccessorsAnswerThroughTheMainController) {
     stepFrame();
     EXPECT_FALSE(shared::hasMainController());
     EXPECT_EQ(shared::hud(), nullptr);
+}
+
+// The parts a flight is prepared from: the pause menu, the briefing, the hangar catalogue and the
+// mission template chosen in the menus.
+TEST_F(Shared, FlightPartsAnswerThroughTheMainController) {
+    EXPECT_EQ(shared::pauseMenu(), nullptr);
+    EXPECT_EQ(shared::briefing(), nullptr);
+    EXPECT_EQ(shared::hangar(), nullptr);
+    EXPECT_EQ(shared::missionTemplate(), nullptr);
+    auto* main = make("Main")->AddComponent<Main>();
+    EXPECT_EQ(shared::hangar(), nullptr);
+    main->pauseMenu = make("Pause");
+    main->premission = make("Briefing")->AddComponent<PremissionScript>();
+    main->hangarHandler = make("Hangar")->AddComponent<HangarHandler>();
+    main->activeMission = makeTemplate("Mission")->AddComponent<MissionObject>();
+    EXPECT_EQ(shared::pauseMenu(), main->pauseMenu.get());
+    EXPECT_EQ(shared::briefing(), main->premission.get());
+    EXPECT_EQ(shared::hangar(), main->hangarHandler.get());
+    EXPECT_EQ(shared::missionTemplate(), main->activeMission.get());
 }
 
 struct PauseCase {

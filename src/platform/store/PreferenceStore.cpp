@@ -130,7 +130,8 @@ struct PreferenceStore::Impl {
 
     Db db;  // declared first: destroyed after the statements
     std::string name;
-    Stmt select, upsert, exists, erase, eraseAll, checkpoint;
+    Stmt select, upsert, exists, erase, eraseAll, checkpoint, begin, commit, rollback;
+    int batchDepth = 0;  // batches running; the outermost one owns the transaction
 
     static Failure failure(int rc, sqlite3* db) {
         std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -199,7 +200,8 @@ struct PreferenceStore::Impl {
         if (auto* f = std::get_if<Failure>(&shape)) return std::move(*f);
 
         if (!inMemory) {
-            // Each set is its own transaction, committed to the write-ahead log before it returns.
+            // Each set outside a batch is its own transaction, and each batch is one, committed to
+            // the write-ahead log before it returns.
             // synchronous=NORMAL: in WAL mode a commit is then durable as soon as it is written to the
             // log, which survives a killed or crashed process; only a power cut or OS crash can lose
             // the last few commits (never corrupting the file), and save() closes that window by
@@ -223,6 +225,11 @@ struct PreferenceStore::Impl {
             {&impl->erase, "DELETE FROM prefs WHERE key = ?1"},
             {&impl->eraseAll, "DELETE FROM prefs"},
             {&impl->checkpoint, "PRAGMA wal_checkpoint(PASSIVE)"},
+            // IMMEDIATE: the write lock is taken at the start, so a batch never fails half-way for
+            // want of it.
+            {&impl->begin, "BEGIN IMMEDIATE"},
+            {&impl->commit, "COMMIT"},
+            {&impl->rollback, "ROLLBACK"},
         };
         for (const auto& [stmt, sql] : statements)
             if (rc = prepare(db, sql, *stmt, SQLITE_PREPARE_PERSISTENT); rc != SQLITE_OK)
@@ -267,6 +274,17 @@ struct PreferenceStore::Impl {
         if (rc == SQLITE_OK) rc = bindValue(s, 3);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
         if (rc != SQLITE_DONE) report("save", &key, rc);
+    }
+
+    // Steps a statement about no key; returns whether it ran.
+    bool execute(const Stmt& stmt, std::string_view what) {
+        if (!stmt) return false;
+        sqlite3_stmt* s = stmt.get();
+        ResetOnExit reset{s};
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        report(what, nullptr, rc);
+        return false;
     }
 
     // Steps a statement that takes the key, if one is given; returns whether it produced a row.
@@ -424,6 +442,32 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
     impl_->write(key, Kind::String, [&](sqlite3_stmt* s, int i) { return bindText(s, i, value); });
 }
 
+void PreferenceStore::batch(const std::function<void()>& writes) {
+    Impl& i = *impl_;
+    if (i.batchDepth > 0) {  // joins the batch that is running
+        ++i.batchDepth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{i.batchDepth};
+        writes();
+        return;
+    }
+    // Without a transaction (a store that cannot even start one) each write commits on its own.
+    const bool open = i.execute(i.begin, "start a batch of writes");
+    i.batchDepth = 1;
+    try {
+        writes();
+    } catch (...) {
+        i.batchDepth = 0;
+        if (open) i.execute(i.rollback, "roll back a batch of writes");
+        throw;
+    }
+    i.batchDepth = 0;
+    if (open && !i.execute(i.commit, "commit a batch of writes"))
+        i.execute(i.rollback, "roll back a batch of writes");
+}
+
 bool PreferenceStore::hasKey(std::string_view key) {
     return impl_->run(impl_->exists, "look up", &key);
 }
@@ -434,6 +478,14 @@ void PreferenceStore::deleteKey(std::string_view key) {
 
 void PreferenceStore::deleteAll() {
     impl_->run(impl_->eraseAll, "delete all keys", nullptr);
+}
+
+std::string PreferenceStore::integrityCheck() {
+    if (!impl_->db) return "there is no database";
+    std::string verdict;
+    if (const int rc = queryText(impl_->db.get(), "PRAGMA integrity_check", verdict); rc != SQLITE_OK)
+        return sqlite3_errmsg(impl_->db.get());
+    return verdict;
 }
 
 void PreferenceStore::save() {

@@ -3,6 +3,8 @@
 // floats, strings), kept in an SQLite database in the data folder.
 //
 // - Every set is committed at once, so progress survives a killed process; save() only checkpoints.
+// - A batch of writes (batch()) is one commit: a process killed in the middle of it leaves the store
+//   as it was before the batch, never half of it.
 // - Each value remembers its kind; reading a key as another kind gives the default, as does an absent
 //   key.
 // - A damaged or unreadable database is never fatal: it is moved aside (kept, never deleted), a warning
@@ -12,6 +14,7 @@
 // Used from the main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +41,13 @@ public:
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
 
+    // Runs `writes` as one transaction: every set and delete made in it is committed together when it
+    // returns, or none is if the process dies first. A batch inside a batch joins the outer one. If
+    // `writes` throws out of the outermost batch, its writes are rolled back and the exception goes
+    // on. Reads in a batch see its own writes; many reads are also much faster in one batch than
+    // one by one.
+    void batch(const std::function<void()>& writes);
+
     bool hasKey(std::string_view key);
     void deleteKey(std::string_view key);
     void deleteAll();
@@ -45,6 +55,9 @@ public:
     // Writes are already committed one by one; this folds the write-ahead log back into the database
     // file and syncs it to the device. Cheap and harmless to call often (e.g. whenever the app pauses).
     void save();
+
+    // SQLite's full check of every page of the database: "ok", or the first fault it finds.
+    std::string integrityCheck();
 
     // Where a damaged database found by open() was moved to, if it was.
     std::optional<std::filesystem::path> movedAside() const { return movedAside_; }
