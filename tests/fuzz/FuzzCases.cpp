@@ -135,6 +135,7 @@ std::string number(double v) {
     return s.str();
 }
 
+
 std::string quoted(const std::string& s) { return json(s).dump(); }
 
 // A plausible value of one step, as JSON text.
@@ -208,16 +209,45 @@ std::vector<std::string> contentFileNames(const fs::path& contentDir) {
     return names;
 }
 
+namespace {
+
+// The file as a case starts from.
+json startingFile(const fs::path& contentDir, const std::string& file) {
+    json j = json::parse(readText(contentDir / file));
+    quicken(file, j);
+    return j;
+}
+
+// The case's files: the damaged one, and the island world coarser as above.
+void addFiles(FuzzCase& c, const fs::path& contentDir, const std::string& file, const std::string& text) {
+    c.contentFiles.emplace_back(file, text);
+    if (file != "world.json" && fs::exists(contentDir / "world.json"))
+        c.contentFiles.emplace_back("world.json", startingFile(contentDir, "world.json").dump(1));
+}
+
+}  // namespace
+
+FuzzCase valueCase(const fs::path& contentDir, const std::string& file, const std::string& pointer,
+                   const std::string& raw) {
+    FuzzCase c = runFor(file);
+    c.name = file + " " + pointer + " = " + brief(raw);
+    json j = startingFile(contentDir, file);
+    j[json::json_pointer(pointer)] = placeholder(0);
+    addFiles(c, contentDir, file, withRawValues(j, {raw}, 1));
+    c.changes.push_back(pointer + " = " + brief(raw));
+    return c;
+}
+
 FuzzCase contentCase(const fs::path& contentDir, const std::string& file, std::uint64_t seed) {
     Dice d(seed ^ std::hash<std::string>{}(file));
     FuzzCase c = runFor(file);
     c.name = file + " seed " + std::to_string(seed);
-    json j = json::parse(readText(contentDir / file));
-    quicken(file, j);
+    json j = startingFile(contentDir, file);
     Places places;
     collect(j, json::json_pointer(), places);
     std::vector<std::string> raw;
-    const std::size_t count = 1 + d.below(3);
+    // Mostly one value: a case stops at the first value it rejects, so a second one is often not read.
+    const std::size_t count = d.chance(60) ? 1 : d.chance(60) ? 2 : 3;
     for (std::size_t k = 0; k < count; ++k) {
         const std::string value = d.pick(hostileValues());
         if (!places.objects.empty() && d.chance(8)) {
@@ -230,17 +260,17 @@ FuzzCase contentCase(const fs::path& contentDir, const std::string& file, std::u
         }
         if (places.leaves.empty()) break;
         const json::json_pointer at = d.pick(places.leaves);
+        std::string text = value;
+        if (j[at].is_number() && d.chance(35)) {
+            // A value the readers may well take: the authored one turned round, zeroed or far larger.
+            const std::vector<double> factors = {-1.0, 0.0, 1e-3, 10.0, 1000.0, 1e6};
+            text = number(j[at].get<double>() * d.pick(factors));
+        }
         j[at] = placeholder(raw.size());
-        raw.push_back(value);
-        c.changes.push_back(at.to_string() + " = " + brief(value));
+        raw.push_back(text);
+        c.changes.push_back(at.to_string() + " = " + brief(text));
     }
-    c.contentFiles.emplace_back(file, withRawValues(j, raw, 1));
-    // The other files as they are, but the island world coarser as above.
-    if (file != "world.json" && fs::exists(contentDir / "world.json")) {
-        json world = json::parse(readText(contentDir / "world.json"));
-        quicken("world.json", world);
-        c.contentFiles.emplace_back("world.json", world.dump(1));
-    }
+    addFiles(c, contentDir, file, withRawValues(j, raw, 1));
     return c;
 }
 

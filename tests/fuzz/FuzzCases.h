@@ -33,6 +33,11 @@ std::vector<std::string> contentFileNames(const std::filesystem::path& contentDi
 // A damaged copy of `file` (a name in `contentDir`) and the run that reads it.
 FuzzCase contentCase(const std::filesystem::path& contentDir, const std::string& file, std::uint64_t seed);
 
+// The run that reads `file` with the value at `pointer` (a JSON pointer such as "/sea/cells")
+// replaced by `raw`, JSON text such as "1e400"; for the tests of single hostile values.
+FuzzCase valueCase(const std::filesystem::path& contentDir, const std::string& file, const std::string& pointer,
+                   const std::string& raw);
+
 // A random script of hostile and plausible steps, and the run that plays it.
 FuzzCase scriptCase(const std::filesystem::path& contentDir, std::uint64_t seed);
 

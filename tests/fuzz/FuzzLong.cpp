@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     std::atomic<std::uint64_t> next{from};
     std::mutex m;
     std::map<std::string, std::size_t> tried;
+    std::size_t ranThrough = 0;  // ended with exit code 0: the hostile values were taken
     std::vector<Finding> findings;
     auto work = [&] {
         while (std::chrono::steady_clock::now() < end) {
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
             const std::string fault = o.fault(limits);
             std::lock_guard lock(m);
             ++tried[c.name.substr(0, c.name.rfind(" seed "))];
+            if (o.exitCode == 0) ++ranThrough;
             if (fault.empty()) continue;
             findings.push_back({c.name, fault});
             keep(c, o, limits, dir.path(), keepDir);
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
     std::cout << "tried " << total << " cases in " << took << " minutes (seeds " << from << " to " << next - 1
               << "):";
     for (const auto& [k, n] : tried) std::cout << ' ' << k << ' ' << n << ',';
-    std::cout << "\n" << findings.size() << " faults" << (findings.empty() ? "" : ", kept in " + keepDir) << '\n';
+    std::cout << "\n" << ranThrough << " ran to their end, the others stopped with exit code 2 or a fault\n"
+              << findings.size() << " faults" << (findings.empty() ? "" : ", kept in " + keepDir) << '\n';
     for (const auto& f : findings) std::cout << "  " << f.name << ": " << f.fault << '\n';
     return findings.empty() ? 0 : 1;
 }
