@@ -446,8 +446,9 @@ void buildTreesAndRocks(IslandBuild& b) {
     const json* treesJson = b.map.find("trees");
     const ContentReader trees(treesJson ? *treesJson : kEmpty, b.where() + ": trees", FieldNaming::Plain);
     trees.onlyKeys({"perSquareKm", "rocksPerSquareKm"});
-    // Up to 10000 trees and rocks a square kilometre, and at most a million trees and a quarter of a
-    // million rocks over all the islands (eight and twelve triangles each).
+    // Up to 10000 trees and rocks a square kilometre, and at most half a million trees and a hundred
+    // thousand rocks over all the islands (eight and twelve triangles each): some 600 MB of scenery at
+    // most, where the authored island plants thirty thousand.
     const float density = trees.number("perSquareKm", 0.0f, 10000.0f, 14.0f);
     const float rockDensity = trees.number("rocksPerSquareKm", 0.0f, 10000.0f, 3.0f);
     double areaKm = 0.0;
@@ -459,8 +460,8 @@ void buildTreesAndRocks(IslandBuild& b) {
                                     numberText(perKm), numberText(std::round(areaKm)),
                                     numberText(std::round(areaKm * perKm)), numberText(most)));
     };
-    withinBudget("perSquareKm", density, 1e6);
-    withinBudget("rocksPerSquareKm", rockDensity, 2.5e5);
+    withinBudget("perSquareKm", density, 5e5);
+    withinBudget("rocksPerSquareKm", rockDensity, 1e5);
     for (const IslandRecipe& is : b.recipe.islands) plantIsland(b, is, density, rockDensity);
 }
 

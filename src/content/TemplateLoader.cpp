@@ -77,11 +77,14 @@ GameObject* buildNode(const json& node, const std::string& where, Transform* par
     GameObject* root = build(node, where, parent, asTemplate, pending);
     // Fields last: references may name any object of the finished hierarchy.
     auto resolve = resolverFor(*root);
-    try {
-        for (auto& p : pending) loadFields(*p.component, *p.values, resolve);
-    } catch (const ContentError& e) {
-        Engine::get().destroyImmediate(root);
-        throw ContentError(fmt::format("{}: {}", where, e.what()));
+    for (auto& p : pending) {
+        try {
+            loadFields(*p.component, *p.values, resolve);
+        } catch (const ContentError& e) {
+            Engine::get().destroyImmediate(root);
+            // Named by the component's own place: "file: map/Map/Tower: component 1: BoxCollider.size: ..."
+            throw ContentError(fmt::format("{}: {}", p.where, e.what()));
+        }
     }
     return root;
 }

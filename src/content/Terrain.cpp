@@ -159,8 +159,9 @@ TerrainRecipe terrainRecipeFromJson(const json& j, const std::string& where) {
     r.size = t.number("size", r.size);
     if (!(r.size > 0)) t.fail("size", "must be positive");
     if (!(r.size >= 1000.0f && r.size <= kWorldReach)) t.fail("size", "expected a number from 1000 to 1000000");
-    // Up to 8193 samples a side: 268 MB of heights, the most one load affords.
-    if (t.has("samples")) r.samples = t.whole("samples", 2, 8193);
+    // Up to 4097 samples a side: the heights, the ground's collider and the drawn land of 4097 x 4097
+    // samples take 1.3 GB and 9 s to build; twice as many would take 5 GB.
+    if (t.has("samples")) r.samples = t.whole("samples", 2, 4097);
     r.seaLevel = t.number("seaLevel", -kMostHeight, kMostHeight, r.seaLevel);
     r.seaFloor = t.number("seaFloor", -kMostHeight, kMostHeight, r.seaFloor);
     if (!(r.seaFloor < r.seaLevel)) t.fail("seaFloor", "must lie below seaLevel");

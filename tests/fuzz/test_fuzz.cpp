@@ -16,8 +16,8 @@ namespace aero::fuzz {
 namespace {
 
 // Each batch runs its seeds one after the other; CTest runs the batches side by side.
-constexpr std::uint64_t kBatchesPerFile = 4, kCasesPerContentBatch = 6;
-constexpr std::uint64_t kScriptBatches = 6, kCasesPerScriptBatch = 10;
+constexpr std::uint64_t kBatchesPerFile = 6, kCasesPerContentBatch = 8;
+constexpr std::uint64_t kScriptBatches = 8, kCasesPerScriptBatch = 12;
 
 struct Batch {
     std::string file;  // empty: scripts

@@ -95,7 +95,7 @@ void HeightfieldCollider::fields(FieldVisitor& v) {
 }
 
 // Shapes from a hair's width to a million units across, placed within a million units of their
-// object; a heightfield of up to 8193 samples a side, one height for each.
+// object; a heightfield of up to 4097 samples a side (64 MB of heights), one height for each.
 void checkCenter(const Collider& c, const FieldCheck& k) { k.range("center", c.center, -1e6f, 1e6f); }
 
 AERO_CHECK_FIELDS(BoxCollider, [](const BoxCollider& c, const FieldCheck& k) {
@@ -122,8 +122,8 @@ AERO_CHECK_FIELDS(MeshCollider, [](const MeshCollider& c, const FieldCheck& k) {
 AERO_CHECK_FIELDS(HeightfieldCollider, [](const HeightfieldCollider& c, const FieldCheck& k) {
     checkCenter(c, k);
     if (c.samplesX == 0 && c.samplesZ == 0 && c.heights.empty()) return;  // none yet
-    k.range("samplesX", c.samplesX, 2, 8193);
-    k.range("samplesZ", c.samplesZ, 2, 8193);
+    k.range("samplesX", c.samplesX, 2, 4097);
+    k.range("samplesZ", c.samplesZ, 2, 4097);
     k.positive("cellSize", c.cellSize, 1e5f);
     if (c.heights.size() != static_cast<std::size_t>(c.samplesX) * static_cast<std::size_t>(c.samplesZ))
         k.fail("heights", fmt::format("expected samplesX x samplesZ = {} heights, got {}",
