@@ -1,12 +1,59 @@
 #include "CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <limits>
+
+#include "platform/engine/ContentReader.h"
 
 namespace aero::app {
+
+namespace {
+
+// A whole number from 0 to `most`, written in decimal digits and nothing else.
+std::optional<unsigned long long> wholeNumber(std::string_view s, unsigned long long most) {
+    unsigned long long v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v > most) return std::nullopt;
+    return v;
+}
+
+// `count` finite numbers separated by `sep`, nothing else.
+std::optional<std::vector<float>> numberList(std::string_view s, std::size_t count, char sep) {
+    std::vector<float> out;
+    const char* at = s.data();
+    const char* end = s.data() + s.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (at == end || *at++ != sep)) return std::nullopt;
+        float v = 0.0f;
+        const auto [next, ec] = std::from_chars(at, end, v);
+        if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+        out.push_back(v);
+        at = next;
+    }
+    if (at != end) return std::nullopt;
+    return out;
+}
+
+ParseResult fault(std::string_view option, std::string_view expected, std::string_view got) {
+    return {std::nullopt, 2, fmt::format("aerolumo: {}: expected {}, got {}", option, expected, quote(got))};
+}
+
+// Places and angles on the command line lie within a million units (degrees) of the origin: the
+// world is some tens of thousands of units wide, and floats lose their precision far beyond it.
+bool withinWorld(const std::vector<float>& v) {
+    for (float f : v)
+        if (!(std::fabs(f) <= 1e6f)) return false;
+    return true;
+}
+
+// The longest run the command line asks for: 10^9 frames, five months at 60 frames a second.
+constexpr unsigned long long kMostFrames = 1000000000ull;
+
+}  // namespace
 
 std::filesystem::path defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "aerolumo";
@@ -19,14 +66,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli{"Aerolumo: a 3D arcade flight game over an island world.", "aerolumo"};
     cli.set_help_flag("-h,--help", "Print this help and exit");
     cli.add_flag("--headless", o.headless, "Run without a window, audio device or GL (tests, scripts)");
-    unsigned long long seed = 0;
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator (random when absent)");
-    float dt = o.dt;
-    cli.add_option("--dt", dt, "Frame time in seconds of a headless run (default 1/60)")
-        ->check(CLI::Range(0.0001f, 1.0f));
-    long frames = 0;
-    auto* framesOpt =
-        cli.add_option("--frames", frames, "Number of frames to run, then exit")->check(CLI::NonNegativeNumber);
+    // Numbers are taken as text and read here: every one is checked whole, finite and in its range.
+    std::string seed, dt, frames;
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator, 0 to 2^64-1 (random when absent)");
+    auto* dtOpt = cli.add_option("--dt", dt, "Frame time in seconds of a headless run, 0.0001 to 1 (default 1/60)");
+    auto* framesOpt = cli.add_option("--frames", frames, "Number of frames to run, then exit (at most 10^9)");
     std::string dataDir;
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress and the log (default: the XDG data folder)");
     std::string script;
@@ -53,49 +97,51 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     } catch (const CLI::CallForHelp&) {
         return {std::nullopt, 0, cli.help()};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, fmt::format("aerolumo: {}\nRun with --help for the options.", e.what())};
+        return {std::nullopt, 2, fmt::format("aerolumo: {}\nRun with --help for the options.", clipped(e.what(), 300))};
     }
 
-    if (*seedOpt) o.seed = seed;
-    o.dt = dt;
-    if (*framesOpt) o.frames = frames;
+    if (*seedOpt) {
+        o.seed = wholeNumber(seed, std::numeric_limits<unsigned long long>::max());
+        if (!o.seed) return fault("--seed", "a whole number from 0 to 18446744073709551615", seed);
+    }
+    if (*dtOpt) {
+        const auto v = numberList(dt, 1, ',');
+        if (!v || !((*v)[0] >= 0.0001f && (*v)[0] <= 1.0f))
+            return fault("--dt", "a frame time in seconds from 0.0001 to 1", dt);
+        o.dt = (*v)[0];
+    }
+    if (*framesOpt) {
+        const auto n = wholeNumber(frames, kMostFrames);
+        if (!n) return fault("--frames", "a whole number of frames from 0 to 1000000000", frames);
+        o.frames = static_cast<long>(*n);
+    }
     o.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
     if (*scriptOpt) o.script = script;
     if (*shotOpt) o.screenshot = shot;
     if (*sizeOpt) {
-        int w = 0, h = 0;
-        char x = 0, rest = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-            h < 64 || w > 16384 || h > 16384)
-            return {std::nullopt, 2, fmt::format("aerolumo: --size: expected WxH such as 1280x720, got \"{}\"", size)};
-        o.width = w;
-        o.height = h;
+        const std::size_t x = size.find_first_of("xX");
+        const auto w = wholeNumber(std::string_view(size).substr(0, x), 16384);
+        const auto h = x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(size).substr(x + 1), 16384);
+        if (!w || !h || *w < 64 || *h < 64)
+            return fault("--size", "WxH such as 1280x720, each from 64 to 16384", size);
+        o.width = static_cast<int>(*w);
+        o.height = static_cast<int>(*h);
     }
     if (*flyOpt) o.fly = fly;
     if (*onOpt) o.on = on;
     if (*airOpt) {
-        std::array<float, 4> a{};
-        char rest = 0;
-        if (std::sscanf(air.c_str(), "%f,%f,%f,%f%c", &a[0], &a[1], &a[2], &a[3], &rest) != 4 ||
-            !std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) || !std::isfinite(a[3]))
-            return {std::nullopt, 2,
-                    fmt::format("aerolumo: --air: expected X,Y,Z,YAW such as 0,300,-500,0, got \"{}\"", air)};
-        o.air = a;
+        const auto a = numberList(air, 4, ',');
+        if (!a || !withinWorld(*a)) return fault("--air", "X,Y,Z,YAW such as 0,300,-500,0, each within ±1e6", air);
+        o.air = std::array<float, 4>{(*a)[0], (*a)[1], (*a)[2], (*a)[3]};
     }
     if (*cameraOpt) {
-        std::array<float, 5> c{};
-        char rest = 0;
-        bool ok = std::sscanf(camera.c_str(), "%f,%f,%f,%f,%f%c", &c[0], &c[1], &c[2], &c[3], &c[4], &rest) == 5;
-        for (float v : c) ok = ok && std::isfinite(v);
-        if (!ok)
-            return {std::nullopt, 2,
-                    fmt::format("aerolumo: --camera: expected X,Y,Z,YAW,PITCH such as 0,1000,-8000,0,20, got \"{}\"",
-                                camera)};
-        o.camera = c;
+        const auto c = numberList(camera, 5, ',');
+        if (!c || !withinWorld(*c))
+            return fault("--camera", "X,Y,Z,YAW,PITCH such as 0,1000,-8000,0,20, each within ±1e6", camera);
+        o.camera = std::array<float, 5>{(*c)[0], (*c)[1], (*c)[2], (*c)[3], (*c)[4]};
     }
     if (o.world.empty() || o.world.find('/') != std::string::npos || o.world.find("..") != std::string::npos)
-        return {std::nullopt, 2,
-                fmt::format("aerolumo: --world: expected a file name in the content folder, got \"{}\"", o.world)};
+        return fault("--world", "a file name in the content folder", o.world);
     return {o, 0, {}};
 }
 

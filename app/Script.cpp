@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/engine/ContentReader.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
@@ -14,9 +15,15 @@ namespace aero::app {
 
 using nlohmann::json;
 
+const std::vector<std::string>& scriptStepNames() {
+    static const std::vector<std::string> names = {"wait", "frames", "tilt", "throttle", "command", "down",
+                                                   "up",   "tap",    "back", "dump",     "screenshot"};
+    return names;
+}
+
 namespace {
 
-const char* kStepNames = "wait, frames, tilt, throttle, command, down, up, tap, back, dump, screenshot";
+const std::string kStepNames = fmt::format("{}", fmt::join(scriptStepNames(), ", "));
 
 ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
                      const std::function<bool(const std::string&)>& knownDump) {
@@ -28,10 +35,19 @@ ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
     const std::string key = j.begin().key();
     const json& v = j.begin().value();
     ScriptStep s{};
+    // The platform's checked readers, their faults told in the script's own words.
+    auto checked = [&](auto read, const std::string& why) {
+        try {
+            return read();
+        } catch (const ContentError&) {
+            throw fail(why);
+        }
+    };
     auto number = [&](double lo, double hi, const char* what) {
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
-            throw fail(fmt::format("\"{}\" must be {}", key, what));
-        return v.get<double>();
+        const std::string why = fmt::format("\"{}\" must be {}", key, what);
+        const double d = checked([&] { return numberValue(v, key); }, why);
+        if (!(d >= lo && d <= hi)) throw fail(why);
+        return d;
     };
     auto text = [&](const char* what) {
         if (!v.is_string() || v.get<std::string>().empty()) throw fail(fmt::format("\"{}\" must be {}", key, what));
@@ -42,16 +58,17 @@ ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
         s.number = number(0.0, 1e6, "a number of game seconds, 0 or more");
     } else if (key == "frames") {
         s.kind = ScriptStep::Kind::Frames;
-        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 100000000)
-            throw fail("\"frames\" must be a whole number of frames, 0 or more");
-        s.number = static_cast<double>(v.get<long long>());
+        const std::string why = "\"frames\" must be a whole number of frames, 0 or more";
+        if (!v.is_number_integer()) throw fail(why);
+        s.number = static_cast<double>(checked([&] { return wholeValue(v, key, 0, 100000000, why); }, why));
     } else if (key == "tilt") {
         s.kind = ScriptStep::Kind::Tilt;
         if (!v.is_array() || v.size() != 3) throw fail("\"tilt\" must be a list of three numbers [x, y, z] in g");
+        const std::string why = "\"tilt\" must be a list of three numbers [x, y, z] in g, each within ±16";
         for (int i = 0; i < 3; ++i) {
-            if (!v[i].is_number() || std::fabs(v[i].get<double>()) > 16.0)
-                throw fail("\"tilt\" must be a list of three numbers [x, y, z] in g, each within ±16");
-            s.vec[i] = v[i].get<float>();
+            const float f = checked([&] { return floatValue(v[static_cast<std::size_t>(i)], key); }, why);
+            if (!(std::fabs(f) <= 16.0f)) throw fail(why);
+            s.vec[i] = f;
         }
     } else if (key == "throttle") {
         s.kind = ScriptStep::Kind::Throttle;
@@ -70,12 +87,12 @@ ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
     } else if (key == "dump") {
         s.kind = ScriptStep::Kind::Dump;
         s.text = text("a component class name, or Time");
-        if (!knownDump(s.text)) throw fail(fmt::format("\"dump\": nothing named \"{}\" can be dumped", s.text));
+        if (!knownDump(s.text)) throw fail(fmt::format("\"dump\": nothing named {} can be dumped", quote(s.text)));
     } else if (key == "screenshot") {
         s.kind = ScriptStep::Kind::Screenshot;
         s.text = text("a file name");
     } else {
-        throw fail(fmt::format("unknown step \"{}\" (steps are {})", key, kStepNames));
+        throw fail(fmt::format("unknown step {} (steps are {})", quote(key), kStepNames));
     }
     return s;
 }
@@ -86,9 +103,9 @@ Script parseScript(const std::string& text, const std::string& file,
                    const std::function<bool(const std::string&)>& knownDump) {
     json j;
     try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ScriptError(fmt::format("{}: not valid JSON: {}", file, e.what()));
+        j = parseJson(text, file);
+    } catch (const ContentError& e) {
+        throw ScriptError(e.what());
     }
     if (!j.is_array()) throw ScriptError(fmt::format("{}: a script is a JSON array of steps", file));
     Script s;

@@ -36,6 +36,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The step kinds a script may use, in the order messages list them.
+const std::vector<std::string>& scriptStepNames();
+
 // Reads and checks every step up front. `knownDump` tells whether a dump name exists.
 Script loadScript(const std::filesystem::path& file, const std::function<bool(const std::string&)>& knownDump);
 Script parseScript(const std::string& text, const std::string& file,

@@ -116,7 +116,7 @@ Style readStyle(const json& entry, const std::string& where) {
             throw ContentError(fmt::format("{}: tail: expected conventional or t", sw));
         st.tTail = t == "t";
     }
-    if (j.contains("propRadius")) st.propRadius = r.positive("propRadius");
+    if (j.contains("propRadius")) st.propRadius = r.number("propRadius", 0.01f, 100.0f);
     if (j.contains("colors")) {
         const json& c = j["colors"];
         ContentReader(c, sw + ".colors").onlyKeys({"body", "wing", "trim"});
@@ -194,7 +194,8 @@ std::vector<std::string> readSets(const json& e, const std::string& where) {
         if (std::find(known.begin(), known.end(), name) == known.end()) {
             std::string all;
             for (const auto& k : known) all += (all.empty() ? "" : ", ") + k;
-            throw ContentError(fmt::format("{}: \"sets\": no aircraft set \"{}\" (there are: {})", where, name, all));
+            throw ContentError(fmt::format("{}: \"sets\": no aircraft set {} (there are: {})", where,
+                                           s.is_string() ? quote(name) : clipped(name), all));
         }
         sets.push_back(name);
     }
@@ -214,15 +215,16 @@ json readShop(const json& e, const std::string& where) {
         const std::string v = m.is_string() ? m.get<std::string>() : m.dump();
         if (std::find(kUnlockMethods.begin(), kUnlockMethods.end(), v) == kUnlockMethods.end())
             throw ContentError(fmt::format(
-                "{}: unlockMethod: \"{}\" is not Purchase, Unlock, Lottery or AlwaysAvailable", sw, v));
+                "{}: unlockMethod: {} is not Purchase, Unlock, Lottery or AlwaysAvailable", sw, quote(v)));
         shop["unlockMethod"] = v;
     }
     for (const char* k : {"normalPrice", "unlockPage", "spriteID"})
         if (it->contains(k))
             shop[k] = r.named(FieldNaming::Plain)
                           .whole(k, 0, std::numeric_limits<int>::max(), "expected a whole number of at least 0");
-    for (const char* k : {"cameraDistance", "cameraClamp"})
-        if (it->contains(k)) shop[k] = r.number(k);
+    // The hangar's camera looks from up to 1000 units away, pitched within a quarter turn.
+    if (it->contains("cameraDistance")) shop["cameraDistance"] = r.number("cameraDistance", 0.1f, 1000.0f);
+    if (it->contains("cameraClamp")) shop["cameraClamp"] = r.number("cameraClamp", -90.0f, 90.0f);
     if (shop["unlockMethod"] == "Purchase" && shop["normalPrice"].get<int>() <= 0)
         throw ContentError(fmt::format("{}: normalPrice: a Purchase aircraft needs a price above 0", sw));
     return shop;
@@ -256,13 +258,20 @@ GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
     reader.onlyKeys(kEntryKeys);
     const std::string id = reader.nonEmptyText("itemID");
     if (id.find('/') != std::string::npos)
-        throw ContentError(fmt::format("{}: \"itemID\": \"{}\" must not contain '/'", where, id));
+        throw ContentError(fmt::format("{}: \"itemID\": {} must not contain '/'", where, quote(id)));
     const ContentReader shape(reader.member("shape"), where + ": shape");
     const std::string& sw = shape.where();
     shape.onlyKeys(kShapeKeys);
-    auto dim = [&](const char* k) { return shape.positive(k); };
-    auto at = [&](const char* k) { return shape.number(k); };
-    auto point = [&](const char* k) { return shape.vec3(k); };
+    // An airframe's sizes run up to 1000 units (the largest aircraft is 34 wide), its parts sit
+    // within 1000 units of its centre.
+    constexpr float kMostSize = 1000.0f;
+    auto dim = [&](const char* k) {
+        const float f = shape.positive(k);
+        if (!(f <= kMostSize)) shape.fail(k, "expected a number above 0 and at most 1000");
+        return f;
+    };
+    auto at = [&](const char* k) { return shape.number(k, -kMostSize, kMostSize); };
+    auto point = [&](const char* k) { return shape.vec3(k, -kMostSize, kMostSize); };
 
     Builder b;
     b.layer = Physics::nameToLayer("Player");
@@ -355,8 +364,9 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
     GameObject* root = b.engine.createTemplate("SkyDiver");
     root->layer = b.layer;
     try {
-        const float h = r.positive("height");
-        const float canopy = r.positive("parachuteSize");
+        // A person up to 10 units tall under a canopy up to 100 units wide.
+        const float h = r.number("height", 0.1f, 10.0f);
+        const float canopy = r.number("parachuteSize", 0.1f, 100.0f);
         Color suit{0.95f, 0.45f, 0.1f, 1.0f}, chute{0.15f, 0.55f, 0.95f, 1.0f}, skin{0.9f, 0.72f, 0.58f, 1.0f};
         if (auto c = entry.find("colors"); c != entry.end()) {
             ContentReader(*c, where + ": colors").onlyKeys({"suit", "parachute", "skin"});
@@ -377,9 +387,9 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
         parachute->AddComponent<MeshRenderer>(parachuteMesh(canopy, chute), vertexColored("Parachute"));
         parachute->SetActive(false);
 
-        GameObject* look = b.part("CamLookTarget", root, r.vec3("cameraLook"));
+        GameObject* look = b.part("CamLookTarget", root, r.vec3("cameraLook", -1000.0f, 1000.0f));
         GameObject* seat = b.part("CamPosTarget", root, {0.0f, h, -h * 4.0f});
-        GameObject* parachuteLook = b.part("ParachuteLook", root, r.vec3("parachuteLook"));
+        GameObject* parachuteLook = b.part("ParachuteLook", root, r.vec3("parachuteLook", -1000.0f, 1000.0f));
 
         Aircraft* aircraft = addFlyingBody(*root, {model, subModel, gear, seat, look}, entry, where);
         loadInto(*aircraft, entry, "Aircraft", *root, where);
@@ -416,12 +426,12 @@ AircraftCatalogue AircraftCatalogue::fromJson(const json& j, const std::string& 
             const json& e = list[i];
             std::string where = fmt::format("{}: aircraft {}", file, i + 1);
             if (e.is_object() && e.contains("itemID") && e["itemID"].is_string())
-                where = fmt::format("{}: {}", file, e["itemID"].get<std::string>());
+                where = fmt::format("{}: {}", file, clipped(e["itemID"].get<std::string>()));
             CatalogueAircraft a;
             const ContentReader entry(e, where);
             a.itemID = entry.nonEmptyText("itemID");
             if (cat.find(a.itemID))
-                throw ContentError(fmt::format("{}: \"itemID\": \"{}\" is used twice", where, a.itemID));
+                throw ContentError(fmt::format("{}: \"itemID\": {} is used twice", where, quote(a.itemID)));
             a.name = entry.nonEmptyText("name");
             a.sets = readSets(e, where);
             a.shop = readShop(e, where);

@@ -15,7 +15,7 @@ int layerMask(const ContentReader& r, std::string_view key) {
     int mask = 0;
     for (const json& n : v) {
         const int layer = n.is_string() ? Physics::nameToLayer(n.get<std::string>()) : -1;
-        if (layer < 0) r.fail(key, fmt::format("no layer named {}", n.dump()));
+        if (layer < 0) r.fail(key, fmt::format("no layer named {}", clipped(n.dump())));
         mask |= 1 << layer;
     }
     return mask;
@@ -23,7 +23,7 @@ int layerMask(const ContentReader& r, std::string_view key) {
 
 std::string clipName(const ContentReader& r, std::string_view key) {
     std::string name = r.nonEmptyText(key);
-    if (!AudioClips::has(name)) r.fail(key, fmt::format("no sound clip named \"{}\"", name));
+    if (!AudioClips::has(name)) r.fail(key, fmt::format("no sound clip named {}", quote(name)));
     return name;
 }
 

@@ -8,6 +8,7 @@
 #include "flight/SkyDiverControl.h"
 #include "missions/AreaData.h"
 #include "platform/engine/ContentReader.h"
+#include "platform/engine/FieldCheck.h"
 #include "platform/render/ParticleSystem.h"
 #include "shell/GameHandler.h"
 
@@ -79,6 +80,11 @@ void loadFlightHandler(GameHandler& handler, const json& j, const std::string& w
                 &componentBelow<AreaData>(handler, path, "deliveryAreas", where, "a delivery area"));
     }
     if (j.contains("selectedSkyDiver")) handler.selectedSkyDiver = &skyDiverNamed(r, where, catalogue);
+    try {
+        FieldChecks::run(handler);
+    } catch (const ContentError& e) {
+        throw ContentError(fmt::format("{}: {}", where, e.what()));
+    }
 }
 
 }  // namespace aero::content

@@ -1,5 +1,6 @@
 #include "content/FlightScene.h"
 
+#include <cmath>
 #include <fmt/format.h>
 
 #include "content/FlightHandlerContent.h"
@@ -66,7 +67,7 @@ AudioManager* buildAudio(const std::filesystem::path& file) {
     auto checkClip = [&](const std::string& field, const std::string& clip) {
         if (!clip.empty() && !AudioClips::has(clip))
             throw ContentError(
-                fmt::format("{}: AudioManager.{}: no sound clip named \"{}\"", where, field, clip));
+                fmt::format("{}: AudioManager.{}: no sound clip named {}", where, field, quote(clip)));
     };
     checkClip("explode", audio->explode);
     checkClip("wheelSkid", audio->wheelSkid);
@@ -128,23 +129,29 @@ SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& 
     if (!cam) cam = cameraObj.AddComponent<Camera>();
     cameraObj.tag = "MainCamera";
     cam->backgroundColor = color;
-    cam->farClipPlane = sky.number("farClip", 30000.0f);
-    cam->nearClipPlane = sky.number("nearClip", 1.0f);
+    // The lens sees from a centimetre up to 10000 km, the near plane before the far one.
+    cam->nearClipPlane = sky.number("nearClip", 0.01f, 1e6f, 1.0f);
+    cam->farClipPlane = sky.number("farClip", 0.01f, 1e7f, 30000.0f);
+    if (!(cam->farClipPlane > cam->nearClipPlane)) sky.fail("farClip", "must lie beyond nearClip");
     // Everything but the interface layer (5).
     cam->cullingMask = ~(1 << 5);
 
     GameObject* sunObj = e.createObject("Sun", world);
     const Vec3 sunEuler = sky.has("sun") ? sky.vec3("sun", "expected Euler angles [x, y, z]") : Vec3(50.0f, 35.0f, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(sunEuler[i]) <= 360.0f)) sky.fail("sun", "expected Euler angles [x, y, z], each within ±360");
     sunObj->transform().setRotation(math::euler(sunEuler.x, sunEuler.y, sunEuler.z));
     auto* sun = sunObj->AddComponent<Light>();
     sun->color = sky.color("sunColor", sun->color);
-    sun->intensity = sky.number("sunIntensity", 1.0f);
+    sun->intensity = sky.number("sunIntensity", 0.0f, 8.0f, 1.0f);
     RenderSettings::ambientLight = sky.color("ambient", RenderSettings::ambientLight);
 
     auto* curve = world->gameObject().AddComponent<CurvedWorld>();
-    curve->bendSize = {0.0f, sky.number("bend", 0.0f), 0.0f};
-    curve->fogStart = sky.number("fogStart", 4000.0f);
-    curve->fogEnd = sky.number("fogEnd", 25000.0f);
+    // A gentle bend: the authored world bends by a few millionths per squared unit. Fog within
+    // 10000 km (none while fogEnd is not beyond fogStart).
+    curve->bendSize = {0.0f, sky.number("bend", -1e-3f, 1e-3f, 0.0f), 0.0f};
+    curve->fogStart = sky.number("fogStart", 0.0f, 1e7f, 4000.0f);
+    curve->fogEnd = sky.number("fogEnd", 0.0f, 1e7f, 25000.0f);
     curve->fogColor = color;
     return sunObj->AddComponent<SunHandler>();
 }
@@ -221,7 +228,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     for (const auto& area : s.handler->landingAreas)
         if (!area->spawnPoint)
             throw ContentError(
-                fmt::format("{}: map: LandingArea \"{}\" has no spawnPoint", where, area->areaID));
+                fmt::format("{}: map: LandingArea {} has no spawnPoint", where, quote(area->areaID)));
 
     s.handler->sun = sky;
     s.hangar = buildHangar(s.catalogue);
@@ -249,7 +256,7 @@ void FlightScene::placeCamera(const Vec3& position, float yaw, float pitch) cons
 Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) {
     const CatalogueAircraft* entry = catalogue.find(itemID);
     if (!entry)
-        throw ContentError(fmt::format("--fly: no aircraft \"{}\" in the catalogue (there are: {})", itemID,
+        throw ContentError(fmt::format("--fly: no aircraft {} in the catalogue (there are: {})", quote(itemID),
                                        catalogue.ids()));
     LandingArea* area = nullptr;
     if (!start.air) {
@@ -258,8 +265,8 @@ Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) 
             if (!area) {
                 std::string known;
                 for (const auto& a : handler->landingAreas) known += (known.empty() ? "" : ", ") + a->areaID;
-                throw ContentError(fmt::format("--on: no landing area \"{}\" in the world (there are: {})",
-                                               *start.areaID, known));
+                throw ContentError(fmt::format("--on: no landing area {} in the world (there are: {})",
+                                               quote(*start.areaID), known));
             }
         } else if (!handler->landingAreas.empty()) {
             area = handler->landingAreas.front().get();

@@ -33,7 +33,7 @@ void buildObjects(GameObject& obj, const json& node, const std::string& where) {
                 if (obj.transform().child(i)->gameObject().name == name)
                     c = &obj.transform().child(i)->gameObject();
             if (!c) c = Engine::get().createObject(name, &obj.transform());
-            buildObjects(*c, child, where + "/" + name);
+            buildObjects(*c, child, where + "/" + clipped(name));
         }
     }
 }
@@ -76,7 +76,7 @@ void addComponents(GameObject& obj, const json& node, const std::string& where,
             Transform* t = nullptr;
             for (std::size_t i = 0; i < obj.transform().childCount() && !t; ++i)
                 if (obj.transform().child(i)->gameObject().name == name) t = obj.transform().child(i);
-            addComponents(t->gameObject(), child, where + "/" + name, pending);
+            addComponents(t->gameObject(), child, where + "/" + clipped(name), pending);
         }
 }
 

@@ -22,6 +22,9 @@ namespace aero::content {
 
 class TerrainLod;
 
+// The most airports a world has: each land runway is flattened into every sample of the terrain.
+constexpr std::size_t kMostAirports = 256;
+
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
     return mixBits(a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u);
 }

@@ -107,6 +107,9 @@ LodRecipe readLod(IslandBuild& b) {
     if (const json* steps = r.find("steps")) {
         lod.steps.clear();
         const char* what = "expected whole numbers that divide chunkCells";
+        // Each level is a mesh of every chunk: eight of them at most.
+        if (!steps->is_array() || steps->empty() || steps->size() > 8)
+            r.fail("steps", "expected a list of 1 to 8 whole numbers that divide chunkCells");
         for (const json& v : *steps) {
             const int step = static_cast<int>(wholeValue(v, r.field("steps"), 1, b.chunkCells, what));
             if (b.chunkCells % step != 0) r.fail("steps", what);
@@ -114,13 +117,20 @@ LodRecipe readLod(IslandBuild& b) {
         }
     }
     if (const json* distances = r.find("distances")) {
+        if (!distances->is_array()) r.fail("distances", "expected a list of numbers");
         lod.distances.clear();
-        for (const json& v : *distances)
-            lod.distances.push_back(floatValue(v, r.field("distances"), "expected numbers"));
+        for (const json& v : *distances) {
+            const float d = floatValue(v, r.field("distances"), "expected numbers");
+            // Each level reaches further than the one before it.
+            const float after = lod.distances.empty() ? 0.0f : lod.distances.back();
+            if (!(d > after && d <= kWorldReach))
+                r.fail("distances", "expected growing distances above 0 and at most 1000000");
+            lod.distances.push_back(d);
+        }
     }
     if (lod.steps.empty() || lod.distances.size() + 1 != lod.steps.size())
         r.fail("distances", "expected one distance fewer than there are steps");
-    lod.sceneryDistance = r.number("sceneryDistance", lod.sceneryDistance);
+    lod.sceneryDistance = r.number("sceneryDistance", 0.0f, kWorldReach, lod.sceneryDistance);
     return lod;
 }
 
@@ -238,9 +248,11 @@ void readPalette(IslandBuild& b) {
     p.rock = r.color("rock", p.rock);
     p.snow = r.color("snow", p.snow);
     p.seaFloor = r.color("seaFloor", p.seaFloor);
-    p.sandTop = r.number("sandTop", p.sandTop);
-    p.rockLine = r.number("rockLine", p.rockLine);
-    p.snowLine = r.number("snowLine", p.snowLine);
+    p.sandTop = r.number("sandTop", -kMostHeight, kMostHeight, p.sandTop);
+    p.rockLine = r.number("rockLine", -kMostHeight, kMostHeight, p.rockLine);
+    p.snowLine = r.number("snowLine", -kMostHeight, kMostHeight, p.snowLine);
+    // The grass turns to rock between the two lines.
+    if (!(p.rockLine < p.snowLine)) r.fail("snowLine", "must lie above rockLine");
 }
 
 void buildTerrainMeshes(IslandBuild& b) {
@@ -339,14 +351,24 @@ void buildAirportBuildings(IslandBuild& b, const AirportRecipe& a, Transform* pa
 
 namespace {
 
+// The area within an island's furthest shore, in square kilometres: where its trees may stand.
+float islandAreaKm(const IslandRecipe& is) {
+    const float reach = is.radius * (1.0f + is.coastWobble);
+    return 3.14159f * reach * reach / 1.0e6f;
+}
+
 // The houses of one town, drawn into the scenery.
 void buildTown(IslandBuild& b, const json& t, std::size_t i) {
     const ContentReader r(t, fmt::format("{}: towns[{}]", b.where(), i), FieldNaming::Plain);
     r.onlyKeys({"name", "center", "radius", "houses"});
     const glm::vec2 c = r.vec2("center", "expected [x, z]");
-    // Messages name the sizes in quotes, the others plainly.
-    const float radius = r.named(FieldNaming::Quoted).positive("radius");
-    const int houses = static_cast<int>(r.named(FieldNaming::Quoted).positive("houses"));
+    checkPlace(r, "center", c);
+    // Messages name the sizes in quotes, the others plainly. A town spreads up to 100 km wide and
+    // tries three places for each of up to 10000 houses.
+    const ContentReader quoted = r.named(FieldNaming::Quoted);
+    const float radius = quoted.positive("radius");
+    if (!(radius <= 1e5f)) quoted.fail("radius", "expected a number above 0 and at most 100000");
+    const int houses = quoted.whole("houses", 1, 10000, "expected a whole number of houses from 1 to 10000");
     Dice dice{mix(static_cast<std::uint32_t>(i) + 11u, b.recipe.seed)};
     const Color wallsC[] = {{0.95f, 0.93f, 0.86f, 1.0f},
                             {0.93f, 0.84f, 0.66f, 1.0f},
@@ -378,8 +400,8 @@ void plantIsland(IslandBuild& b, const IslandRecipe& is, float density, float ro
     const Color trunk{0.42f, 0.30f, 0.20f, 1.0f};
     const Color leaves[] = {
         {0.18f, 0.42f, 0.20f, 1.0f}, {0.24f, 0.50f, 0.22f, 1.0f}, {0.30f, 0.46f, 0.18f, 1.0f}};
+    const float areaKm = islandAreaKm(is);
     const float reach = is.radius * (1.0f + is.coastWobble);
-    const float areaKm = 3.14159f * reach * reach / 1.0e6f;
     Dice dice{mix(is.seed, 0x7EE5u)};
     const int count = static_cast<int>(areaKm * density);
     for (int k = 0; k < count; ++k) {
@@ -424,8 +446,22 @@ void buildTreesAndRocks(IslandBuild& b) {
     const json* treesJson = b.map.find("trees");
     const ContentReader trees(treesJson ? *treesJson : kEmpty, b.where() + ": trees", FieldNaming::Plain);
     trees.onlyKeys({"perSquareKm", "rocksPerSquareKm"});
-    const float density = trees.number("perSquareKm", 14.0f);
-    const float rockDensity = trees.number("rocksPerSquareKm", 3.0f);
+    // Up to 10000 trees and rocks a square kilometre, and at most half a million trees and a hundred
+    // thousand rocks over all the islands (eight and twelve triangles each): some 600 MB of scenery at
+    // most, where the authored island plants thirty thousand.
+    const float density = trees.number("perSquareKm", 0.0f, 10000.0f, 14.0f);
+    const float rockDensity = trees.number("rocksPerSquareKm", 0.0f, 10000.0f, 3.0f);
+    double areaKm = 0.0;
+    for (const IslandRecipe& is : b.recipe.islands) areaKm += islandAreaKm(is);
+    auto withinBudget = [&](const char* key, float perKm, double most) {
+        if (areaKm * perKm <= most) return;
+        trees.fail(key, fmt::format("{} a square km over the islands' {} square km makes {}, more than the {} "
+                                    "a world affords",
+                                    numberText(perKm), numberText(std::round(areaKm)),
+                                    numberText(std::round(areaKm * perKm)), numberText(most)));
+    };
+    withinBudget("perSquareKm", density, 5e5);
+    withinBudget("rocksPerSquareKm", rockDensity, 1e5);
     for (const IslandRecipe& is : b.recipe.islands) plantIsland(b, is, density, rockDensity);
 }
 

@@ -42,18 +42,23 @@ AirportRecipe readAirport(const json& e, const std::string& where) {
     a.areaID = r.named(FieldNaming::Quoted).nonEmptyText("areaID");
     a.areaName = r.named(FieldNaming::Quoted).nonEmptyText("areaName");
     a.center = r.vec2("center", "expected [x, z]");
-    a.yaw = r.number("yaw", 0.0f);
+    checkPlace(r, "center", a.center);
+    a.yaw = r.number("yaw", -360.0f, 360.0f, 0.0f);
+    // From 300 units to 20 km long (its markings are drawn every 60 units), 10 to 1000 wide.
     a.length = r.number("length", a.length);
     a.width = r.number("width", a.width);
     if (a.length < 300.0f) r.fail("length", "a runway needs at least 300 units");
     if (a.width < 10.0f) r.fail("width", "a runway needs at least 10 units");
+    if (!(a.length <= 20000.0f)) r.fail("length", "expected a number from 300 to 20000");
+    if (!(a.width <= 1000.0f)) r.fail("width", "expected a number from 10 to 1000");
     if (r.has("surface")) {
         constexpr AirportRecipe::Surface kSurfaces[] = {
             AirportRecipe::Surface::Asphalt, AirportRecipe::Surface::Grass, AirportRecipe::Surface::Water};
         a.surface =
             kSurfaces[r.choice("surface", {"asphalt", "grass", "water"}, "expected asphalt, grass or water")];
     }
-    a.height = r.number("height", -1.0f);
+    // Below 0: at the land's mean height along the runway.
+    a.height = r.number("height", -kMostHeight, kMostHeight, -1.0f);
     a.missionTypeList = missionKinds(r, "missionTypeList");
     if (r.has("missionType"))
         a.missionType =
@@ -88,6 +93,9 @@ void readRecipe(IslandBuild& b) {
     b.recipe = terrainRecipeFromJson(b.map.member("terrain"), b.where() + ": terrain");
     const json& airportList = b.map.member("airports");
     if (!airportList.is_array() || airportList.empty()) b.map.fail("airports", "expected a list of airports");
+    // Each land runway is flattened into the terrain: every sample of the grid asks each one.
+    if (airportList.size() > kMostAirports)
+        b.map.fail("airports", fmt::format("expected at most {} airports, got {}", kMostAirports, airportList.size()));
     TerrainRecipe bare = b.recipe;
     bare.samples = 2;
     const Terrain unflattened(bare);
@@ -95,11 +103,11 @@ void readRecipe(IslandBuild& b) {
         const json& e = airportList[i];
         std::string aw = fmt::format("{}: airports[{}]", b.where(), i);
         if (e.is_object() && e.contains("areaID") && e["areaID"].is_string())
-            aw = fmt::format("{}: airport \"{}\"", b.where(), e["areaID"].get<std::string>());
+            aw = fmt::format("{}: airport {}", b.where(), quote(e["areaID"].get<std::string>()));
         AirportRecipe a = readAirport(e, aw);
         for (const auto& other : b.world.airports)
             if (other.areaID == a.areaID)
-                contentFault(aw + ": areaID", fmt::format("\"{}\" is used twice", a.areaID));
+                contentFault(aw + ": areaID", fmt::format("{} is used twice", quote(a.areaID)));
         if (a.surface == AirportRecipe::Surface::Water)
             a.height = b.recipe.seaLevel + 0.05f;
         else
@@ -141,8 +149,10 @@ void buildSea(IslandBuild& b) {
     const ContentReader sea(seaJson ? *seaJson : kEmpty, b.where() + ": sea", FieldNaming::Plain);
     sea.onlyKeys({"color", "extent", "cells"});
     const Color seaColor = sea.color("color", {0.16f, 0.45f, 0.62f, 1.0f});
+    // Up to 10000 km wide, in up to 512 x 512 squares (a quarter of a million, some 20 MB of mesh).
     const float extent = sea.number("extent", b.recipe.size * 3.0f);
-    const int cells = static_cast<int>(sea.number("cells", 96.0f));
+    if (!(extent > 0.0f && extent <= 1e7f)) sea.fail("extent", "expected a number above 0 and at most 10000000");
+    const int cells = sea.whole("cells", 1, 512, 96);
     // Solid at its surface over the whole square: a flat heightfield (rays and contacts against
     // it are exact, where a box this wide would blur them).
     Engine& e = Engine::get();
@@ -200,11 +210,13 @@ AreaData* buildDeliveryArea(IslandBuild& b, const json& d, const std::string& wh
     const ContentReader quoted = r.named(FieldNaming::Quoted);
     const std::string name = quoted.nonEmptyText("AreaName");
     const glm::vec2 p = r.vec2("position", "expected [x, z]");
+    checkPlace(r, "position", p);
     GameObject* g = Engine::get().createObject(name, under);
     g->transform().setPosition({p.x, std::max(b.terrain().heightAt(p.x, p.y), b.recipe.seaLevel), p.y});
     auto* ad = g->AddComponent<AreaData>();
     ad->AreaName = name;
     ad->radius = quoted.positive("radius");
+    if (!(ad->radius <= 1e5f)) quoted.fail("radius", "expected a number above 0 and at most 100000");
     if (const json* items = r.find("deliveryItemName")) {
         if (!items->is_array()) r.fail("deliveryItemName", "expected a list of names");
         for (const json& s : *items) {
@@ -231,7 +243,7 @@ void buildDeliveryAreas(IslandBuild& b) {
         const json& d = (*list)[i];
         std::string dw = fmt::format("{}: deliveryAreas[{}]", b.where(), i);
         if (d.is_object() && d.contains("AreaName") && d["AreaName"].is_string())
-            dw = fmt::format("{}: delivery area \"{}\"", b.where(), d["AreaName"].get<std::string>());
+            dw = fmt::format("{}: delivery area {}", b.where(), quote(d["AreaName"].get<std::string>()));
         b.world.deliveryAreas.push_back(buildDeliveryArea(b, d, dw, &areas->transform()));
     }
 }
@@ -241,8 +253,11 @@ void buildDeliveryAreas(IslandBuild& b) {
 int IslandBuild::chunkOf(float x, float z) const {
     const glm::vec2 o = terrain().origin();
     const float cell = terrain().cellSize();
-    const int cx = std::clamp(static_cast<int>((x - o.x) / cell) / chunkCells, 0, chunks - 1);
-    const int cz = std::clamp(static_cast<int>((z - o.y) / cell) / chunkCells, 0, chunks - 1);
+    // The cell is clamped to the grid while still a float: a place far off has no int of its own.
+    const float cells = static_cast<float>(terrain().samples());
+    auto cellOf = [&](float d) { return static_cast<int>(std::clamp(d / cell, -1.0f, cells)); };
+    const int cx = std::clamp(cellOf(x - o.x) / chunkCells, 0, chunks - 1);
+    const int cz = std::clamp(cellOf(z - o.y) / chunkCells, 0, chunks - 1);
     return cz * chunks + cx;
 }
 

@@ -19,9 +19,11 @@ void applyObjectValues(GameObject& obj, const json& node, const std::string& whe
     if (r.has("tag")) obj.tag = r.text("tag");
     if (r.has("layer")) obj.layer = r.whole("layer", 0, 31, "expected a layer number 0 to 31");
     if (r.has("active")) obj.SetActive(r.flag("active"));
-    if (r.has("position")) obj.transform().localPosition = r.vec3("position");
-    if (r.has("euler")) obj.transform().localRotation = math::euler(r.vec3("euler"));
-    if (r.has("scale")) obj.transform().localScale = r.vec3("scale");
+    // Within the world's reach of the parent, turned by up to ten turns, scaled up to 10000 times
+    // (negative mirrors).
+    if (r.has("position")) obj.transform().localPosition = r.vec3("position", -1e6f, 1e6f);
+    if (r.has("euler")) obj.transform().localRotation = math::euler(r.vec3("euler", -3600.0f, 3600.0f));
+    if (r.has("scale")) obj.transform().localScale = r.vec3("scale", -1e4f, 1e4f);
 }
 
 struct Pending {
@@ -42,12 +44,12 @@ GameObject* build(const json& node, const std::string& where, Transform* parent,
         if (!list->is_array()) r.fail("components", "expected a list");
         for (std::size_t i = 0; i < list->size(); ++i) {
             const json& c = (*list)[i];
-            std::string cwhere = fmt::format("{}/{}: component {}", where, name, i + 1);
+            std::string cwhere = fmt::format("{}/{}: component {}", where, clipped(name), i + 1);
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 throw ContentError(fmt::format("{}: expected an object with a \"type\"", cwhere));
             std::string type = c["type"].get<std::string>();
             auto comp = ComponentRegistry::get().create(type);
-            if (!comp) throw ContentError(fmt::format("{}: no component class named \"{}\"", cwhere, type));
+            if (!comp) throw ContentError(fmt::format("{}: no component class named {}", cwhere, quote(type)));
             Component* raw = obj->addComponent(std::move(comp));
             pending.push_back({raw, &c, cwhere});
         }
@@ -55,7 +57,7 @@ GameObject* build(const json& node, const std::string& where, Transform* parent,
     if (const json* children = r.find("children")) {
         if (!children->is_array()) r.fail("children", "expected a list");
         for (const json& child : *children)
-            build(child, fmt::format("{}/{}", where, name), &obj->transform(), asTemplate, pending);
+            build(child, fmt::format("{}/{}", where, clipped(name)), &obj->transform(), asTemplate, pending);
     }
     return obj;
 }
@@ -75,11 +77,14 @@ GameObject* buildNode(const json& node, const std::string& where, Transform* par
     GameObject* root = build(node, where, parent, asTemplate, pending);
     // Fields last: references may name any object of the finished hierarchy.
     auto resolve = resolverFor(*root);
-    try {
-        for (auto& p : pending) loadFields(*p.component, *p.values, resolve);
-    } catch (const ContentError& e) {
-        Engine::get().destroyImmediate(root);
-        throw ContentError(fmt::format("{}: {}", where, e.what()));
+    for (auto& p : pending) {
+        try {
+            loadFields(*p.component, *p.values, resolve);
+        } catch (const ContentError& e) {
+            Engine::get().destroyImmediate(root);
+            // Named by the component's own place: "file: map/Map/Tower: component 1: BoxCollider.size: ..."
+            throw ContentError(fmt::format("{}: {}", p.where, e.what()));
+        }
     }
     return root;
 }
@@ -98,7 +103,7 @@ Component& componentFor(GameObject& obj, const json& c, const std::string& where
         }
     if (!target) {
         auto made = ComponentRegistry::get().create(type);
-        if (!made) throw ContentError(fmt::format("{}: no component class named \"{}\"", where, type));
+        if (!made) throw ContentError(fmt::format("{}: no component class named {}", where, quote(type)));
         target = obj.addComponent(std::move(made));
     }
     used.push_back(target);
@@ -140,7 +145,7 @@ void applyNode(GameObject& obj, const json& node, const std::string& where) {
                                         : "";
             Transform* existing = childName.empty() ? nullptr : obj.transform().Find(childName);
             if (existing)
-                applyNode(existing->gameObject(), child, fmt::format("{}/{}", where, childName));
+                applyNode(existing->gameObject(), child, fmt::format("{}/{}", where, clipped(childName)));
             else
                 buildNode(child, where, &obj.transform(), obj.isTemplate());
         }

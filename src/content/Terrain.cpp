@@ -111,6 +111,15 @@ float islandHeight(const IslandRecipe& is, float x, float z, float seaFloor) {
     return onLand * (1.0f - blend) + std::min(under, -0.5f) * blend;
 }
 
+}  // namespace
+
+void checkPlace(const ContentReader& r, std::string_view key, const glm::vec2& p) {
+    if (!(std::fabs(p.x) <= kWorldReach && std::fabs(p.y) <= kWorldReach))
+        r.fail(key, "expected [x, z], each from -1000000 to 1000000");
+}
+
+namespace {
+
 // One island of the recipe; its seed follows the recipe's.
 IslandRecipe readIsland(const TerrainRecipe& r, const json& e, const std::string& where, std::size_t i) {
     const ContentReader at(e, fmt::format("{}: islands[{}]", where, i), FieldNaming::Plain);
@@ -119,12 +128,15 @@ IslandRecipe readIsland(const TerrainRecipe& r, const json& e, const std::string
     if (at.has("name")) is.name = at.text("name");
     // Once it has a name, the island is called by it.
     const ContentReader in =
-        at.has("name") ? ContentReader(e, fmt::format("{}: island \"{}\"", where, is.name), FieldNaming::Plain) : at;
+        at.has("name") ? ContentReader(e, fmt::format("{}: island {}", where, quote(is.name)), FieldNaming::Plain) : at;
     if (in.has("center")) is.center = in.vec2("center", "expected [x, z]");
+    checkPlace(in, "center", is.center);
+    // Up to a million units (the widest terrain) from the centre to the shore.
     is.radius = in.number("radius", is.radius);
     if (!(is.radius > 0)) in.fail("radius", "must be positive");
-    is.height = in.number("height", is.height);
-    is.beachWidth = in.number("beachWidth", is.beachWidth);
+    if (!(is.radius <= kWorldReach)) in.fail("radius", "expected a number up to 1000000");
+    is.height = in.number("height", 0.0f, kMostHeight, is.height);
+    is.beachWidth = in.number("beachWidth", 0.0f, is.radius, is.beachWidth);
     is.coastWobble = in.number("coastWobble", is.coastWobble);
     if (!(is.coastWobble >= 0 && is.coastWobble < 0.9f)) in.fail("coastWobble", "must be from 0 to 0.9");
     is.seed = r.seed + static_cast<std::uint32_t>(i) * 7919u;
@@ -143,16 +155,24 @@ TerrainRecipe terrainRecipeFromJson(const json& j, const std::string& where) {
     const ContentReader t(j, where, FieldNaming::Plain);
     if (!j.is_object()) t.fail("terrain", "expected an object");
     TerrainRecipe r;
+    // A square from 1 km to 1000 km a side: beyond that a float no longer places things to a unit.
     r.size = t.number("size", r.size);
     if (!(r.size > 0)) t.fail("size", "must be positive");
-    if (t.has("samples")) r.samples = t.whole("samples", 2, 8193);
-    r.seaLevel = t.number("seaLevel", r.seaLevel);
-    r.seaFloor = t.number("seaFloor", r.seaFloor);
+    if (!(r.size >= 1000.0f && r.size <= kWorldReach)) t.fail("size", "expected a number from 1000 to 1000000");
+    // Up to 4097 samples a side: the heights, the ground's collider and the drawn land of 4097 x 4097
+    // samples take 1.3 GB and 9 s to build; twice as many would take 5 GB.
+    if (t.has("samples")) r.samples = t.whole("samples", 2, 4097);
+    r.seaLevel = t.number("seaLevel", -kMostHeight, kMostHeight, r.seaLevel);
+    r.seaFloor = t.number("seaFloor", -kMostHeight, kMostHeight, r.seaFloor);
+    if (!(r.seaFloor < r.seaLevel)) t.fail("seaFloor", "must lie below seaLevel");
     if (const json* seed = t.find("seed"))
-        r.seed = static_cast<std::uint32_t>(wholeValue(*seed, t.field("seed"), 0,
-                                                       std::numeric_limits<long long>::max(), "expected a whole number"));
+        r.seed = static_cast<std::uint32_t>(wholeValue(*seed, t.field("seed"), 0, 4294967295ll,
+                                                       "expected a whole number from 0 to 4294967295"));
     if (const json* islands = t.find("islands")) {
         if (!islands->is_array()) t.fail("islands", "expected a list");
+        // Every sample of the grid asks every island for its height.
+        if (islands->size() > kMostIslands)
+            t.fail("islands", fmt::format("expected at most {} islands, got {}", kMostIslands, islands->size()));
         for (std::size_t i = 0; i < islands->size(); ++i) r.islands.push_back(readIsland(r, (*islands)[i], where, i));
     }
     return r;

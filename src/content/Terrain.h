@@ -7,7 +7,12 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace aero {
+class ContentReader;
+}
 
 namespace aero::content {
 
@@ -46,8 +51,18 @@ struct TerrainRecipe {
     std::vector<FlatRecipe> flats;
 };
 
+// Places of the world lie within a million units of its centre on each axis: beyond, a float no
+// longer places things to the unit.
+constexpr float kWorldReach = 1e6f;
+// Heights lie within 20 km of the sea, above and below.
+constexpr float kMostHeight = 20000.0f;
+// The most islands a terrain has: each sample of the grid asks each island for its height.
+constexpr std::size_t kMostIslands = 256;
+
 // Reads a recipe; a fault throws ContentError naming `where` and the field.
 TerrainRecipe terrainRecipeFromJson(const nlohmann::json& j, const std::string& where);
+// Throws unless the place [x, z] read from `key` lies within the world's reach.
+void checkPlace(const ContentReader& r, std::string_view key, const glm::vec2& p);
 
 class Terrain {
 public:

@@ -8,6 +8,7 @@
 #include "flight/SpeedControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
+#include "platform/engine/ContentReader.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/toolkit/Button.h"
@@ -117,14 +118,14 @@ std::string GameTargets::tap(const std::string& objectName) {
         if (g.name == objectName || g.path() == objectName) {
             if (!input) return "taps need the scripted input";
             std::optional<Vec2> at = uiScreenPosition(g);
-            if (!at) return fmt::format("no camera shows \"{}\"", objectName);
+            if (!at) return fmt::format("no camera shows {}", quote(objectName));
             input->tap(*at, kScriptFinger);
             return {};
         }
         known += (known.empty() ? "" : ", ") + g.name;
     }
-    if (known.empty()) return fmt::format("no UI object named \"{}\": nothing on screen takes touches", objectName);
-    return fmt::format("no UI object named \"{}\" on screen (there are: {})", objectName, known);
+    if (known.empty()) return fmt::format("no UI object named {}: nothing on screen takes touches", quote(objectName));
+    return fmt::format("no UI object named {} on screen (there are: {})", quote(objectName), clipped(known, 300));
 }
 
 bool GameTargets::providesDump(const std::string& what) const {

@@ -28,7 +28,7 @@ bool isState(Use u) {
 // Fields whose values must parse, set from content instead of changed blindly.
 const json kOverrides = json::parse(R"({
     "SpriteAnimator": {"clips": ["blink 8 loop 10 11 12"]},
-    "CircleProgressbar": {"colorStops": [0.5, 0.25, 0.75, 1.0]}
+    "CircleProgressbar": {"colorStops": [0.5, 0.25, 0.75, 1.0], "progress": 0.5}
 })");
 
 // Gives every field of the chosen uses a value other than its own: flips
@@ -119,7 +119,7 @@ protected:
         const json overrides = kOverrides.value(type, json::object());
         Mutator m(which, *zoo, overrides);
         c.fields(m);
-        if (which(Use::Authored)) loadFields(c, overrides, nullptr);
+        if (which(Use::Authored) && !overrides.empty()) loadFields(c, overrides, nullptr);
         const json before = fieldsOf(*fresh(type), which), after = fieldsOf(c, which);
         for (auto it = before.begin(); it != before.end(); ++it)
             EXPECT_NE(after.at(it.key()), it.value()) << type << "." << it.key() << " kept its default value";

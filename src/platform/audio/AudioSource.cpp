@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -104,5 +105,15 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
 void AudioListener::onEnable() { Audio::addListener(*this); }
 
 void AudioListener::onDisable() { Audio::removeListener(*this); }
+
+// A volume from silent to full; a playback rate up to ten times; heard from near to far.
+AERO_CHECK_FIELDS(AudioSource, [](const AudioSource& a, const FieldCheck& k) {
+    k.range("volume", a.volume, 0.0f, 1.0f);
+    k.positive("pitch", a.pitch, 10.0f);
+    k.range("spatialBlend", a.spatialBlend, 0.0f, 1.0f);
+    k.positive("minDistance", a.minDistance, 1e6f);
+    k.positive("maxDistance", a.maxDistance, 1e7f);
+    k.ordered("minDistance", a.minDistance, "maxDistance", a.maxDistance);
+})
 
 }  // namespace aero

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace aero {
@@ -21,15 +22,73 @@ json readJsonFile(const std::filesystem::path& file) {
     if (!in) throw ContentError(fmt::format("{}: cannot read the content file", file.string()));
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(fmt::format("{}: not valid JSON: {}", file.string(), e.what()));
+    return parseJson(ss.str(), file.string());
+}
+
+namespace {
+
+// The first `most` bytes of a longer `s`, never cutting a UTF-8 sequence.
+std::string_view head(std::string_view s, std::size_t most) {
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
+// At most `most` characters of `s`, and its length when cut.
+std::string cut(std::string_view s, std::size_t most) {
+    if (s.size() <= most) return std::string(s);
+    return fmt::format("{}... ({} characters)", head(s, most), s.size());
+}
+
+// The library's parser into a document, keeping where it found a fault.
+struct PlaceKeepingParser : nlohmann::detail::json_sax_dom_parser<json> {
+    using nlohmann::detail::json_sax_dom_parser<json>::json_sax_dom_parser;
+    bool failed = false, overflow = false;
+    std::size_t position = 0;
+    std::string token, what;
+    bool parse_error(std::size_t pos, const std::string& lastToken, const nlohmann::detail::exception& e) {
+        failed = true;
+        overflow = e.id == 406;  // a number too large for a double
+        position = pos;
+        token = lastToken;
+        what = e.what();
+        return false;
     }
+};
+
+}  // namespace
+
+json parseJson(std::string_view text, std::string_view file) {
+    json j;
+    PlaceKeepingParser parser(j, false);
+    json::sax_parse(text, &parser);
+    if (!parser.failed) return j;
+    if (!parser.overflow) throw ContentError(fmt::format("{}: not valid JSON: {}", file, cut(parser.what, 300)));
+    const std::size_t start = std::min(text.size(), parser.position - std::min(parser.position, parser.token.size()));
+    const std::string_view before = text.substr(0, start);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = start - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    throw ContentError(fmt::format("{}: line {}, column {}: the number {} is too large (a number lies within ±1.8e308)",
+                                   file, line, column, cut(parser.token, 40)));
 }
 
 void contentFault(std::string_view place, std::string_view what) {
     throw ContentError(fmt::format("{}: {}", place, what));
+}
+
+constexpr std::size_t kQuoteMost = 80;
+
+std::string quote(std::string_view s) {
+    if (s.size() <= kQuoteMost) return fmt::format("\"{}\"", s);
+    return fmt::format("\"{}...\" ({} characters)", head(s, kQuoteMost), s.size());
+}
+
+std::string clipped(std::string_view s, std::size_t most) { return cut(s, most); }
+
+std::string numberText(double v) {
+    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15) return fmt::format("{:.0f}", v);
+    return fmt::format("{:.6g}", v);
 }
 
 // ---- Single values
@@ -42,7 +101,10 @@ double numberValue(const json& v, std::string_view place, std::string_view expec
 }
 
 float floatValue(const json& v, std::string_view place, std::string_view expected) {
-    return static_cast<float>(numberValue(v, place, expected));
+    const double d = numberValue(v, place, expected);
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        contentFault(place, fmt::format("{} is beyond the range of a float (±3.4e38)", numberText(d)));
+    return static_cast<float>(d);
 }
 
 bool isWholeNumber(const json& v) {
@@ -148,8 +210,8 @@ void ContentReader::onlyKeys(const std::vector<std::string>& allowed, KeyHelp he
     for (auto it = j_.begin(); it != j_.end(); ++it) {
         if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
         if (help == KeyHelp::ListAllowed)
-            fail(fmt::format("unknown key \"{}\" (expected one of: {})", it.key(), fmt::join(allowed, ", ")));
-        fail(fmt::format("unknown key \"{}\"", it.key()));
+            fail(fmt::format("unknown key {} (expected one of: {})", quote(it.key()), fmt::join(allowed, ", ")));
+        fail(fmt::format("unknown key {}", quote(it.key())));
     }
 }
 
@@ -180,6 +242,10 @@ float ContentReader::number(std::string_view key, float lo, float hi) const {
     return f;
 }
 
+float ContentReader::number(std::string_view key, float lo, float hi, float fallback) const {
+    return has(key) ? number(key, lo, hi) : fallback;
+}
+
 float ContentReader::positive(std::string_view key) const {
     const float f = number(key);
     if (!(f > 0.0f)) fail(key, fmt::format("expected a number above 0, got {}", f));
@@ -192,6 +258,10 @@ int ContentReader::whole(std::string_view key, int lo, int hi) const {
 
 int ContentReader::whole(std::string_view key, int lo, int hi, std::string_view expected) const {
     return static_cast<int>(wholeValue(member(key), field(key), lo, hi, expected));
+}
+
+int ContentReader::whole(std::string_view key, int lo, int hi, int fallback) const {
+    return has(key) ? whole(key, lo, hi) : fallback;
 }
 
 std::string ContentReader::text(std::string_view key) const {
@@ -244,6 +314,15 @@ Vec2 ContentReader::vec2(std::string_view key, std::string_view expected) const 
 Vec3 ContentReader::vec3(std::string_view key, std::string_view expected) const {
     const auto n = numbers(key, 3, expected);
     return {n[0], n[1], n[2]};
+}
+
+Vec3 ContentReader::vec3(std::string_view key, float lo, float hi) const {
+    const std::string expected =
+        fmt::format("expected a list of 3 numbers, each from {} to {}", numberText(lo), numberText(hi));
+    const Vec3 v = vec3(key, expected);
+    for (int i = 0; i < 3; ++i)
+        if (!(v[i] >= lo && v[i] <= hi)) fail(key, expected);
+    return v;
 }
 
 Color ContentReader::color(std::string_view key) const {

@@ -1,9 +1,16 @@
 #pragma once
 // The one reader of the authored content files: where they live, how a file is read, and the
 // checked readers of the values in them. Every number a content file gives the game becomes a C++
-// number here (numberValue, wholeValue), and every colour is read by colorValue. A wrong value
-// throws ContentError naming the file, the entry and the field, e.g.
+// number here (numberValue, floatValue, wholeValue), and every colour is read by colorValue. A wrong
+// value throws ContentError naming the file, the entry and the field, e.g.
 //   content/world.json: map: airport "intl": length: a runway needs at least 300 units
+//
+// A number is checked against the type it lands in before it is converted: a float must lie within
+// the float range, a whole number within the range the caller gives (never wider than its type).
+// Readers of counts, sizes and densities give the range that keeps a load within its memory and time
+// budget, and say so in a comment where they read it; the message names the range.
+//
+// Messages quote strings from content with quote(): at most 80 characters of them, and their length.
 //
 // Colours are written "#rrggbb", "#rrggbbaa" or as a list of 3 or 4 numbers from 0 to 1.
 
@@ -28,15 +35,28 @@ public:
 std::filesystem::path contentDir();
 // Reads a JSON content file; a missing file or bad JSON throws ContentError naming the file.
 nlohmann::json readJsonFile(const std::filesystem::path& file);
+// Reads JSON text. Bad JSON, or a number too large for a double (1e400), throws ContentError naming
+// `file`, the line and the column.
+nlohmann::json parseJson(std::string_view text, std::string_view file);
 
 // Throws ContentError "<place>: <what>".
 [[noreturn]] void contentFault(std::string_view place, std::string_view what);
 
+// A string as messages quote it: in double quotes, and when it is longer than 80 characters its
+// first 80 and its length, e.g. "xxxx..." (5242880 characters).
+std::string quote(std::string_view s);
+// The same without the quotes, for a name that messages write plainly (Class.field), or for a whole
+// message that may hold a long value.
+std::string clipped(std::string_view s, std::size_t most = 80);
+// A number as messages write it: 300, 0.25, 1e+30.
+std::string numberText(double v);
+
 // ---- Single values. `place` names the value in messages.
 
-// A number; `expected` is the fault when `v` is none.
+// A finite number; `expected` is the fault when `v` is none.
 double numberValue(const nlohmann::json& v, std::string_view place,
                    std::string_view expected = "expected a number");
+// A number within the float range (about ±3.4e38).
 float floatValue(const nlohmann::json& v, std::string_view place,
                  std::string_view expected = "expected a number");
 // A number without a fraction, written 3 or 3.0.
@@ -84,12 +104,15 @@ public:
 
     float number(std::string_view key) const;
     float number(std::string_view key, float fallback) const;  // the fallback when missing
+    // A number from `lo` to `hi`; the fallback when missing.
     float number(std::string_view key, float lo, float hi) const;
+    float number(std::string_view key, float lo, float hi, float fallback) const;
     // A number above 0.
     float positive(std::string_view key) const;
     // A whole number from `lo` to `hi`; `expected` replaces "expected a whole number from lo to hi".
     int whole(std::string_view key, int lo, int hi) const;
     int whole(std::string_view key, int lo, int hi, std::string_view expected) const;
+    int whole(std::string_view key, int lo, int hi, int fallback) const;  // the fallback when missing
     std::string text(std::string_view key) const;
     std::string nonEmptyText(std::string_view key) const;
     // The index in `options` of the member's string; `expected` when it is none of them.
@@ -101,6 +124,8 @@ public:
     std::vector<float> numbers(std::string_view key, std::size_t count, std::string_view expected) const;
     Vec2 vec2(std::string_view key, std::string_view expected = "expected a list of 2 numbers") const;
     Vec3 vec3(std::string_view key, std::string_view expected = "expected a list of 3 numbers") const;
+    // Each number from `lo` to `hi`.
+    Vec3 vec3(std::string_view key, float lo, float hi) const;
     Color color(std::string_view key) const;
     Color color(std::string_view key, Color fallback) const;
 

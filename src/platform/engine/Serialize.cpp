@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Math.h"
 
@@ -136,7 +137,7 @@ protected:
         }
     }
     void visit(std::string_view n, float& v, Use) override {
-        if (auto* j = get(n)) v = static_cast<float>(num(n, *j));
+        if (auto* j = get(n)) v = floatNum(n, *j);
     }
     void visit(std::string_view n, double& v, Use) override {
         if (auto* j = get(n)) v = num(n, *j);
@@ -193,7 +194,7 @@ protected:
     void visit(std::string_view n, std::vector<float>& v, Use) override {
         if (auto* j = get(n)) {
             v.clear();
-            for (auto& e : array(n, *j)) v.push_back(static_cast<float>(num(n, e)));
+            for (auto& e : array(n, *j)) v.push_back(floatNum(n, e));
         }
     }
     void visit(std::string_view n, std::vector<std::string>& v, Use) override {
@@ -242,6 +243,7 @@ private:
                                            fmt::format("{} is out of range for a whole number", j.dump())));
     }
     double num(std::string_view n, const json& j) const { return numberValue(j, place(n)); }
+    float floatNum(std::string_view n, const json& j) const { return floatValue(j, place(n)); }
     const json& array(std::string_view n, const json& j) const {
         if (!j.is_array()) fail(n, "expected a list");
         return j;
@@ -249,7 +251,7 @@ private:
     std::vector<float> nums(std::string_view n, const json& j, std::size_t count) const {
         if (!j.is_array() || j.size() != count) fail(n, fmt::format("expected a list of {} numbers", count));
         std::vector<float> out;
-        for (auto& e : j) out.push_back(static_cast<float>(num(n, e)));
+        for (auto& e : j) out.push_back(floatNum(n, e));
         return out;
     }
     void setRef(std::string_view n, const json& j, RefBase& r, RefAccepts accepts) {
@@ -260,9 +262,9 @@ private:
         if (!j.is_string()) fail(n, "expected the path of an object, or null");
         std::string path = j.get<std::string>();
         GameObject* g = resolve_ ? resolve_(path) : nullptr;
-        if (!g) fail(n, fmt::format("no object at \"{}\"", path));
+        if (!g) fail(n, fmt::format("no object at {}", quote(path)));
         Object* target = pickTarget(*g, accepts);
-        if (!target) fail(n, fmt::format("\"{}\" has nothing of the referenced kind", path));
+        if (!target) fail(n, fmt::format("{} has nothing of the referenced kind", quote(path)));
         r.reset(target);
     }
 
@@ -294,8 +296,9 @@ void loadFields(Component& c, const json& values, const RefResolver& resolve, co
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (l.seen.count(it.key())) continue;
         if (std::find(ignore.begin(), ignore.end(), it.key()) != ignore.end()) continue;
-        throw ContentError(fmt::format("{}.{}: unknown field", c.typeName(), it.key()));
+        throw ContentError(fmt::format("{}.{}: unknown field", c.typeName(), clipped(it.key())));
     }
+    FieldChecks::run(c);
 }
 
 void remapReferences(Component& c, const std::unordered_map<const Object*, Object*>& map) {

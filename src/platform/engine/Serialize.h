@@ -22,6 +22,7 @@ using RefResolver = std::function<GameObject*(const std::string& path)>;
 // of the wrong kind, an unknown field or a reference that resolves to nothing
 // throws ContentError naming the field. Keys in `ignore` are skipped. A
 // four-number field also takes a colour written "#rrggbb" or "#rrggbbaa".
+// Then the class's field check (FieldCheck.h) sees that every value is in its range.
 void loadFields(Component& c, const nlohmann::json& values, const RefResolver& resolve,
                 const std::vector<std::string>& ignore = {"type"});
 

@@ -1,3 +1,4 @@
+#include "platform/engine/ContentReader.h"
 #include "platform/input/SdlInput.h"
 
 #include <SDL.h>
@@ -80,9 +81,9 @@ float stickAxis(int raw) {
 
 std::string shortcutKeyProblem(const std::string& key) {
     const SDL_Scancode sc = SDL_GetScancodeFromName(key.c_str());
-    if (sc == SDL_SCANCODE_UNKNOWN) return fmt::format("no key is named \"{}\"", key);
+    if (sc == SDL_SCANCODE_UNKNOWN) return fmt::format("no key is named {}", quote(key));
     if (deviceKey(sc))
-        return fmt::format("the key \"{}\" is taken by the window run (tilt, back, F11, F12)", key);
+        return fmt::format("the key {} is taken by the window run (tilt, back, F11, F12)", quote(key));
     return {};
 }
 
@@ -93,7 +94,7 @@ void SdlInput::setShortcuts(const KeyShortcuts& shortcuts) {
     shortcuts_.clear();
     for (const KeyShortcut& k : shortcuts) {
         if (std::string problem = shortcutKeyProblem(k.key); !problem.empty()) {
-            log::warning("keyboard shortcut for \"{}\" left out: {}", k.command, problem);
+            log::warning("keyboard shortcut for {} left out: {}", quote(k.command), problem);
             continue;
         }
         shortcuts_.push_back({SDL_GetScancodeFromName(k.key.c_str()), k.command});

@@ -5,6 +5,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/engine/FieldCheck.h"
+#include <fmt/format.h>
 
 namespace aero {
 
@@ -91,5 +93,43 @@ void HeightfieldCollider::fields(FieldVisitor& v) {
     v.field("cellSize", cellSize);
     v.field("heights", heights);
 }
+
+// Shapes from a hair's width to a million units across, placed within a million units of their
+// object; a heightfield of up to 4097 samples a side (64 MB of heights), one height for each.
+void checkCenter(const Collider& c, const FieldCheck& k) { k.range("center", c.center, -1e6f, 1e6f); }
+
+AERO_CHECK_FIELDS(BoxCollider, [](const BoxCollider& c, const FieldCheck& k) {
+    checkCenter(c, k);
+    k.positive("size", c.size, 1e6f);
+})
+AERO_CHECK_FIELDS(SphereCollider, [](const SphereCollider& c, const FieldCheck& k) {
+    checkCenter(c, k);
+    k.positive("radius", c.radius, 1e6f);
+})
+AERO_CHECK_FIELDS(CapsuleCollider, [](const CapsuleCollider& c, const FieldCheck& k) {
+    checkCenter(c, k);
+    k.positive("radius", c.radius, 1e6f);
+    k.range("height", c.height, 0.0f, 1e6f);
+    k.range("direction", c.direction, 0, 2);
+})
+AERO_CHECK_FIELDS(MeshCollider, [](const MeshCollider& c, const FieldCheck& k) {
+    checkCenter(c, k);
+    for (const Vec3& v : c.vertices) k.range("vertices", v, -1e6f, 1e6f);
+    if (c.triangles.size() % 3 != 0) k.fail("triangles", "expected three vertex indices per triangle");
+    const int last = static_cast<int>(c.vertices.size()) - 1;
+    for (int i : c.triangles) k.range("triangles", i, 0, last);
+})
+AERO_CHECK_FIELDS(HeightfieldCollider, [](const HeightfieldCollider& c, const FieldCheck& k) {
+    checkCenter(c, k);
+    if (c.samplesX == 0 && c.samplesZ == 0 && c.heights.empty()) return;  // none yet
+    k.range("samplesX", c.samplesX, 2, 4097);
+    k.range("samplesZ", c.samplesZ, 2, 4097);
+    k.positive("cellSize", c.cellSize, 1e5f);
+    if (c.heights.size() != static_cast<std::size_t>(c.samplesX) * static_cast<std::size_t>(c.samplesZ))
+        k.fail("heights", fmt::format("expected samplesX x samplesZ = {} heights, got {}",
+                                      static_cast<std::size_t>(c.samplesX) * static_cast<std::size_t>(c.samplesZ),
+                                      c.heights.size()));
+    for (float h : c.heights) k.range("heights", h, -1e6f, 1e6f);
+})
 
 }  // namespace aero

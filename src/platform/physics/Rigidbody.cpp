@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -123,5 +124,14 @@ bool Rigidbody::isSleeping() const {
     if (wakeRequested_) return false;
     return sleeping_;
 }
+
+AERO_CHECK_FIELDS(Rigidbody, [](const Rigidbody& b, const FieldCheck& k) {
+    k.positive("mass", b.mass, 1e6f);
+    k.range("drag", b.drag, 0.0f, 1e4f);
+    k.range("angularDrag", b.angularDrag, 0.0f, 1e4f);
+    k.range("constraints", b.constraints, 0, RigidbodyConstraints::FreezeAll);
+    k.range("collisionDetection", static_cast<int>(b.collisionDetection), 0, 1);
+    k.range("maxAngularVelocity", b.maxAngularVelocity, 0.0f, 1e4f);
+})
 
 }  // namespace aero

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -161,5 +162,17 @@ Ray Camera::viewportPointToRay(const Vec3& p) const {
 Ray Camera::screenPointToRay(const Vec3& p) const {
     return viewportPointToRay(screenToViewportPoint(p));
 }
+
+// A lens that sees something: a field of view below 180 degrees, the near plane before the far one.
+AERO_CHECK_FIELDS(Camera, [](const Camera& c, const FieldCheck& k) {
+    k.range("fieldOfView", c.fieldOfView, 0.01f, 179.0f);
+    k.positive("nearClipPlane", c.nearClipPlane, 1e6f);
+    k.positive("farClipPlane", c.farClipPlane, 1e8f);
+    k.ordered("nearClipPlane", c.nearClipPlane, "farClipPlane", c.farClipPlane);
+    k.positive("orthographicSize", c.orthographicSize, 1e7f);
+    k.range("depth", c.depth, -1e4f, 1e4f);
+    k.range("clearFlags", static_cast<int>(c.clearFlags), 0, 3);
+    k.range("rect", c.rect, 0.0f, 1.0f);
+})
 
 }  // namespace aero

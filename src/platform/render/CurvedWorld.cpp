@@ -8,6 +8,7 @@
 #include "platform/engine/Statics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -72,5 +73,13 @@ Vec3 CurvedWorld::bentPosition(const Vec3& p, const Camera& cam) {
     if (cam.orthographic || b == Vec3(0.0f)) return p;
     return bend(p, cam.transform().position(), cam.transform().rotation(), b);
 }
+
+// A gentle bend (the authored world bends by a few millionths); fog within 10000 km (none while
+// fogEnd is not beyond fogStart).
+AERO_CHECK_FIELDS(CurvedWorld, [](const CurvedWorld& w, const FieldCheck& k) {
+    k.range("bendSize", w.bendSize, -1e-3f, 1e-3f);
+    k.range("fogStart", w.fogStart, 0.0f, 1e7f);
+    k.range("fogEnd", w.fogEnd, 0.0f, 1e7f);
+})
 
 }  // namespace aero

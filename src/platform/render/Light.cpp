@@ -7,6 +7,7 @@
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -60,5 +61,7 @@ void Light::unregister() {
 Light* Light::main() {
     return lights().empty() ? nullptr : lights().front();
 }
+
+AERO_CHECK_FIELDS(Light, [](const Light& l, const FieldCheck& k) { k.range("intensity", l.intensity, 0.0f, 8.0f); })
 
 }  // namespace aero

@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -47,5 +48,10 @@ const Mesh* LineRenderer::geometry(const CameraView& view, glm::mat4& model) {
     buildStrip(*mesh_, worldPositions(), view, startWidth, endWidth, color, endColor, loop);
     return mesh_.get();
 }
+
+AERO_CHECK_FIELDS(LineRenderer, [](const LineRenderer& l, const FieldCheck& k) {
+    k.range("startWidth", l.startWidth, 0.0f, 1e4f);
+    k.range("endWidth", l.endWidth, 0.0f, 1e4f);
+})
 
 }  // namespace aero

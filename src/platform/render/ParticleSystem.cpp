@@ -9,6 +9,7 @@
 #include "platform/engine/Serialize.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -225,5 +226,23 @@ const Mesh* ParticleSystem::geometry(const CameraView& view, glm::mat4& model) {
     }
     return live_.mesh.get();
 }
+
+// Up to 100000 particles alive (each one a quad of the system's mesh), emitted at most 100000 a second.
+AERO_CHECK_FIELDS(ParticleSystem, [](const ParticleSystem& p, const FieldCheck& k) {
+    k.positive("duration", p.duration, 1e4f);
+    for (const auto& [name, r] : {std::pair{"startLifetime", p.startLifetime}, std::pair{"startSize", p.startSize}})
+        k.range(name, Vec2(r.min, r.max), 0.0f, 1e4f);
+    k.range("startSpeed", Vec2(p.startSpeed.min, p.startSpeed.max), -1e5f, 1e5f);
+    k.range("startRotation", Vec2(p.startRotation.min, p.startRotation.max), -1e4f, 1e4f);
+    k.range("gravityModifier", p.gravityModifier, -1e3f, 1e3f);
+    k.range("playbackSpeed", p.playbackSpeed, 0.0f, 100.0f);
+    k.range("maxParticles", p.maxParticles, 0, 100000);
+    k.range("endSize", p.endSize, 0.0f, 1e4f);
+    k.range("emissionRate", p.emissionRate, 0.0f, 1e5f);
+    k.range("burstCount", p.burstCount, 0, p.maxParticles);
+    k.range("shape", static_cast<int>(p.shape), 0, 2);
+    k.range("shapeRadius", p.shapeRadius, 0.0f, 1e5f);
+    k.range("shapeAngle", p.shapeAngle, 0.0f, 90.0f);
+})
 
 }  // namespace aero

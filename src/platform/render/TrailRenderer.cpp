@@ -5,6 +5,7 @@
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -112,5 +113,13 @@ void buildStrip(Mesh& mesh, const std::vector<Vec3>& points, const CameraView& v
         }
     }
 }
+
+// Points live up to a minute; the trail is up to 10 km wide.
+AERO_CHECK_FIELDS(TrailRenderer, [](const TrailRenderer& t, const FieldCheck& k) {
+    k.range("time", t.time, 0.0f, 60.0f);
+    k.range("startWidth", t.startWidth, 0.0f, 1e4f);
+    k.range("endWidth", t.endWidth, 0.0f, 1e4f);
+    k.range("minVertexDistance", t.minVertexDistance, 0.0f, 1e5f);
+})
 
 }  // namespace aero

@@ -1,5 +1,6 @@
 #include "platform/store/PreferenceStore.h"
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/engine/Log.h"
 
@@ -184,6 +186,10 @@ struct PreferenceStore::Impl {
         impl->db.reset(raw);
         if (rc != SQLITE_OK) return failure(rc, raw);
         sqlite3* db = raw;
+        // A file the player may read but not write opens read-only without a word; every write
+        // would fail later. It is not damaged: it stays as it is.
+        if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
+            return Failure{Trouble::NotWritable, "it is read-only (no permission to write it)"};
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
         // Until the file has passed the checks, closing must not fold a write-ahead log into it: a
@@ -321,7 +327,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::openMemory() {
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file) {
-    constexpr std::string_view inMemory = "progress is kept in memory for this run";
+    constexpr std::string_view inMemory =
+        "progress is kept in memory for this run only and will not be kept when it ends";
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) {
@@ -330,6 +337,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file)
         return openMemory();
     }
     const bool existed = pathExists(file);
+    // A file the player may not read is not damaged either: moved aside, the player's progress would
+    // seem lost. It stays where it is, untouched.
+    if (existed && ::access(file.c_str(), R_OK) != 0 && errno == EACCES) {
+        log::warning("preferences: cannot read {}: no permission to read it; {}", file.string(), inMemory);
+        return openMemory();
+    }
 
     Impl::Failure first;
     {

@@ -7,9 +7,11 @@
 //   as it was before the batch, never half of it.
 // - Each value remembers its kind; reading a key as another kind gives the default, as does an absent
 //   key.
-// - A damaged or unreadable database is never fatal: it is moved aside (kept, never deleted), a warning
-//   names both paths, and the game goes on with a fresh, empty store. If the folder cannot be written
-//   at all, the store lives in memory for this run.
+// - A damaged database is never fatal: it is moved aside (kept, never deleted), a warning names both
+//   paths, and the game goes on with a fresh, empty store. A database the player has no permission to
+//   read or to write is not damaged: it stays where it is, untouched, and the store lives in memory
+//   for this run, as it does when the folder cannot be written at all; a warning says that progress
+//   will not be kept, and why.
 //
 // Used from the main thread only.
 

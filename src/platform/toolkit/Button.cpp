@@ -1,3 +1,4 @@
+#include "platform/engine/ContentReader.h"
 #include "platform/toolkit/Button.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/Sprite.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -117,8 +119,8 @@ void Button::emit(Event e) {
     if (e == Event::Click && self && !operation.empty()) {
         GameObject& obj = target ? *target.get() : gameObject();
         if (!UiOperations::call(obj, operation))
-            log::error("button {}: nothing on {} has the operation \"{}\"", gameObject().path(), obj.path(),
-                       operation);
+            log::error("button {}: nothing on {} has the operation {}", gameObject().path(), obj.path(),
+                       quote(operation));
     }
 }
 
@@ -182,5 +184,11 @@ void Button::onDisable() {
     if (pressed_) sendUp(false);
     showPressed(false);
 }
+
+// A pressed button shrinks or grows, never turns inside out.
+AERO_CHECK_FIELDS(Button, [](const Button& b, const FieldCheck& k) {
+    k.range("downSpriteId", b.downSpriteId, -1, 1000000);
+    k.positive("downScale", b.downScale, 100.0f);
+})
 
 }  // namespace aero

@@ -50,10 +50,17 @@ float wedgeDistance(Vec2 p, Vec2 c, float from, float to) {
     return span <= 180.0f ? std::max(d1, d2) : std::min(d1, d2);
 }
 
+// Coordinates, sizes and angles of a picture's shapes lie within ±10000 (pixels, or degrees): a
+// picture is at most 1024 pixels a side, so a shape further out covers nothing of it.
+constexpr float kReach = 10000.0f;
+
 Vec2 point(const json& v, const std::string& where) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         contentFault(where, "expected a point [x, y]");
-    return {floatValue(v[0], where), floatValue(v[1], where)};
+    const Vec2 p(floatValue(v[0], where), floatValue(v[1], where));
+    if (!(std::fabs(p.x) <= kReach && std::fabs(p.y) <= kReach))
+        contentFault(where, "expected a point [x, y], each from -10000 to 10000");
+    return p;
 }
 
 std::vector<Vec2> points(const ContentReader& r, std::size_t minCount, std::size_t exactCount) {
@@ -69,6 +76,7 @@ std::vector<Vec2> points(const ContentReader& r, std::size_t minCount, std::size
 float positive(const ContentReader& r, const char* key) {
     const float f = r.number(key);
     if (!(f > 0.0f)) r.fail(key, "expected a number above 0");
+    if (!(f <= kReach)) r.fail(key, "expected a number above 0 and at most 10000");
     return f;
 }
 
@@ -159,6 +167,8 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
             s.lo = {v[0], v[1]};
             const Vec2 wh(v[2], v[3]);
             if (!(wh.x > 0.0f && wh.y > 0.0f)) r.fail("rect", "width and height must be above 0");
+            for (float f : v)
+                if (!(std::fabs(f) <= kReach)) r.fail("rect", "expected [x, y, width, height], each within ±10000");
             s.hi = s.lo + wh;
         }
     };
@@ -190,8 +200,8 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         round();
         s.width = std::min(positive(r, "width"), s.radius);
         if (seg) {
-            s.from = r.number("from");
-            s.to = r.number("to");
+            s.from = r.number("from", -kReach, kReach);
+            s.to = r.number("to", -kReach, kReach);
             if (!(s.to > s.from)) r.fail("to", "expected an angle above \"from\"");
         }
     } else if (type == "triangle" || type == "polygon") {
@@ -222,15 +232,18 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         round();
         const float inner = optionalPositive(r, "innerRadius", s.radius * 0.45f);
         const int n = r.has("points") ? r.whole("points", 3, 64) : 5;
-        const float rot = r.number("rotation", 90.0f);
+        const float rot = r.number("rotation", -kReach, kReach, 90.0f);
         for (int i = 0; i < 2 * n; ++i)
             s.points.push_back(s.center + dir(rot + 180.0f * static_cast<float>(i) / static_cast<float>(n)) *
                                               (i % 2 ? inner : s.radius));
     } else if (type == "text") {
         common({"text", "size", "position", "align", "bold"}, false);
         s.kind = Shape::Kind::Text;
+        // Up to 256 characters, up to 1024 pixels tall: no more fits a picture.
         s.text = r.text("text");
+        if (s.text.size() > 256) r.fail("text", fmt::format("expected at most 256 characters, got {}", s.text.size()));
         s.size = positive(r, "size");
+        if (!(s.size <= 1024.0f)) r.fail("size", "expected a number above 0 and at most 1024");
         s.center = optionalPoint(r, "position", size * 0.5f);
         if (r.has("align")) {
             const std::string a = r.text("align");
@@ -246,9 +259,9 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         s.bold = r.flag("bold", s.bold);
     } else {
         r.fail("type",
-             fmt::format("unknown shape \"{}\" (expected rect, roundRect, circle, ring, ringSegment, "
+             fmt::format("unknown shape {} (expected rect, roundRect, circle, ring, ringSegment, "
                          "triangle, polygon, arrow, line, star or text)",
-                         type));
+                         quote(type)));
     }
     return s;
 }
@@ -290,10 +303,14 @@ void paint(Canvas& c, const Shape& s) {
         case Shape::Kind::Text:
             break;
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
-    const int x1 = std::min(c.width - 1, static_cast<int>(std::ceil(hi.x)) + 1);
-    const int y1 = std::min(c.height - 1, static_cast<int>(std::ceil(hi.y)) + 1);
+    // Clamped near the canvas while still floats: a corner far off has no int of its own.
+    const Vec2 most(static_cast<float>(c.width) + 2.0f, static_cast<float>(c.height) + 2.0f);
+    lo = glm::clamp(glm::floor(lo), Vec2(-2.0f), most);
+    hi = glm::clamp(glm::ceil(hi), Vec2(-2.0f), most);
+    const int x0 = std::max(0, static_cast<int>(lo.x) - 1);
+    const int y0 = std::max(0, static_cast<int>(lo.y) - 1);
+    const int x1 = std::min(c.width - 1, static_cast<int>(hi.x) + 1);
+    const int y1 = std::min(c.height - 1, static_cast<int>(hi.y) + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -100,5 +101,11 @@ void ScrollBar::touchMoved(const Touch& t) {
     if (t.phase != TouchPhase::Moved) return;
     if (auto v = valueAt(t.position)) setValue(*v);
 }
+
+AERO_CHECK_FIELDS(ScrollBar, [](const ScrollBar& s, const FieldCheck& k) {
+    k.positive("trackLength", s.trackLength, 1e5f);
+    k.positive("thickness", s.thickness, 1e5f);
+    k.range("value", s.value, 0.0f, 1.0f);
+})
 
 }  // namespace aero

@@ -1,3 +1,4 @@
+#include "platform/engine/ContentReader.h"
 #include "platform/toolkit/Sprite.h"
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/SpriteCollection.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -59,7 +61,7 @@ void Sprite::awake() {
 void Sprite::setSprite(int id) {
     if (!collection().find(id))
         throw ContentError(
-            fmt::format("sprite collection \"{}\" has no picture {}", collection().name(), id));
+            fmt::format("sprite collection {} has no picture {}", quote(collection().name()), id));
     spriteId = id;
 }
 
@@ -67,7 +69,7 @@ void Sprite::setSprite(std::string_view name) {
     const SpriteDefinition* d = collection().find(name);
     if (!d)
         throw ContentError(
-            fmt::format("sprite collection \"{}\" has no picture \"{}\"", collection().name(), name));
+            fmt::format("sprite collection {} has no picture {}", quote(collection().name()), quote(name)));
     spriteId = d->id;
 }
 
@@ -105,8 +107,8 @@ void Sprite::build(Mesh& m) const {
         m.clear();
         if (!warned_.missingPicture) {
             warned_.missingPicture = true;
-            log::warning("sprite {}: collection \"{}\" has no picture {}",
-                         hasObject() ? gameObject().path() : "?", coll.name(), spriteId);
+            log::warning("sprite {}: collection {} has no picture {}",
+                         hasObject() ? gameObject().path() : "?", quote(coll.name()), spriteId);
         }
         return;
     }
@@ -175,5 +177,16 @@ void Sprite::build(Mesh& m) const {
 const std::shared_ptr<Material>& Sprite::atlas() const {
     return collection().material();
 }
+
+// A picture of the collection (or -1, none), drawn up to 100 km across in local units.
+AERO_CHECK_FIELDS(Sprite, [](const Sprite& s, const FieldCheck& k) {
+    k.range("spriteId", s.spriteId, -1, 1000000);
+    k.range("scale", s.scale, -1e4f, 1e4f);
+    k.range("anchor", static_cast<int>(s.anchor), 0, 8);
+    k.range("type", static_cast<int>(s.type), 0, 1);
+    k.range("dimensions", s.dimensions, 0.0f, 1e5f);
+    k.range("borders", Vec2(s.borders.x, s.borders.y), -1.0f, 1e5f);
+    k.range("borders", Vec2(s.borders.z, s.borders.w), -1.0f, 1e5f);
+})
 
 }  // namespace aero

@@ -1,3 +1,4 @@
+#include "platform/engine/ContentReader.h"
 #include "platform/toolkit/SpriteAnimator.h"
 
 #include <fmt/format.h>
@@ -19,10 +20,11 @@ SpriteClip SpriteClip::parse(std::string_view text) {
     std::string wrap;
     auto bad = [&](const char* why) {
         throw ContentError(fmt::format(
-            "sprite clip \"{}\": {} (expected \"name fps once|loop|pingpong id id ...\")", text, why));
+            "sprite clip {}: {} (expected \"name fps once|loop|pingpong id id ...\")", quote(text), why));
     };
     if (!(in >> c.name)) bad("no name");
-    if (!(in >> c.fps) || !(c.fps > 0.0f)) bad("the rate must be a number above 0");
+    // Up to a thousand pictures a second: the frame count of a long run stays far within a long.
+    if (!(in >> c.fps) || !(c.fps > 0.0f && c.fps <= 1000.0f)) bad("the rate must be a number above 0 and at most 1000");
     if (!(in >> wrap)) bad("no wrap mode");
     if (wrap == "once")
         c.wrap = Wrap::Once;
@@ -102,8 +104,8 @@ void SpriteAnimator::play(std::string_view name) {
             playIndex(static_cast<int>(i));
             return;
         }
-    throw ContentError(fmt::format("{}: the sprite animator has no clip \"{}\"",
-                                   hasObject() ? gameObject().path() : std::string("?"), name));
+    throw ContentError(fmt::format("{}: the sprite animator has no clip {}",
+                                   hasObject() ? gameObject().path() : std::string("?"), quote(name)));
 }
 
 void SpriteAnimator::playIndex(int index) {

@@ -101,6 +101,7 @@ std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::st
     if (!pictures || !pictures->is_array()) r.fail("\"pictures\" must be a list of pictures");
 
     std::vector<toolkit::Canvas> canvases;
+    long long area = 0;
     for (std::size_t i = 0; i < pictures->size(); ++i) {
         const json& e = (*pictures)[i];
         std::string at = fmt::format("{}: pictures[{}]", where, i);
@@ -109,7 +110,7 @@ std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::st
         if (auto id = e.find("id"); id != e.end() && id->is_number_integer()) {
             at = fmt::format("{}: picture {}", where, id->dump());
             if (auto n = e.find("name"); n != e.end() && n->is_string())
-                at += fmt::format(" \"{}\"", n->get<std::string>());
+                at += " " + quote(n->get<std::string>());
         }
         const ContentReader p(e, at, FieldNaming::Dotted);
         p.onlyKeys({"id", "name", "size", "slice", "shapes"}, KeyHelp::ListAllowed);
@@ -118,8 +119,12 @@ std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::st
         d.name = p.text("name");
         if (d.name.empty()) p.fail("name", "a picture needs a name");
         if (c->byId_.count(d.id)) p.fail("id", fmt::format("picture {} is listed twice", d.id));
-        if (c->byName_.count(d.name)) p.fail("name", fmt::format("the name \"{}\" is used twice", d.name));
+        if (c->byName_.count(d.name)) p.fail("name", fmt::format("the name {} is used twice", quote(d.name)));
         d.size = pictureSize(p);
+        // Every picture is painted before the atlas is packed: together they must fit it.
+        area += static_cast<long long>(d.size.x) * d.size.y;
+        if (area > static_cast<long long>(kMaxAtlas) * kMaxAtlas)
+            p.fail("size", fmt::format("the pictures so far do not fit an atlas of {0} x {0} pixels", kMaxAtlas));
         if (p.has("slice")) d.border = pictureSlice(p, d.size);
         const json* shapes = p.find("shapes");
         if (!shapes || !shapes->is_array()) p.fail("shapes", "expected a list of shapes");
@@ -239,8 +244,8 @@ std::shared_ptr<SpriteCollection> SpriteCollections::get(std::string_view name) 
     if (r == l.recipes.end()) {
         std::vector<std::string> known;
         for (auto& [k, v] : l.recipes) known.push_back(k);
-        throw ContentError(fmt::format("{}: no sprite collection \"{}\" (the file has: {})",
-                                       l.path().string(), name, fmt::join(known, ", ")));
+        throw ContentError(fmt::format("{}: no sprite collection {} (the file has: {})", l.path().string(),
+                                       quote(name), clipped(fmt::format("{}", fmt::join(known, ", ")), 300)));
     }
     auto c = SpriteCollection::build(r->second, r->first, fmt::format("{}: {}", l.path().string(), r->first));
     l.built[r->first] = c;

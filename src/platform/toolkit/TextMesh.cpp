@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/Font.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -221,5 +222,16 @@ int TextMesh::lineCount() const {
 const std::shared_ptr<Material>& TextMesh::atlas() const {
     return font().material();
 }
+
+// Glyphs up to 1024 units tall; a line wraps at up to a million units.
+AERO_CHECK_FIELDS(TextMesh, [](const TextMesh& t, const FieldCheck& k) {
+    k.positive("fontSize", t.fontSize, 1024.0f);
+    k.range("anchor", static_cast<int>(t.anchor), 0, 8);
+    k.range("alignment", static_cast<int>(t.alignment), 0, 2);
+    k.range("lineSpacing", t.lineSpacing, -1e4f, 1e4f);
+    k.range("characterSpacing", t.characterSpacing, -1e4f, 1e4f);
+    k.range("maxChars", t.maxChars, 0, 1000000);
+    k.range("wrapWidth", t.wrapWidth, 0.0f, 1e6f);
+})
 
 }  // namespace aero

@@ -11,6 +11,7 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiControl.h"
+#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -140,5 +141,10 @@ std::optional<Vec2> uiScreenPosition(const GameObject& obj) {
     const Vec3 s = cam->worldToScreenPoint(world);
     return Vec2(s.x, s.y);
 }
+
+AERO_CHECK_FIELDS(UiCamera, [](const UiCamera& c, const FieldCheck& k) {
+    k.positive("referenceResolution", c.referenceResolution, 1e5f);
+    k.range("scaleMode", static_cast<int>(c.scaleMode), 0, 2);
+})
 
 }  // namespace aero
