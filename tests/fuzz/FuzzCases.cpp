@@ -82,19 +82,43 @@ void quicken(const std::string& file, json& j) {
     if (file == "world.json" && j.contains(samples)) j[samples] = 129;
 }
 
+// A short flight: full throttle, a turn and a climb, so that the flight model and the HUD work with
+// what was read.
+const char* const kFlight =
+    R"([{"throttle": 1}, {"frames": 30}, {"tilt": [0.4, -0.3, -0.9]}, {"frames": 30}, {"dump": "Aircraft"}])";
+
 // The run that reads `file`: the island world for its own file, the small development world for
 // the rest (the catalogue, the HUD, the sprites, the sounds); the key table only a window run reads.
+// A file the flight does not read (a later menu or mission file) needs a run of its own here.
 FuzzCase runFor(const std::string& file) {
     FuzzCase c;
-    if (file == "world.json") {
-        c.args = {"--headless", "--fly", "plane1", "--frames", "20"};
-    } else if (file == "keys.json") {
+    if (file == "keys.json") {
         c.args = {"--world", "devworld.json", "--frames", "5"};
         c.window = true;
-    } else {
-        c.args = {"--headless", "--fly", "plane1", "--world", "devworld.json", "--frames", "20"};
+        return c;
     }
+    c.args = {"--headless", "--frames", "90", "--fly", "plane1"};
+    if (file != "world.json") c.args.insert(c.args.end(), {"--world", "devworld.json"});
+    c.script = kFlight;
     return c;
+}
+
+// Flies an aircraft of the catalogue, on the ground or in the air.
+void pickFlight(FuzzCase& c, const fs::path& contentDir, Dice& d) {
+    if (c.window) return;
+    static const std::vector<std::string> ids = [&] {
+        std::vector<std::string> out;
+        const json cat = json::parse(readText(contentDir / "aircraft.json"), nullptr, false);
+        if (cat.is_object() && cat.contains("aircraft") && cat["aircraft"].is_array())
+            for (const json& a : cat["aircraft"])
+                if (a.is_object() && a.contains("itemID") && a["itemID"].is_string()) out.push_back(a["itemID"]);
+        if (out.empty()) out.push_back("plane1");
+        return out;
+    }();
+    const auto fly = std::find(c.args.begin(), c.args.end(), "--fly");
+    if (fly == c.args.end()) return;
+    *(fly + 1) = d.pick(ids);
+    if (d.chance(50)) c.args.insert(c.args.end(), {"--air", "0,400,-2000,0"});
 }
 
 // ---- Scripts
@@ -242,6 +266,7 @@ FuzzCase contentCase(const fs::path& contentDir, const std::string& file, std::u
     Dice d(seed ^ std::hash<std::string>{}(file));
     FuzzCase c = runFor(file);
     c.name = file + " seed " + std::to_string(seed);
+    pickFlight(c, contentDir, d);
     json j = startingFile(contentDir, file);
     Places places;
     collect(j, json::json_pointer(), places);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/ContentReader.h"
 #include "platform/engine/FieldCheck.h"
 #include "platform/engine/Serialize.h"
@@ -140,6 +141,9 @@ TEST(ContentLimits, FieldChecksRunWhenAComponentIsLoaded) {
     Camera cam;
     EXPECT_EQ(faultOf([&] { loadFields(cam, json::parse(R"({"nearClipPlane": 10, "farClipPlane": 5})"), {}); }),
               "Camera.farClipPlane: expected more than nearClipPlane (10), got 5");
+    AudioSource voice;
+    EXPECT_EQ(faultOf([&] { loadFields(voice, json::parse(R"({"volume": 1.5})"), {}); }),
+              "AudioSource.volume: expected a number from 0 to 1, got 1.5");
     SphereCollider ball;
     EXPECT_EQ(faultOf([&] { loadFields(ball, json::parse(R"({"radius": -1})"), {}); }),
               "SphereCollider.radius: expected a number above 0 and at most 1000000, got -1");
