@@ -170,7 +170,8 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
             const Vec2 wh(v[2], v[3]);
             if (!(wh.x > 0.0f && wh.y > 0.0f)) r.fail("rect", "width and height must be above 0");
             for (float f : v)
-                if (!(std::fabs(f) <= kReach)) r.fail("rect", "expected [x, y, width, height], each within ±10000");
+                if (!(std::fabs(f) <= kReach))
+                    r.fail("rect", "expected [x, y, width, height], each within ±10000");
             s.hi = s.lo + wh;
         }
     };
@@ -243,7 +244,8 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         s.kind = Shape::Kind::Text;
         // Up to 256 characters up to 256 pixels tall: four such lines of text paint in a second.
         s.text = r.text("text");
-        if (s.text.size() > 256) r.fail("text", fmt::format("expected at most 256 characters, got {}", s.text.size()));
+        if (s.text.size() > 256)
+            r.fail("text", fmt::format("expected at most 256 characters, got {}", s.text.size()));
         s.size = positive(r, "size");
         if (!(s.size <= 256.0f)) r.fail("size", "expected a number above 0 and at most 256");
         s.center = optionalPoint(r, "position", size * 0.5f);
@@ -260,10 +262,9 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         }
         s.bold = r.flag("bold", s.bold);
     } else {
-        r.fail("type",
-             fmt::format("unknown shape {} (expected rect, roundRect, circle, ring, ringSegment, "
-                         "triangle, polygon, arrow, line, star or text)",
-                         quote(type)));
+        r.fail("type", fmt::format("unknown shape {} (expected rect, roundRect, circle, ring, ringSegment, "
+                                   "triangle, polygon, arrow, line, star or text)",
+                                   quote(type)));
     }
     return s;
 }

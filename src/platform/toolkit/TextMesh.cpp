@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/toolkit/Font.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
