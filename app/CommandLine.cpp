@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <limits>
 
 #include "platform/engine/ContentReader.h"
@@ -68,8 +68,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--headless", o.headless, "Run without a window, audio device or GL (tests, scripts)");
     // Numbers are taken as text and read here: every one is checked whole, finite and in its range.
     std::string seed, dt, frames;
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator, 0 to 2^64-1 (random when absent)");
-    auto* dtOpt = cli.add_option("--dt", dt, "Frame time in seconds of a headless run, 0.0001 to 1 (default 1/60)");
+    auto* seedOpt =
+        cli.add_option("--seed", seed, "Seed of the random generator, 0 to 2^64-1 (random when absent)");
+    auto* dtOpt =
+        cli.add_option("--dt", dt, "Frame time in seconds of a headless run, 0.0001 to 1 (default 1/60)");
     auto* framesOpt = cli.add_option("--frames", frames, "Number of frames to run, then exit (at most 10^9)");
     std::string dataDir;
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress and the log (default: the XDG data folder)");
@@ -97,7 +99,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     } catch (const CLI::CallForHelp&) {
         return {std::nullopt, 0, cli.help()};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, fmt::format("aerolumo: {}\nRun with --help for the options.", clipped(e.what(), 300))};
+        return {std::nullopt, 2,
+                fmt::format("aerolumo: {}\nRun with --help for the options.", clipped(e.what(), 300))};
     }
 
     if (*seedOpt) {
@@ -121,7 +124,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     if (*sizeOpt) {
         const std::size_t x = size.find_first_of("xX");
         const auto w = wholeNumber(std::string_view(size).substr(0, x), 16384);
-        const auto h = x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(size).substr(x + 1), 16384);
+        const auto h =
+            x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(size).substr(x + 1), 16384);
         if (!w || !h || *w < 64 || *h < 64)
             return fault("--size", "WxH such as 1280x720, each from 64 to 16384", size);
         o.width = static_cast<int>(*w);
@@ -131,7 +135,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     if (*onOpt) o.on = on;
     if (*airOpt) {
         const auto a = numberList(air, 4, ',');
-        if (!a || !withinWorld(*a)) return fault("--air", "X,Y,Z,YAW such as 0,300,-500,0, each within ±1e6", air);
+        if (!a || !withinWorld(*a))
+            return fault("--air", "X,Y,Z,YAW such as 0,300,-500,0, each within ±1e6", air);
         o.air = std::array<float, 4>{(*a)[0], (*a)[1], (*a)[2], (*a)[3]};
     }
     if (*cameraOpt) {

@@ -16,7 +16,7 @@ namespace aero::app {
 using nlohmann::json;
 
 const std::vector<std::string>& scriptStepNames() {
-    static const std::vector<std::string> names = {"wait", "frames", "tilt", "throttle", "command", "down",
+    static const std::vector<std::string> names = {"wait", "frames", "tilt", "throttle", "command",   "down",
                                                    "up",   "tap",    "back", "dump",     "screenshot"};
     return names;
 }
@@ -87,7 +87,8 @@ ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
     } else if (key == "dump") {
         s.kind = ScriptStep::Kind::Dump;
         s.text = text("a component class name, or Time");
-        if (!knownDump(s.text)) throw fail(fmt::format("\"dump\": nothing named {} can be dumped", quote(s.text)));
+        if (!knownDump(s.text))
+            throw fail(fmt::format("\"dump\": nothing named {} can be dumped", quote(s.text)));
     } else if (key == "screenshot") {
         s.kind = ScriptStep::Kind::Screenshot;
         s.text = text("a file name");

@@ -21,30 +21,32 @@ namespace aero {
 // in degrees up to a half turn; armour up to a million points; seats up to a thousand.
 AERO_CHECK_FIELDS(Aircraft, [](const Aircraft& a, const FieldCheck& k) {
     k.range("bias", a.bias, 0.0f, 1.0f);
-    for (const auto& [name, v] : {std::pair{"turnSpeedAirAngleMax", a.turnSpeedAirAngleMax},
-                                  std::pair{"horizontalAngleAirPerSecond", a.horizontalAngleAirPerSecond},
-                                  std::pair{"turnSpeedGroundAngleMax", a.turnSpeedGroundAngleMax},
-                                  std::pair{"horizontalAngleGroundPerSecond", a.horizontalAngleGroundPerSecond},
-                                  std::pair{"turnRollAngleAirMax", a.turnRollAngleAirMax},
-                                  std::pair{"turnRollAngleGroundMax", a.turnRollAngleGroundMax},
-                                  std::pair{"upAngleMax", a.upAngleMax}, std::pair{"downAngleMax", a.downAngleMax},
-                                  std::pair{"landingAngle", a.landingAngle}})
+    for (const auto& [name, v] :
+         {std::pair{"turnSpeedAirAngleMax", a.turnSpeedAirAngleMax},
+          std::pair{"horizontalAngleAirPerSecond", a.horizontalAngleAirPerSecond},
+          std::pair{"turnSpeedGroundAngleMax", a.turnSpeedGroundAngleMax},
+          std::pair{"horizontalAngleGroundPerSecond", a.horizontalAngleGroundPerSecond},
+          std::pair{"turnRollAngleAirMax", a.turnRollAngleAirMax},
+          std::pair{"turnRollAngleGroundMax", a.turnRollAngleGroundMax},
+          std::pair{"upAngleMax", a.upAngleMax}, std::pair{"downAngleMax", a.downAngleMax},
+          std::pair{"landingAngle", a.landingAngle}})
         k.range(name, v, 0.0f, 180.0f);
     for (const auto& [name, v] :
          {std::pair{"verticalSpeed", a.verticalSpeed}, std::pair{"airAcceleration", a.airAcceleration},
           std::pair{"airDeceleration", a.airDeceleration}, std::pair{"boostPower", a.boostPower},
           std::pair{"minAirSpeed", a.minAirSpeed}, std::pair{"topAirSpeed", a.topAirSpeed},
-          std::pair{"groundAccelTakeOff", a.groundAccelTakeOff}, std::pair{"groundAcceleration", a.groundAcceleration},
-          std::pair{"groundDeceleration", a.groundDeceleration}, std::pair{"minGroundSpeed", a.minGroundSpeed},
-          std::pair{"topGroundSpeed", a.topGroundSpeed}})
+          std::pair{"groundAccelTakeOff", a.groundAccelTakeOff},
+          std::pair{"groundAcceleration", a.groundAcceleration},
+          std::pair{"groundDeceleration", a.groundDeceleration},
+          std::pair{"minGroundSpeed", a.minGroundSpeed}, std::pair{"topGroundSpeed", a.topGroundSpeed}})
         k.range(name, v, 0.0f, 1000.0f);
     k.ordered("minAirSpeed", a.minAirSpeed, "topAirSpeed", a.topAirSpeed);
     k.ordered("minGroundSpeed", a.minGroundSpeed, "topGroundSpeed", a.topGroundSpeed);
     k.positive("armorMax", a.armorMax, 1e6f);
     k.range("seats", a.seats, 0, 1000);
-    for (const auto& [name, v] : {std::pair{"barrelRollValue", a.barrelRollValue},
-                                  std::pair{"backFlipValue", a.backFlipValue},
-                                  std::pair{"boosterBoostTimer", a.boosterBoostTimer}})
+    for (const auto& [name, v] :
+         {std::pair{"barrelRollValue", a.barrelRollValue}, std::pair{"backFlipValue", a.backFlipValue},
+          std::pair{"boosterBoostTimer", a.boosterBoostTimer}})
         k.range(name, v, -1e4f, 1e4f);
 })
 
@@ -69,7 +71,8 @@ AERO_CHECK_FIELDS(LandingArea, [](const LandingArea& l, const FieldCheck& k) {
     k.range("missionType", l.missionType, 0, 3);
 })
 
-AERO_CHECK_FIELDS(AreaData, [](const AreaData& a, const FieldCheck& k) { k.positive("radius", a.radius, 1e5f); })
+AERO_CHECK_FIELDS(AreaData,
+                  [](const AreaData& a, const FieldCheck& k) { k.positive("radius", a.radius, 1e5f); })
 
 AERO_CHECK_FIELDS(GameControl, [](const GameControl& g, const FieldCheck& k) {
     k.range("radioDuration", g.radioDuration, 0.0f, 1e4f);
@@ -93,7 +96,8 @@ AERO_CHECK_FIELDS(CircleProgressbar, [](const CircleProgressbar& c, const FieldC
     k.range("progress", c.progress, 0.0f, 1.0f);
 })
 
-AERO_CHECK_FIELDS(AnimDelay, [](const AnimDelay& a, const FieldCheck& k) { k.range("delay", a.delay, 0.0f, 1e4f); })
+AERO_CHECK_FIELDS(AnimDelay,
+                  [](const AnimDelay& a, const FieldCheck& k) { k.range("delay", a.delay, 0.0f, 1e4f); })
 
 AERO_CHECK_FIELDS(BounceAnim, [](const BounceAnim& b, const FieldCheck& k) {
     k.range("distance", b.distance, -1e5f, 1e5f);
@@ -105,9 +109,8 @@ AERO_CHECK_FIELDS(ScalePulsate, [](const ScalePulsate& s, const FieldCheck& k) {
     k.range("speed", s.speed, -1e3f, 1e3f);
 })
 
-AERO_CHECK_FIELDS(SpriteRotate, [](const SpriteRotate& s, const FieldCheck& k) {
-    k.range("speed", s.speed, -1e5f, 1e5f);
-})
+AERO_CHECK_FIELDS(SpriteRotate,
+                  [](const SpriteRotate& s, const FieldCheck& k) { k.range("speed", s.speed, -1e5f, 1e5f); })
 
 AERO_CHECK_FIELDS(TextFade, [](const TextFade& t, const FieldCheck& k) {
     k.range("waitDuration", t.waitDuration, 0.0f, 1e4f);

@@ -1,7 +1,7 @@
 #include "content/FlightScene.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "content/FlightHandlerContent.h"
 #include "content/HudBuilder.h"
@@ -139,7 +139,8 @@ SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& 
     GameObject* sunObj = e.createObject("Sun", world);
     const Vec3 sunEuler = sky.has("sun") ? sky.vec3("sun", "expected Euler angles [x, y, z]") : Vec3(50.0f, 35.0f, 0.0f);
     for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(sunEuler[i]) <= 360.0f)) sky.fail("sun", "expected Euler angles [x, y, z], each within ±360");
+        if (!(std::fabs(sunEuler[i]) <= 360.0f))
+            sky.fail("sun", "expected Euler angles [x, y, z], each within ±360");
     sunObj->transform().setRotation(math::euler(sunEuler.x, sunEuler.y, sunEuler.z));
     auto* sun = sunObj->AddComponent<Light>();
     sun->color = sky.color("sunColor", sun->color);
@@ -256,8 +257,8 @@ void FlightScene::placeCamera(const Vec3& position, float yaw, float pitch) cons
 Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) {
     const CatalogueAircraft* entry = catalogue.find(itemID);
     if (!entry)
-        throw ContentError(fmt::format("--fly: no aircraft {} in the catalogue (there are: {})", quote(itemID),
-                                       catalogue.ids()));
+        throw ContentError(fmt::format("--fly: no aircraft {} in the catalogue (there are: {})",
+                                       quote(itemID), catalogue.ids()));
     LandingArea* area = nullptr;
     if (!start.air) {
         if (start.areaID) {

@@ -455,10 +455,11 @@ void buildTreesAndRocks(IslandBuild& b) {
     for (const IslandRecipe& is : b.recipe.islands) areaKm += islandAreaKm(is);
     auto withinBudget = [&](const char* key, float perKm, double most) {
         if (areaKm * perKm <= most) return;
-        trees.fail(key, fmt::format("{} a square km over the islands' {} square km makes {}, more than the {} "
-                                    "a world affords",
-                                    numberText(perKm), numberText(std::round(areaKm)),
-                                    numberText(std::round(areaKm * perKm)), numberText(most)));
+        trees.fail(key,
+                   fmt::format("{} a square km over the islands' {} square km makes {}, more than the {} "
+                               "a world affords",
+                               numberText(perKm), numberText(std::round(areaKm)),
+                               numberText(std::round(areaKm * perKm)), numberText(most)));
     };
     withinBudget("perSquareKm", density, 5e5);
     withinBudget("rocksPerSquareKm", rockDensity, 1e5);

@@ -95,7 +95,8 @@ void readRecipe(IslandBuild& b) {
     if (!airportList.is_array() || airportList.empty()) b.map.fail("airports", "expected a list of airports");
     // Each land runway is flattened into the terrain: every sample of the grid asks each one.
     if (airportList.size() > kMostAirports)
-        b.map.fail("airports", fmt::format("expected at most {} airports, got {}", kMostAirports, airportList.size()));
+        b.map.fail("airports",
+                   fmt::format("expected at most {} airports, got {}", kMostAirports, airportList.size()));
     TerrainRecipe bare = b.recipe;
     bare.samples = 2;
     const Terrain unflattened(bare);
@@ -151,7 +152,8 @@ void buildSea(IslandBuild& b) {
     const Color seaColor = sea.color("color", {0.16f, 0.45f, 0.62f, 1.0f});
     // Up to 10000 km wide, in up to 512 x 512 squares (a quarter of a million, some 20 MB of mesh).
     const float extent = sea.number("extent", b.recipe.size * 3.0f);
-    if (!(extent > 0.0f && extent <= 1e7f)) sea.fail("extent", "expected a number above 0 and at most 10000000");
+    if (!(extent > 0.0f && extent <= 1e7f))
+        sea.fail("extent", "expected a number above 0 and at most 10000000");
     const int cells = sea.whole("cells", 1, 512, 96);
     // Solid at its surface over the whole square: a flat heightfield (rays and contacts against
     // it are exact, where a box this wide would blur them).

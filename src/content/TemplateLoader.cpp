@@ -49,7 +49,8 @@ GameObject* build(const json& node, const std::string& where, Transform* parent,
                 throw ContentError(fmt::format("{}: expected an object with a \"type\"", cwhere));
             std::string type = c["type"].get<std::string>();
             auto comp = ComponentRegistry::get().create(type);
-            if (!comp) throw ContentError(fmt::format("{}: no component class named {}", cwhere, quote(type)));
+            if (!comp)
+                throw ContentError(fmt::format("{}: no component class named {}", cwhere, quote(type)));
             Component* raw = obj->addComponent(std::move(comp));
             pending.push_back({raw, &c, cwhere});
         }

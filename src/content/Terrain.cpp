@@ -128,7 +128,9 @@ IslandRecipe readIsland(const TerrainRecipe& r, const json& e, const std::string
     if (at.has("name")) is.name = at.text("name");
     // Once it has a name, the island is called by it.
     const ContentReader in =
-        at.has("name") ? ContentReader(e, fmt::format("{}: island {}", where, quote(is.name)), FieldNaming::Plain) : at;
+        at.has("name")
+            ? ContentReader(e, fmt::format("{}: island {}", where, quote(is.name)), FieldNaming::Plain)
+            : at;
     if (in.has("center")) is.center = in.vec2("center", "expected [x, z]");
     checkPlace(in, "center", is.center);
     // Up to a million units (the widest terrain) from the centre to the shore.
@@ -158,7 +160,8 @@ TerrainRecipe terrainRecipeFromJson(const json& j, const std::string& where) {
     // A square from 1 km to 1000 km a side: beyond that a float no longer places things to a unit.
     r.size = t.number("size", r.size);
     if (!(r.size > 0)) t.fail("size", "must be positive");
-    if (!(r.size >= 1000.0f && r.size <= kWorldReach)) t.fail("size", "expected a number from 1000 to 1000000");
+    if (!(r.size >= 1000.0f && r.size <= kWorldReach))
+        t.fail("size", "expected a number from 1000 to 1000000");
     // Up to 4097 samples a side: the heights, the ground's collider and the drawn land of 4097 x 4097
     // samples take 1.3 GB and 9 s to build; twice as many would take 5 GB.
     if (t.has("samples")) r.samples = t.whole("samples", 2, 4097);
@@ -172,7 +175,8 @@ TerrainRecipe terrainRecipeFromJson(const json& j, const std::string& where) {
         if (!islands->is_array()) t.fail("islands", "expected a list");
         // Every sample of the grid asks every island for its height.
         if (islands->size() > kMostIslands)
-            t.fail("islands", fmt::format("expected at most {} islands, got {}", kMostIslands, islands->size()));
+            t.fail("islands",
+                   fmt::format("expected at most {} islands, got {}", kMostIslands, islands->size()));
         for (std::size_t i = 0; i < islands->size(); ++i) r.islands.push_back(readIsland(r, (*islands)[i], where, i));
     }
     return r;

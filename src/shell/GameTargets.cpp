@@ -124,8 +124,10 @@ std::string GameTargets::tap(const std::string& objectName) {
         }
         known += (known.empty() ? "" : ", ") + g.name;
     }
-    if (known.empty()) return fmt::format("no UI object named {}: nothing on screen takes touches", quote(objectName));
-    return fmt::format("no UI object named {} on screen (there are: {})", quote(objectName), clipped(known, 300));
+    if (known.empty())
+        return fmt::format("no UI object named {}: nothing on screen takes touches", quote(objectName));
+    return fmt::format("no UI object named {} on screen (there are: {})", quote(objectName),
+                       clipped(known, 300));
 }
 
 bool GameTargets::providesDump(const std::string& what) const {

@@ -24,7 +24,9 @@ struct Hostile {
     const char* message;  // what standard error says
 };
 
-void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.name;
+}
 
 std::string testName(const ::testing::TestParamInfo<Hostile>& info) {
     std::string n = info.param.name;
@@ -63,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Numbers no double holds: the file, the line and the column.
         Hostile{"number beyond a double", "aircraft.json", "/aircraft/0/shape/bodyLength", "1e400",
                 "the number 1e400 is too large (a number lies within ±1.8e308)"},
-        Hostile{"400 digits", "hud.json", "/HUD/position/0", k400Digits.c_str(),
-                k400Message.c_str()},
-        Hostile{"negative beyond a double", "world.json", "/sky/fogEnd", "-1e400", "the number -1e400 is too large"},
+        Hostile{"400 digits", "hud.json", "/HUD/position/0", k400Digits.c_str(), k400Message.c_str()},
+        Hostile{"negative beyond a double", "world.json", "/sky/fogEnd", "-1e400",
+                "the number -1e400 is too large"},
         // Numbers a double holds but a float does not.
         Hostile{"bodyLength beyond a float", "aircraft.json", "/aircraft/0/shape/bodyLength", "1e300",
                 "plane1: shape: \"bodyLength\": 1e+300 is beyond the range of a float"},
@@ -97,12 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Values that mean nothing.
         Hostile{"sea extent zero", "world.json", "/map/sea/extent", "0",
                 "map: sea: extent: expected a number above 0 and at most 10000000"},
-        Hostile{"sea extent negative", "world.json", "/map/sea/extent", "-5", "map: sea: extent: expected a number above 0"},
-        Hostile{"sea cells zero", "world.json", "/map/sea/cells", "0", "map: sea: cells: expected a whole number from 1"},
-        Hostile{"sea cells negative", "world.json", "/map/sea/cells", "-1", "map: sea: cells: expected a whole number from 1"},
-        Hostile{"near clip zero", "world.json", "/sky/nearClip", "0", "sky: nearClip: expected a number from 0.01 to 1000000"},
-        Hostile{"far clip negative", "world.json", "/sky/farClip", "-1", "sky: farClip: expected a number from 0.01"},
-        Hostile{"far clip before near", "world.json", "/sky/farClip", "0.5", "sky: farClip: must lie beyond nearClip"},
+        Hostile{"sea extent negative", "world.json", "/map/sea/extent", "-5",
+                "map: sea: extent: expected a number above 0"},
+        Hostile{"sea cells zero", "world.json", "/map/sea/cells", "0",
+                "map: sea: cells: expected a whole number from 1"},
+        Hostile{"sea cells negative", "world.json", "/map/sea/cells", "-1",
+                "map: sea: cells: expected a whole number from 1"},
+        Hostile{"near clip zero", "world.json", "/sky/nearClip", "0",
+                "sky: nearClip: expected a number from 0.01 to 1000000"},
+        Hostile{"far clip negative", "world.json", "/sky/farClip", "-1",
+                "sky: farClip: expected a number from 0.01"},
+        Hostile{"far clip before near", "world.json", "/sky/farClip", "0.5",
+                "sky: farClip: must lie beyond nearClip"},
         Hostile{"negative level-of-detail distance", "world.json", "/map/lod/distances/0", "-1300",
                 "map: lod: distances: expected growing distances above 0"},
         Hostile{"negative scenery distance", "world.json", "/map/lod/sceneryDistance", "-1",
@@ -112,15 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"negative rock density", "world.json", "/map/trees/rocksPerSquareKm", "-4",
                 "map: trees: rocksPerSquareKm: expected a number from 0 to 10000"},
         Hostile{"collider size zero", "devworld.json", "/map/children/4/components/0/size/0", "0",
-                "map/Map/Tower: component 1: BoxCollider.size: expected numbers above 0 and at most 1000000, got [0, 150, 30]"},
+                "map/Map/Tower: component 1: BoxCollider.size: expected numbers above 0 and at most 1000000, "
+                "got [0, 150, 30]"},
         Hostile{"collider size negative", "devworld.json", "/map/children/4/components/0/size/1", "-1",
                 "BoxCollider.size: expected numbers above 0 and at most 1000000, got [30, -1, 30]"},
-        Hostile{"negative downScale", "hud.json", "/HUD/children/3/components/1/downScale", "-0.9",
-                "FireButton: component 2 (Button): Button.downScale: expected a number above 0 and at most 100"},
+        Hostile{
+            "negative downScale", "hud.json", "/HUD/children/3/components/1/downScale", "-0.9",
+            "FireButton: component 2 (Button): Button.downScale: expected a number above 0 and at most 100"},
         Hostile{"volume above one", "audio.json", "/AudioManager/musicVolume", "1.5",
                 "audio.json: AudioManager.musicVolume: expected a number from 0 to 1, got 1.5"},
-        Hostile{"ceiling stall below zero", "world.json", "/GameHandler/maxHeight", "-3000",
-                "GameHandler: GameHandler.maxHeight: expected a number above 0 and at most 100000, got -3000"},
+        Hostile{
+            "ceiling stall below zero", "world.json", "/GameHandler/maxHeight", "-3000",
+            "GameHandler: GameHandler.maxHeight: expected a number above 0 and at most 100000, got -3000"},
         Hostile{"flying area turned inside out", "world.json", "/GameHandler/pointB/0", "-30000",
                 "GameHandler.pointB.x: expected more than pointA.x (-29000), got -30000"}),
     testName);
@@ -133,7 +144,9 @@ struct HostileRun {
     const char* message;
 };
 
-void PrintTo(const HostileRun& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const HostileRun& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class HostileRuns : public ::testing::TestWithParam<HostileRun> {};
 
@@ -143,7 +156,8 @@ TEST_P(HostileRuns, StopWithExitTwoNamingTheFault) {
     c.name = h.name;
     c.args = {"--headless", "--world", "devworld.json"};
     c.args.insert(c.args.end(), h.args.begin(), h.args.end());
-    if (std::find(c.args.begin(), c.args.end(), "--frames") == c.args.end()) c.args.insert(c.args.end(), {"--frames", "10"});
+    if (std::find(c.args.begin(), c.args.end(), "--frames") == c.args.end())
+        c.args.insert(c.args.end(), {"--frames", "10"});
     if (h.script) c.script = h.script;
     expectRejected(c, h.message);
 }
@@ -151,31 +165,59 @@ TEST_P(HostileRuns, StopWithExitTwoNamingTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Hostile, HostileRuns,
     ::testing::Values(
-        HostileRun{"script number beyond a double", {}, R"([{"frames": 1}, {"wait": 1e400}])",
+        HostileRun{"script number beyond a double",
+                   {},
+                   R"([{"frames": 1}, {"wait": 1e400}])",
                    "script.json: line 1, column 26: the number 1e400 is too large"},
-        HostileRun{"script 400 digits", {}, k400Script.c_str(), "script.json: line 1, column 13: the number 1000"},
-        HostileRun{"script tilt beyond a float", {}, R"([{"tilt": [1e300, 0, 0]}])",
+        HostileRun{
+            "script 400 digits", {}, k400Script.c_str(), "script.json: line 1, column 13: the number 1000"},
+        HostileRun{"script tilt beyond a float",
+                   {},
+                   R"([{"tilt": [1e300, 0, 0]}])",
                    "step 1: \"tilt\" must be a list of three numbers [x, y, z] in g, each within ±16"},
-        HostileRun{"script frames past a long", {}, R"([{"frames": 18446744073709551615}])",
+        HostileRun{"script frames past a long",
+                   {},
+                   R"([{"frames": 18446744073709551615}])",
                    "step 1: \"frames\" must be a whole number of frames, 0 or more"},
-        HostileRun{"dt nan", {"--dt", "nan"}, nullptr, "--dt: expected a frame time in seconds from 0.0001 to 1, got \"nan\""},
-        HostileRun{"dt NaN", {"--dt", "NaN"}, nullptr, "--dt: expected a frame time in seconds from 0.0001 to 1"},
+        HostileRun{"dt nan",
+                   {"--dt", "nan"},
+                   nullptr,
+                   "--dt: expected a frame time in seconds from 0.0001 to 1, got \"nan\""},
+        HostileRun{
+            "dt NaN", {"--dt", "NaN"}, nullptr, "--dt: expected a frame time in seconds from 0.0001 to 1"},
         HostileRun{"dt minus nan", {"--dt", "-nan"}, nullptr, "--dt: expected a frame time"},
         HostileRun{"dt infinite", {"--dt", "inf"}, nullptr, "--dt: expected a frame time"},
         HostileRun{"dt beyond a float", {"--dt", "1e400"}, nullptr, "--dt: expected a frame time"},
-        HostileRun{"seed negative", {"--seed", "-1"}, nullptr,
+        HostileRun{"seed negative",
+                   {"--seed", "-1"},
+                   nullptr,
                    "--seed: expected a whole number from 0 to 18446744073709551615, got \"-1\""},
-        HostileRun{"seed two to the 64", {"--seed", "18446744073709551616"}, nullptr, "--seed: expected a whole number"},
-        HostileRun{"seed many digits", {"--seed", "123456789012345678901234567890"}, nullptr,
+        HostileRun{"seed two to the 64",
+                   {"--seed", "18446744073709551616"},
+                   nullptr,
+                   "--seed: expected a whole number"},
+        HostileRun{"seed many digits",
+                   {"--seed", "123456789012345678901234567890"},
+                   nullptr,
                    "--seed: expected a whole number"},
         HostileRun{"seed with a fraction", {"--seed", "1.5"}, nullptr, "--seed: expected a whole number"},
-        HostileRun{"frames past a long", {"--frames", "9223372036854775808"}, nullptr,
+        HostileRun{"frames past a long",
+                   {"--frames", "9223372036854775808"},
+                   nullptr,
                    "--frames: expected a whole number of frames from 0 to 1000000000"},
-        HostileRun{"frames past the longest run", {"--frames", "1000000001"}, nullptr, "--frames: expected a whole number"},
+        HostileRun{"frames past the longest run",
+                   {"--frames", "1000000001"},
+                   nullptr,
+                   "--frames: expected a whole number"},
         HostileRun{"frames negative", {"--frames", "-5"}, nullptr, "--frames: expected a whole number"},
-        HostileRun{"air beyond a float", {"--fly", "plane1", "--air", "1e39,0,0,0"}, nullptr,
+        HostileRun{"air beyond a float",
+                   {"--fly", "plane1", "--air", "1e39,0,0,0"},
+                   nullptr,
                    "--air: expected X,Y,Z,YAW such as 0,300,-500,0, each within ±1e6"},
-        HostileRun{"size past an int", {"--size", "99999999999x720"}, nullptr, "--size: expected WxH such as 1280x720"}),
+        HostileRun{"size past an int",
+                   {"--size", "99999999999x720"},
+                   nullptr,
+                   "--size: expected WxH such as 1280x720"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -205,7 +247,8 @@ TEST(HostileRuns, LongNamesAreQuotedShort) {
     tap.name = "5 MB tap name";
     tap.args = {"--headless", "--world", "devworld.json", "--fly", "plane1"};
     tap.script = "[{\"frames\": 1}, {\"tap\": \"" + name + "\"}]";
-    cases.push_back({tap, "step 2: no UI object named \"" + std::string(80, 'x') + "...\" (5242880 characters)"});
+    cases.push_back(
+        {tap, "step 2: no UI object named \"" + std::string(80, 'x') + "...\" (5242880 characters)"});
     // One argument of a command line holds at most 128 kB.
     const std::string arg(100 * 1024, 'x');
     FuzzCase fly;
@@ -227,7 +270,8 @@ TEST(HostileRuns, LongNamesAreQuotedShort) {
         const Outcome o = runCase(k.c, aero::contentDir(), dir.path(), limits);
         EXPECT_EQ(o.fault(limits), "") << k.c.name << "\n" << o.stderrHead.substr(0, 400);
         EXPECT_EQ(o.exitCode, 2) << k.c.name;
-        EXPECT_NE(o.stderrHead.find(k.message), std::string::npos) << k.c.name << "\n" << o.stderrHead.substr(0, 400);
+        EXPECT_NE(o.stderrHead.find(k.message), std::string::npos) << k.c.name << "\n"
+                                                                   << o.stderrHead.substr(0, 400);
     }
 }
 

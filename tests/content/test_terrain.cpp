@@ -105,7 +105,8 @@ TEST(Terrain, RecipeFaultsAreNamed) {
     const Case cases[] = {
         {R"({"size": -5})", "world.json: size: must be positive"},
         {R"({"samples": 1})", "world.json: samples: expected a whole number from 2 to 4097"},
-        {R"({"islands": [{"name": "Bay", "radius": "big"}]})", "world.json: island \"Bay\": radius: expected a number"},
+        {R"({"islands": [{"name": "Bay", "radius": "big"}]})",
+         "world.json: island \"Bay\": radius: expected a number"},
         {R"({"islands": [{"name": "Bay", "shape": "donut"}]})", "island \"Bay\": shape: expected hills"},
         {R"({"islands": [{"center": [1]}]})", "world.json: islands[0]: center: expected [x, z]"},
     };

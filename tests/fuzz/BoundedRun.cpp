@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 // The content folder of the case: a copy of the real one with the case's files over it.
 fs::path makeContent(const FuzzCase& c, const fs::path& contentDir, const fs::path& dir) {
@@ -67,7 +69,8 @@ std::size_t residentBytes(pid_t pid) {
 }
 
 // Starts the game; between fork and exec only async-signal-safe calls.
-pid_t start(std::vector<char*>& argv, std::vector<char*>& envp, const fs::path& errFile, const Limits& limits) {
+pid_t start(std::vector<char*>& argv, std::vector<char*>& envp, const fs::path& errFile,
+            const Limits& limits) {
     const std::string err = errFile.string();
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -98,7 +101,8 @@ std::string readHead(const fs::path& file, std::size_t& size, bool& sanitizerRep
     ss << in.rdbuf();
     const std::string all = ss.str();
     size = all.size();
-    sanitizerReport = all.find("Sanitizer") != std::string::npos || all.find("runtime error:") != std::string::npos;
+    sanitizerReport =
+        all.find("Sanitizer") != std::string::npos || all.find("runtime error:") != std::string::npos;
     if (sanitizerReport) {
         // The report itself, whatever came before it.
         std::size_t at = all.find("runtime error:");
@@ -113,8 +117,7 @@ std::string readHead(const fs::path& file, std::size_t& size, bool& sanitizerRep
 
 std::string Outcome::fault(const Limits& limits) const {
     if (timedOut) return "did not end within " + std::to_string(static_cast<int>(limits.seconds)) + " s";
-    if (overMemory)
-        return "used more than " + std::to_string(limits.residentBytes >> 20) + " MB of memory";
+    if (overMemory) return "used more than " + std::to_string(limits.residentBytes >> 20) + " MB of memory";
     if (signal) return std::string("was killed by signal ") + strsignal(signal);
     if (sanitizerReport) return "the sanitizer reported a fault";
     if (exitCode != 0 && exitCode != 2) return "exited with code " + std::to_string(exitCode);

@@ -23,7 +23,9 @@ public:
     explicit Dice(std::uint64_t seed) : gen_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
     std::size_t below(std::size_t n) { return n ? static_cast<std::size_t>(gen_() % n) : 0; }
     bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
-    double between(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(gen_() >> 11) * 0x1p-53; }
+    double between(double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(gen_() >> 11) * 0x1p-53;
+    }
     template <class T>
     const T& pick(const std::vector<T>& v) {
         return v[below(v.size())];
@@ -42,13 +44,16 @@ std::string readText(const fs::path& file) {
 
 // Marks a place in a JSON tree where raw text goes once the tree is written out: a hostile value
 // such as 1e400 has no JSON value of its own.
-std::string placeholder(std::size_t i) { return "@@hostile-" + std::to_string(i) + "@@"; }
+std::string placeholder(std::size_t i) {
+    return "@@hostile-" + std::to_string(i) + "@@";
+}
 
 std::string withRawValues(const json& j, const std::vector<std::string>& raw, int indent) {
     std::string text = j.dump(indent);
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const std::string mark = "\"" + placeholder(i) + "\"";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + raw[i].size()))
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + raw[i].size()))
             text.replace(at, mark.size(), raw[i]);
     }
     return text;
@@ -82,19 +87,44 @@ void quicken(const std::string& file, json& j) {
     if (file == "world.json" && j.contains(samples)) j[samples] = 129;
 }
 
+// A short flight: full throttle, a turn and a climb, so that the flight model and the HUD work with
+// what was read.
+const char* const kFlight =
+    R"([{"throttle": 1}, {"frames": 30}, {"tilt": [0.4, -0.3, -0.9]}, {"frames": 30}, {"dump": "Aircraft"}])";
+
 // The run that reads `file`: the island world for its own file, the small development world for
 // the rest (the catalogue, the HUD, the sprites, the sounds); the key table only a window run reads.
+// A file the flight does not read (a later menu or mission file) needs a run of its own here.
 FuzzCase runFor(const std::string& file) {
     FuzzCase c;
-    if (file == "world.json") {
-        c.args = {"--headless", "--fly", "plane1", "--frames", "20"};
-    } else if (file == "keys.json") {
+    if (file == "keys.json") {
         c.args = {"--world", "devworld.json", "--frames", "5"};
         c.window = true;
-    } else {
-        c.args = {"--headless", "--fly", "plane1", "--world", "devworld.json", "--frames", "20"};
+        return c;
     }
+    c.args = {"--headless", "--frames", "90", "--fly", "plane1"};
+    if (file != "world.json") c.args.insert(c.args.end(), {"--world", "devworld.json"});
+    c.script = kFlight;
     return c;
+}
+
+// Flies an aircraft of the catalogue, on the ground or in the air.
+void pickFlight(FuzzCase& c, const fs::path& contentDir, Dice& d) {
+    if (c.window) return;
+    static const std::vector<std::string> ids = [&] {
+        std::vector<std::string> out;
+        const json cat = json::parse(readText(contentDir / "aircraft.json"), nullptr, false);
+        if (cat.is_object() && cat.contains("aircraft") && cat["aircraft"].is_array())
+            for (const json& a : cat["aircraft"])
+                if (a.is_object() && a.contains("itemID") && a["itemID"].is_string())
+                    out.push_back(a["itemID"]);
+        if (out.empty()) out.push_back("plane1");
+        return out;
+    }();
+    const auto fly = std::find(c.args.begin(), c.args.end(), "--fly");
+    if (fly == c.args.end()) return;
+    *(fly + 1) = d.pick(ids);
+    if (d.chance(50)) c.args.insert(c.args.end(), {"--air", "0,400,-2000,0"});
 }
 
 // ---- Scripts
@@ -102,8 +132,8 @@ FuzzCase runFor(const std::string& file) {
 // Names a script step may use: the HUD's command ids and object names, and what can be dumped.
 struct ScriptWords {
     std::vector<std::string> commands, objects;
-    std::vector<std::string> dumps = {"Time", "Aircraft", "Rigidbody", "GameControl", "Camera",
-                                      "SpeedControl", "Button", "LandingArea", "GameData", "screens"};
+    std::vector<std::string> dumps = {"Time",         "Aircraft", "Rigidbody",   "GameControl", "Camera",
+                                      "SpeedControl", "Button",   "LandingArea", "GameData",    "screens"};
 };
 
 void gatherWords(const json& j, ScriptWords& w) {
@@ -111,7 +141,8 @@ void gatherWords(const json& j, ScriptWords& w) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.value().is_string() && (it.key() == "ID" || it.key() == "commandId"))
                 w.commands.push_back(it.value().get<std::string>());
-            if (it.value().is_string() && it.key() == "name") w.objects.push_back(it.value().get<std::string>());
+            if (it.value().is_string() && it.key() == "name")
+                w.objects.push_back(it.value().get<std::string>());
             gatherWords(it.value(), w);
         }
     } else if (j.is_array()) {
@@ -135,8 +166,9 @@ std::string number(double v) {
     return s.str();
 }
 
-
-std::string quoted(const std::string& s) { return json(s).dump(); }
+std::string quoted(const std::string& s) {
+    return json(s).dump();
+}
 
 // A plausible value of one step, as JSON text.
 std::string plausibleValue(const std::string& kind, const ScriptWords& w, Dice& d) {
@@ -190,12 +222,37 @@ std::string scriptText(const ScriptWords& w, Dice& d, std::vector<std::string>& 
 
 const std::vector<std::string>& hostileValues() {
     static const std::vector<std::string> values = [] {
-        std::vector<std::string> v = {
-            "1e400", "-1e400", "1" + std::string(400, '0'), "-1", "0", "1e300", "-1e30", "1e30", "3.5e38",
-            "-3.5e38", "1e-45", "0.5", "\"NaN\"", "\"-nan\"", "\"inf\"", "9223372036854775807",
-            "-9223372036854775808", "18446744073709551615", "2147483647", "2147483648", "-2147483649",
-            "4294967296", "1000000", "\"\"", "\"" + std::string(100 * 1024, 'x') + "\"", "true", "null",
-            "[]", "{}", "[1e300, -1e30, 0]", "\"#zzzzzz\""};
+        std::vector<std::string> v = {"1e400",
+                                      "-1e400",
+                                      "1" + std::string(400, '0'),
+                                      "-1",
+                                      "0",
+                                      "1e300",
+                                      "-1e30",
+                                      "1e30",
+                                      "3.5e38",
+                                      "-3.5e38",
+                                      "1e-45",
+                                      "0.5",
+                                      "\"NaN\"",
+                                      "\"-nan\"",
+                                      "\"inf\"",
+                                      "9223372036854775807",
+                                      "-9223372036854775808",
+                                      "18446744073709551615",
+                                      "2147483647",
+                                      "2147483648",
+                                      "-2147483649",
+                                      "4294967296",
+                                      "1000000",
+                                      "\"\"",
+                                      "\"" + std::string(100 * 1024, 'x') + "\"",
+                                      "true",
+                                      "null",
+                                      "[]",
+                                      "{}",
+                                      "[1e300, -1e30, 0]",
+                                      "\"#zzzzzz\""};
         return v;
     }();
     return values;
@@ -204,7 +261,8 @@ const std::vector<std::string>& hostileValues() {
 std::vector<std::string> contentFileNames(const fs::path& contentDir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(contentDir))
-        if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().filename().string());
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -242,6 +300,7 @@ FuzzCase contentCase(const fs::path& contentDir, const std::string& file, std::u
     Dice d(seed ^ std::hash<std::string>{}(file));
     FuzzCase c = runFor(file);
     c.name = file + " seed " + std::to_string(seed);
+    pickFlight(c, contentDir, d);
     json j = startingFile(contentDir, file);
     Places places;
     collect(j, json::json_pointer(), places);
@@ -280,8 +339,8 @@ FuzzCase scriptCase(const fs::path& contentDir, std::uint64_t seed) {
     FuzzCase c;
     c.name = "script seed " + std::to_string(seed);
     c.script = scriptText(words, d, c.changes);
-    c.args = {"--headless", "--world", "devworld.json", "--dt", "0.02", "--frames", "300",
-              "--seed", std::to_string(seed)};
+    c.args = {"--headless", "--world", "devworld.json",     "--dt", "0.02", "--frames",
+              "300",        "--seed",  std::to_string(seed)};
     // Most scripts fly; some meet a game with nothing on screen.
     if (!d.chance(20)) c.args.insert(c.args.end(), {"--fly", "plane1"});
     return c;

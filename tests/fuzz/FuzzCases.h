@@ -35,8 +35,8 @@ FuzzCase contentCase(const std::filesystem::path& contentDir, const std::string&
 
 // The run that reads `file` with the value at `pointer` (a JSON pointer such as "/sea/cells")
 // replaced by `raw`, JSON text such as "1e400"; for the tests of single hostile values.
-FuzzCase valueCase(const std::filesystem::path& contentDir, const std::string& file, const std::string& pointer,
-                   const std::string& raw);
+FuzzCase valueCase(const std::filesystem::path& contentDir, const std::string& file,
+                   const std::string& pointer, const std::string& raw);
 
 // A random script of hostile and plausible steps, and the run that plays it.
 FuzzCase scriptCase(const std::filesystem::path& contentDir, std::uint64_t seed);

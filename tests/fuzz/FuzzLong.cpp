@@ -8,12 +8,12 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <fstream>
-#include <optional>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -48,7 +48,8 @@ FuzzCase caseFor(const std::vector<std::string>& files, std::uint64_t n) {
 }
 
 // Keeps the case's folder, with what was changed and what the game wrote.
-void keep(const FuzzCase& c, const Outcome& o, const Limits& limits, const fs::path& from, const fs::path& keepDir) {
+void keep(const FuzzCase& c, const Outcome& o, const Limits& limits, const fs::path& from,
+          const fs::path& keepDir) {
     std::string folder = c.name;
     for (char& ch : folder)
         if (ch == ' ' || ch == '/') ch = '-';
@@ -68,7 +69,8 @@ void keep(const FuzzCase& c, const Outcome& o, const Limits& limits, const fs::p
 int replay(const std::string& name, const fs::path& keepDir) {
     const std::optional<FuzzCase> c = caseNamed(name);
     if (!c) {
-        std::cerr << "aerolumo_fuzz: --replay: expected \"FILE seed N\" or \"script seed N\", got \"" << name << "\"\n";
+        std::cerr << "aerolumo_fuzz: --replay: expected \"FILE seed N\" or \"script seed N\", got \"" << name
+                  << "\"\n";
         return 2;
     }
     const ScratchDir dir(c->name);
@@ -91,10 +93,13 @@ int main(int argc, char** argv) {
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::string keepDir = "fuzz-findings", replayName;
     cli.add_option("--minutes", minutes, "How long to run (default 10)")->check(CLI::Range(0.01, 100000.0));
-    cli.add_option("--from", from, "The first seed (default 1000000; the fuzz test of ./test.sh uses the seeds below 100)");
-    cli.add_option("--jobs", jobs, "Cases run side by side (default: one per core)")->check(CLI::Range(1u, 1024u));
+    cli.add_option("--from", from,
+                   "The first seed (default 1000000; the fuzz test of ./test.sh uses the seeds below 100)");
+    cli.add_option("--jobs", jobs, "Cases run side by side (default: one per core)")
+        ->check(CLI::Range(1u, 1024u));
     cli.add_option("--keep", keepDir, "Folder for the cases that failed (default fuzz-findings)");
-    cli.add_option("--replay", replayName, "Run one case by its name, e.g. \"world.json seed 1234\", and keep it");
+    cli.add_option("--replay", replayName,
+                   "Run one case by its name, e.g. \"world.json seed 1234\", and keep it");
     CLI11_PARSE(cli, argc, argv);
     if (!replayName.empty()) return replay(replayName, keepDir);
 
@@ -129,11 +134,13 @@ int main(int argc, char** argv) {
 
     std::size_t total = 0;
     for (const auto& [k, n] : tried) total += n;
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0;
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0;
     std::cout << "tried " << total << " cases in " << took << " minutes (seeds " << from << " to " << next - 1
               << "):";
     for (const auto& [k, n] : tried) std::cout << ' ' << k << ' ' << n << ',';
-    std::cout << "\n" << ranThrough << " ran to their end, the others stopped with exit code 2 or a fault\n"
+    std::cout << "\n"
+              << ranThrough << " ran to their end, the others stopped with exit code 2 or a fault\n"
               << findings.size() << " faults" << (findings.empty() ? "" : ", kept in " + keepDir) << '\n';
     for (const auto& f : findings) std::cout << "  " << f.name << ": " << f.fault << '\n';
     return findings.empty() ? 0 : 1;

@@ -31,7 +31,9 @@ struct Permission {
     const char* reason;
 };
 
-void PrintTo(const Permission& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Permission& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class StorePermissions : public ::testing::TestWithParam<Permission> {};
 
@@ -42,8 +44,7 @@ TEST_P(StorePermissions, KeepTheFileAndSayProgressIsNotKept) {
     ASSERT_TRUE(fs::exists(db));
     const std::string before = bytes(db);
     // The folders and the log stay open to the player; only the database is closed to them.
-    for (const fs::path& p : {dir.path(), data, data / "aerolumo.log"})
-        fs::permissions(p, fs::perms::all);
+    for (const fs::path& p : {dir.path(), data, data / "aerolumo.log"}) fs::permissions(p, fs::perms::all);
     fs::permissions(db, GetParam().mode);
     const std::string asPlayer = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
 
@@ -62,7 +63,8 @@ TEST_P(StorePermissions, KeepTheFileAndSayProgressIsNotKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Store, StorePermissions,
-    ::testing::Values(Permission{"readOnly", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+    ::testing::Values(Permission{"readOnly",
+                                 fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                                  "is read-only (no permission to write it)"},
                       Permission{"unreadable", fs::perms::none, "no permission to read it"}),
     [](const auto& info) { return std::string(info.param.name); });

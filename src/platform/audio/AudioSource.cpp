@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

@@ -63,14 +63,17 @@ json parseJson(std::string_view text, std::string_view file) {
     PlaceKeepingParser parser(j, false);
     json::sax_parse(text, &parser);
     if (!parser.failed) return j;
-    if (!parser.overflow) throw ContentError(fmt::format("{}: not valid JSON: {}", file, cut(parser.what, 300)));
-    const std::size_t start = std::min(text.size(), parser.position - std::min(parser.position, parser.token.size()));
+    if (!parser.overflow)
+        throw ContentError(fmt::format("{}: not valid JSON: {}", file, cut(parser.what, 300)));
+    const std::size_t start =
+        std::min(text.size(), parser.position - std::min(parser.position, parser.token.size()));
     const std::string_view before = text.substr(0, start);
     const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column = start - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    throw ContentError(fmt::format("{}: line {}, column {}: the number {} is too large (a number lies within ±1.8e308)",
-                                   file, line, column, cut(parser.token, 40)));
+    throw ContentError(
+        fmt::format("{}: line {}, column {}: the number {} is too large (a number lies within ±1.8e308)",
+                    file, line, column, cut(parser.token, 40)));
 }
 
 void contentFault(std::string_view place, std::string_view what) {
@@ -84,7 +87,9 @@ std::string quote(std::string_view s) {
     return fmt::format("\"{}...\" ({} characters)", head(s, kQuoteMost), s.size());
 }
 
-std::string clipped(std::string_view s, std::size_t most) { return cut(s, most); }
+std::string clipped(std::string_view s, std::size_t most) {
+    return cut(s, most);
+}
 
 std::string numberText(double v) {
     if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15) return fmt::format("{:.0f}", v);
@@ -210,7 +215,8 @@ void ContentReader::onlyKeys(const std::vector<std::string>& allowed, KeyHelp he
     for (auto it = j_.begin(); it != j_.end(); ++it) {
         if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
         if (help == KeyHelp::ListAllowed)
-            fail(fmt::format("unknown key {} (expected one of: {})", quote(it.key()), fmt::join(allowed, ", ")));
+            fail(fmt::format("unknown key {} (expected one of: {})", quote(it.key()),
+                             fmt::join(allowed, ", ")));
         fail(fmt::format("unknown key {}", quote(it.key())));
     }
 }

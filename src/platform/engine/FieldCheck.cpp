@@ -69,18 +69,21 @@ void FieldCheck::range(std::string_view field, const Vec4& v, float lo, float hi
 }
 
 void FieldCheck::range(std::string_view field, int v, int lo, int hi) const {
-    if (v < lo || v > hi) fail(field, fmt::format("expected a whole number from {} to {}, got {}", lo, hi, v));
+    if (v < lo || v > hi)
+        fail(field, fmt::format("expected a whole number from {} to {}, got {}", lo, hi, v));
 }
 
 void FieldCheck::positive(std::string_view field, float v, float most) const {
     if (!(v > 0.0f && v <= most))
-        fail(field, fmt::format("expected a number above 0 and at most {}, got {}", numberText(most), numberText(v)));
+        fail(field, fmt::format("expected a number above 0 and at most {}, got {}", numberText(most),
+                                numberText(v)));
 }
 
 template <class V>
 void FieldCheck::eachPositive(std::string_view field, const V& v, float most) const {
     if (!allPositive(v, most))
-        fail(field, fmt::format("expected numbers above 0 and at most {}, got {}", numberText(most), listText(v)));
+        fail(field,
+             fmt::format("expected numbers above 0 and at most {}, got {}", numberText(most), listText(v)));
 }
 
 void FieldCheck::positive(std::string_view field, const Vec2& v, float most) const {
@@ -93,7 +96,8 @@ void FieldCheck::positive(std::string_view field, const Vec3& v, float most) con
 
 void FieldCheck::ordered(std::string_view low, float lowValue, std::string_view high, float highValue) const {
     if (!(lowValue < highValue))
-        fail(high, fmt::format("expected more than {} ({}), got {}", low, numberText(lowValue), numberText(highValue)));
+        fail(high, fmt::format("expected more than {} ({}), got {}", low, numberText(lowValue),
+                               numberText(highValue)));
 }
 
 bool FieldChecks::add(const char* type, std::function<void(const Component&, const FieldCheck&)> check) {

@@ -50,9 +50,8 @@ class FieldChecks {
 public:
     template <class T>
     static bool add(void (*check)(const T&, const FieldCheck&)) {
-        return add(T::kTypeName, [check](const Component& c, const FieldCheck& k) {
-            check(static_cast<const T&>(c), k);
-        });
+        return add(T::kTypeName,
+                   [check](const Component& c, const FieldCheck& k) { check(static_cast<const T&>(c), k); });
     }
     // Runs the check registered for the component's own class, if there is one.
     static void run(const Component& c);
@@ -61,9 +60,9 @@ private:
     static bool add(const char* type, std::function<void(const Component&, const FieldCheck&)> check);
 };
 
-#define AERO_CHECK_FIELDS(Type, ...)                                                          \
-    namespace {                                                                               \
-    const bool fieldsChecked_##Type = ::aero::FieldChecks::add<Type>(__VA_ARGS__);            \
+#define AERO_CHECK_FIELDS(Type, ...)                                               \
+    namespace {                                                                    \
+    const bool fieldsChecked_##Type = ::aero::FieldChecks::add<Type>(__VA_ARGS__); \
     }
 
 }  // namespace aero

@@ -1,5 +1,5 @@
-#include "platform/engine/ContentReader.h"
 #include "platform/input/SdlInput.h"
+#include "platform/engine/ContentReader.h"
 
 #include <SDL.h>
 #include <fmt/format.h>

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/engine/FieldCheck.h"
-#include <fmt/format.h>
 
 namespace aero {
 
@@ -96,7 +96,9 @@ void HeightfieldCollider::fields(FieldVisitor& v) {
 
 // Shapes from a hair's width to a million units across, placed within a million units of their
 // object; a heightfield of up to 4097 samples a side (64 MB of heights), one height for each.
-void checkCenter(const Collider& c, const FieldCheck& k) { k.range("center", c.center, -1e6f, 1e6f); }
+void checkCenter(const Collider& c, const FieldCheck& k) {
+    k.range("center", c.center, -1e6f, 1e6f);
+}
 
 AERO_CHECK_FIELDS(BoxCollider, [](const BoxCollider& c, const FieldCheck& k) {
     checkCenter(c, k);
@@ -126,9 +128,10 @@ AERO_CHECK_FIELDS(HeightfieldCollider, [](const HeightfieldCollider& c, const Fi
     k.range("samplesZ", c.samplesZ, 2, 4097);
     k.positive("cellSize", c.cellSize, 1e5f);
     if (c.heights.size() != static_cast<std::size_t>(c.samplesX) * static_cast<std::size_t>(c.samplesZ))
-        k.fail("heights", fmt::format("expected samplesX x samplesZ = {} heights, got {}",
-                                      static_cast<std::size_t>(c.samplesX) * static_cast<std::size_t>(c.samplesZ),
-                                      c.heights.size()));
+        k.fail("heights",
+               fmt::format("expected samplesX x samplesZ = {} heights, got {}",
+                           static_cast<std::size_t>(c.samplesX) * static_cast<std::size_t>(c.samplesZ),
+                           c.heights.size()));
     for (float h : c.heights) k.range("heights", h, -1e6f, 1e6f);
 })
 

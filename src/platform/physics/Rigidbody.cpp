@@ -1,9 +1,9 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

@@ -3,13 +3,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/EnableOrder.h"
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

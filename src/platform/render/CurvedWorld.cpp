@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

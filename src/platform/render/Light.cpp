@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -62,6 +62,7 @@ Light* Light::main() {
     return lights().empty() ? nullptr : lights().front();
 }
 
-AERO_CHECK_FIELDS(Light, [](const Light& l, const FieldCheck& k) { k.range("intensity", l.intensity, 0.0f, 8.0f); })
+AERO_CHECK_FIELDS(Light,
+                  [](const Light& l, const FieldCheck& k) { k.range("intensity", l.intensity, 0.0f, 8.0f); })
 
 }  // namespace aero

@@ -1,9 +1,9 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/render/TrailRenderer.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

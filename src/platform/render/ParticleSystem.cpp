@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
@@ -230,7 +230,8 @@ const Mesh* ParticleSystem::geometry(const CameraView& view, glm::mat4& model) {
 // Up to 100000 particles alive (each one a quad of the system's mesh), emitted at most 100000 a second.
 AERO_CHECK_FIELDS(ParticleSystem, [](const ParticleSystem& p, const FieldCheck& k) {
     k.positive("duration", p.duration, 1e4f);
-    for (const auto& [name, r] : {std::pair{"startLifetime", p.startLifetime}, std::pair{"startSize", p.startSize}})
+    for (const auto& [name, r] :
+         {std::pair{"startLifetime", p.startLifetime}, std::pair{"startSize", p.startSize}})
         k.range(name, Vec2(r.min, r.max), 0.0f, 1e4f);
     k.range("startSpeed", Vec2(p.startSpeed.min, p.startSpeed.max), -1e5f, 1e5f);
     k.range("startRotation", Vec2(p.startRotation.min, p.startRotation.max), -1e4f, 1e4f);

@@ -1,11 +1,11 @@
 #include "platform/render/TrailRenderer.h"
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

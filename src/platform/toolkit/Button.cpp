@@ -1,14 +1,14 @@
-#include "platform/engine/ContentReader.h"
 #include "platform/toolkit/Button.h"
+#include "platform/engine/ContentReader.h"
 
 #include <algorithm>
 #include <map>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/Sprite.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

@@ -68,6 +68,8 @@ std::vector<Vec2> points(const ContentReader& r, std::size_t minCount, std::size
     if (!v.is_array()) r.fail("points", "expected a list of points");
     if (exactCount && v.size() != exactCount) r.fail("points", fmt::format("expected {} points", exactCount));
     if (v.size() < minCount) r.fail("points", fmt::format("expected at least {} points", minCount));
+    // Every pixel the shape covers is measured against every edge: 256 corners at most.
+    if (v.size() > 256) r.fail("points", fmt::format("expected at most 256 points, got {}", v.size()));
     std::vector<Vec2> out;
     for (std::size_t i = 0; i < v.size(); ++i) out.push_back(point(v[i], fmt::format("{}[{}]", r.field("points"), i)));
     return out;
@@ -168,7 +170,8 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
             const Vec2 wh(v[2], v[3]);
             if (!(wh.x > 0.0f && wh.y > 0.0f)) r.fail("rect", "width and height must be above 0");
             for (float f : v)
-                if (!(std::fabs(f) <= kReach)) r.fail("rect", "expected [x, y, width, height], each within ±10000");
+                if (!(std::fabs(f) <= kReach))
+                    r.fail("rect", "expected [x, y, width, height], each within ±10000");
             s.hi = s.lo + wh;
         }
     };
@@ -239,11 +242,12 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
     } else if (type == "text") {
         common({"text", "size", "position", "align", "bold"}, false);
         s.kind = Shape::Kind::Text;
-        // Up to 256 characters, up to 1024 pixels tall: no more fits a picture.
+        // Up to 256 characters up to 256 pixels tall: four such lines of text paint in a second.
         s.text = r.text("text");
-        if (s.text.size() > 256) r.fail("text", fmt::format("expected at most 256 characters, got {}", s.text.size()));
+        if (s.text.size() > 256)
+            r.fail("text", fmt::format("expected at most 256 characters, got {}", s.text.size()));
         s.size = positive(r, "size");
-        if (!(s.size <= 1024.0f)) r.fail("size", "expected a number above 0 and at most 1024");
+        if (!(s.size <= 256.0f)) r.fail("size", "expected a number above 0 and at most 256");
         s.center = optionalPoint(r, "position", size * 0.5f);
         if (r.has("align")) {
             const std::string a = r.text("align");
@@ -258,10 +262,9 @@ Shape parseShape(const json& j, Vec2 size, const std::string& where) {
         }
         s.bold = r.flag("bold", s.bold);
     } else {
-        r.fail("type",
-             fmt::format("unknown shape {} (expected rect, roundRect, circle, ring, ringSegment, "
-                         "triangle, polygon, arrow, line, star or text)",
-                         quote(type)));
+        r.fail("type", fmt::format("unknown shape {} (expected rect, roundRect, circle, ring, ringSegment, "
+                                   "triangle, polygon, arrow, line, star or text)",
+                                   quote(type)));
     }
     return s;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

@@ -1,14 +1,14 @@
-#include "platform/engine/ContentReader.h"
 #include "platform/toolkit/Sprite.h"
+#include "platform/engine/ContentReader.h"
 
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/SpriteCollection.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

@@ -1,5 +1,5 @@
-#include "platform/engine/ContentReader.h"
 #include "platform/toolkit/SpriteAnimator.h"
+#include "platform/engine/ContentReader.h"
 
 #include <fmt/format.h>
 #include <cmath>
@@ -24,7 +24,8 @@ SpriteClip SpriteClip::parse(std::string_view text) {
     };
     if (!(in >> c.name)) bad("no name");
     // Up to a thousand pictures a second: the frame count of a long run stays far within a long.
-    if (!(in >> c.fps) || !(c.fps > 0.0f && c.fps <= 1000.0f)) bad("the rate must be a number above 0 and at most 1000");
+    if (!(in >> c.fps) || !(c.fps > 0.0f && c.fps <= 1000.0f))
+        bad("the rate must be a number above 0 and at most 1000");
     if (!(in >> wrap)) bad("no wrap mode");
     if (wrap == "once")
         c.wrap = Wrap::Once;

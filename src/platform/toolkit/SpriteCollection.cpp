@@ -124,7 +124,8 @@ std::shared_ptr<SpriteCollection> SpriteCollection::build(const json& j, std::st
         // Every picture is painted before the atlas is packed: together they must fit it.
         area += static_cast<long long>(d.size.x) * d.size.y;
         if (area > static_cast<long long>(kMaxAtlas) * kMaxAtlas)
-            p.fail("size", fmt::format("the pictures so far do not fit an atlas of {0} x {0} pixels", kMaxAtlas));
+            p.fail("size",
+                   fmt::format("the pictures so far do not fit an atlas of {0} x {0} pixels", kMaxAtlas));
         if (p.has("slice")) d.border = pictureSlice(p, d.size);
         const json* shapes = p.find("shapes");
         if (!shapes || !shapes->is_array()) p.fail("shapes", "expected a list of shapes");

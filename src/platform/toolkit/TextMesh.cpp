@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/Font.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/EnableOrder.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
@@ -11,7 +12,6 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiControl.h"
-#include "platform/engine/FieldCheck.h"
 
 namespace aero {
 
