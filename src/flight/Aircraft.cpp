@@ -203,12 +203,16 @@ void Aircraft::update() {
     // 3. Engine sound.
     if (engineAudio && rBody) engineAudio->pitch = glm::length(rBody->velocity()) * 0.6f / topAirSpeed + 0.7f;
 
-    // 4. Height of the wheels above the ground.
+    // 4. Height of the wheels above the ground. The ray starts at the aircraft's own height
+    // straight above the gear, and passes through the aircraft's own colliders: from the wheels
+    // themselves it would start on the very face they rest on and miss it (and with the gear
+    // hidden, below the runway).
     if (landingGear) {
-        const Vec3 from = landingGear->position();
+        const Vec3 gear = landingGear->position();
+        const Vec3 from(gear.x, std::max(gear.y, transform().position().y), gear.z);
         RaycastHit hit;
-        if (Physics::raycast(from, -kUp, Physics::kInfinity, groundHeightRaycast, &hit))
-            groundHeight = from.y - hit.point.y;
+        if (Physics::raycast(from, -kUp, Physics::kInfinity, groundHeightRaycast, &hit, false, rBody.get()))
+            groundHeight = gear.y - hit.point.y;
     }
 
     // 5. Turn dead zone; a reversal cuts the running turn to a tenth.

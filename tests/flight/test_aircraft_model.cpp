@@ -4,6 +4,7 @@
 
 #include "FlightFixture.h"
 #include "flight/PilotInput.h"
+#include "platform/physics/Collider.h"
 
 namespace aero::test {
 namespace {
@@ -209,6 +210,25 @@ TEST_F(AircraftOnRunway, AircraftGroundTurnNeedsHalfTheTopSpeed) {
     frames(1);
     const float step = a->speed * kDt * a->horizontalAngleGroundPerSecond / a->topGroundSpeed;
     EXPECT_NEAR(a->horizontalSpeed, step, 1e-6f);
+}
+
+// The ground ray starts above the wheels, so a runway whose top face the wheels rest on is the
+// ground (not the terrain 0.3 below it), also with the gear hidden and the aircraft on its belly;
+// the aircraft's own colliders are never the ground.
+TEST_F(AircraftOnRunway, AircraftGroundHeightIsTheRunwayUnderTheWheels) {
+    GameObject* terrain = Engine::get().createObject("TerrainBelow");
+    auto* slab = terrain->AddComponent<BoxCollider>();
+    slab->center = {0.0f, -0.3f - 10.0f, 0.0f};
+    slab->size = {200.0f, 20.0f, 3000.0f};
+    a->groundHeightRaycast |= 1 << a->gameObject().layer;  // even a mask that holds the aircraft's layer
+    frames(5);
+    EXPECT_NEAR(a->groundHeight, 0.0f, 0.05f);
+
+    a->ToggleWheel();  // the gear hidden: the body settles onto the runway
+    seconds(2.0f);
+    const float belly = a->landingGear->position().y - a->transform().position().y;  // gear below the origin
+    EXPECT_LT(a->groundHeight, 0.0f);
+    EXPECT_GT(a->groundHeight, belly);
 }
 
 // A boost lasts while boosterBoostTimer runs: the velocity is multiplied by boostPower;
