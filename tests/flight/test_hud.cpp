@@ -6,6 +6,7 @@
 #include "flight/FlightFixture.h"
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
+#include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
@@ -235,7 +236,8 @@ TEST_F(FlightHud, TheLayoutIsWiredToTheHud) {
     // Every button of the HUD reports a command.
     std::vector<std::string> ids;
     for (ButtonSignal* s : Engine::get().findObjectsOfType<ButtonSignal>(true)) ids.push_back(s->ID);
-    for (const char* id : {"fire weapon 1", "booster", "LandingGear", "lookBack", "timeBoost", "pauseButton", "action"})
+    for (const char* id :
+         {"fire weapon 1", "booster", "toggleLandingGear", "lookBack", "timeBoost", "pauseButton", "action"})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 
@@ -305,6 +307,30 @@ TEST_F(FlightHud, TimeBoostSwitchesTheSpeedButton) {
     scene.main->onButtonPress("timeBoost");
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_EQ(scene.hud->speedUpButton->spriteId, GameControl::kSpeedNormalPicture);
+}
+
+// After an air start the HUD's gear button lowers the wheels that touch the ground and shows them
+// down: the glide onto the runway is a touchdown on the wheels, not a scrape on the fuselage.
+TEST_F(FlightHud, TheGearButtonGivesWorkingWheels) {
+    inAir(0.0f, 3.0f + 1.6f, -500.0f);
+    ASSERT_FALSE(a->wheelIsDown);
+    frames(1);
+    ASSERT_EQ(scene.hud->landingButton->GetComponent<Sprite>()->spriteId, GameControl::kGearUpPicture);
+    auto* button = scene.hud->landingButton->GetComponent<Button>();
+    ASSERT_TRUE(button);
+    button->sendDown();
+    button->sendUp(true);
+    frames(1);
+    EXPECT_TRUE(a->wheelIsDown);
+    EXPECT_TRUE(a->landingGear->gameObject().activeSelf());
+    EXPECT_EQ(scene.hud->landingButton->GetComponent<Sprite>()->spriteId, GameControl::kGearDownPicture);
+
+    throttle(0.0f);
+    a->verticalAngle = 3.0f;
+    ASSERT_GE(until([&] { return a->onGround; }, 10.0f), 0.0f);
+    seconds(2.0f);
+    EXPECT_TRUE(a->onGround);
+    EXPECT_EQ(a->armor, a->armorMax);
 }
 
 TEST_F(FlightHud, HeldCommandsActOnTheAircraft) {
