@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "flight/FlightFixture.h"
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
@@ -288,6 +290,23 @@ TEST_F(FlightHud, NeedleAndAltimeterFollowTheAircraft) {
     EXPECT_LE(sc.arrowEuler.z, -315.0f * t + 2.0f * t + 0.5f);
     EXPECT_GE(sc.arrowEuler.z, -315.0f * t - 0.5f);
     EXPECT_FLOAT_EQ(sc.speedFill->localScale.x, 1.0f);
+}
+
+// The altimeter shows the height of this frame, measured by the aircraft's ground ray this frame,
+// also while the height changes from frame to frame.
+TEST_F(FlightHud, TheAltimeterShowsTheCurrentHeight) {
+    inAir(0.0f, 300.0f, 0.0f);
+    throttle(1.0f);
+    a->speed = a->topAirSpeed;
+    a->verticalAngle = -a->upAngleMax;  // climbing at about 30 a second: a new reading every frame or two
+    SpeedControl& sc = *scene.hud->speedControl;
+    std::set<std::string> shown;
+    for (int i = 0; i < 20; ++i) {
+        frames(1);
+        EXPECT_EQ(sc.altiText->text, SpeedControl::altimeterText(a->groundHeight)) << "frame " << i;
+        shown.insert(sc.altiText->text);
+    }
+    EXPECT_GT(shown.size(), 8u);
 }
 
 TEST_F(FlightHud, TheSliderIsTheThrottle) {
