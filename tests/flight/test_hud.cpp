@@ -191,6 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RadioCase{"other", "Land at the airport", "", 0}),
     ByName{});
 
+// Radio text is upper-cased letter by letter, accented letters too.
+TEST_F(HudFixture, RadioUpperCasesAccentedLetters) {
+    hud->init();
+    hud->updateRadioText("Landen in Zürich, café à Łódź", 1.0f);
+    EXPECT_EQ(hud->radioText->text, "LANDEN IN ZÜRICH, CAFÉ À ŁÓDŹ");
+}
+
 TEST_F(HudFixture, RadioShowsUpperCaseOnRealTimeAndIgnoresEmptyTexts) {
     hud->init();
     hud->updateRadioText("Welcome aboard", 1.0f);

@@ -25,6 +25,7 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/SpriteAnimator.h"
 #include "platform/toolkit/SpriteCollection.h"
+#include "platform/toolkit/TextCase.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
 #include "support/EngineFixture.h"
@@ -108,6 +109,26 @@ private:
 
 // ---------------------------------------------------------------------------
 // Colour codes
+
+// Upper case by letter: Latin-1 and Latin Extended-A take their capitals; other characters and
+// broken bytes stay as they are.
+TEST(ToolkitTextCase, UpperCasesUtf8LetterByLetter) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"mayday, over", "MAYDAY, OVER"},
+        {"zürich àéîõü ÿ", "ZÜRICH ÀÉÎÕÜ Ÿ"},
+        {"Łódź čeština ğ ő", "ŁÓDŹ ČEŠTINA Ğ Ő"},
+        {"ı ſ", "I S"},
+        {"ß ĸ × ÷ µ", "ß ĸ × ÷ µ"},      // no single capital, or not letters
+        {"东京 ж", "东京 ж"},            // beyond Latin Extended-A
+        {"a\xff b\xc3", "A\xff B\xc3"},  // broken bytes are kept
+        {"ABC ÀŁ", "ABC ÀŁ"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(toUpperUtf8(c.text), c.upper) << c.text;
+}
 
 struct CodeCase {
     std::string name;
