@@ -922,7 +922,8 @@ protected:
         sprite = o->AddComponent<Sprite>();
         auto* a = o->AddComponent<SpriteAnimator>();
         for (auto& c : clips) a->clips.push_back(SpriteClip::parse(c));
-        a->onClipCompleted = [this](SpriteAnimator&, const SpriteClip& c) { completed.push_back(c.name); };
+        a->addClipCompletedListener(
+            [this](SpriteAnimator&, const SpriteClip& c) { completed.push_back(c.name); });
         return a;
     }
     // The picture shown after each of `n` frames.

@@ -206,6 +206,23 @@ TEST_F(Animations, AnimDelayShowsTheSpriteOnlyWhileItsClipPlays) {
     EXPECT_FALSE(sprite->enabled());
 }
 
+// AnimDelay hides the sprite when the clip completes without taking the notification away from
+// whoever else listens to the animator.
+TEST_F(Animations, AnimDelayKeepsTheAnimatorsOtherListeners) {
+    GameObject* g = make("Sparkle");
+    auto* sprite = g->AddComponent<Sprite>();
+    auto* anim = g->AddComponent<SpriteAnimator>();
+    anim->clips.push_back(SpriteClip::parse("shine 4 once 0 1"));
+    int heard = 0;
+    anim->addClipCompletedListener([&heard](SpriteAnimator&, const SpriteClip&) { ++heard; });
+    g->AddComponent<AnimDelay>()->delay = 1.0f;
+    for (int i = 0; i < 5; ++i) stepFrame(0.25f);  // the delay runs out
+    EXPECT_TRUE(sprite->enabled());
+    for (int i = 0; i < 3; ++i) stepFrame(0.25f);  // the clip has ended
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(sprite->enabled());
+}
+
 TEST_F(Animations, BouncePulsateBlinkRotate) {
     GameObject* g = make("Badge");
     g->transform().setPosition({10, 0, 0});

@@ -64,6 +64,10 @@ SpriteAnimator::SpriteAnimator(const SpriteAnimator& o)
       playAutomatically(o.playAutomatically),
       ignoreTimeScale(o.ignoreTimeScale) {}
 
+void SpriteAnimator::addClipCompletedListener(ClipCompleted listener) {
+    if (listener) completedListeners_.push_back(std::move(listener));
+}
+
 void SpriteAnimator::fields(FieldVisitor& v) {
     // Clips travel as one line each (see SpriteClip::parse).
     std::vector<std::string> lines;
@@ -152,11 +156,10 @@ void SpriteAnimator::update() {
                 frame_ = static_cast<int>(n - 1);
                 show();
                 playing_ = false;
-                if (onClipCompleted) {
-                    auto fn = onClipCompleted;  // the callback may replace itself or play again
-                    const SpriteClip copy = *c;
-                    fn(*this, copy);
-                }
+                // A listener may add listeners or play again: each is told about this clip.
+                const std::vector<ClipCompleted> listeners = completedListeners_;
+                const SpriteClip copy = *c;
+                for (const ClipCompleted& l : listeners) l(*this, copy);
                 return;
             }
             frame_ = static_cast<int>(step);
