@@ -14,6 +14,7 @@
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
 #include "shell/GameData.h"
+#include "shell/GameTargets.h"
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"
 #include "ui/ButtonSignal.h"
@@ -357,6 +358,21 @@ TEST_F(FlightHud, TheGearButtonGivesWorkingWheels) {
     seconds(2.0f);
     EXPECT_TRUE(a->onGround);
     EXPECT_EQ(a->armor, a->armorMax);
+}
+
+// A script's command reaches the game from the first frame on, also through a HUD button whose
+// signal has not started yet.
+TEST_F(FlightHud, ACommandBeforeTheFirstFrameIsHeard) {
+    a = scene.fly("plane1",
+                  content::FlightStart{std::nullopt, std::array<float, 4>{0.0f, 300.0f, 0.0f, 0.0f}});
+    GameTargets targets;
+    ASSERT_EQ(targets.button(ButtonAction::Tap, "toggleLandingGear"), "");
+    ASSERT_EQ(targets.button(ButtonAction::Down, "booster"), "");
+    EXPECT_TRUE(a->wheelIsDown);
+    EXPECT_TRUE(a->boosterOn);
+    frames(1);
+    EXPECT_TRUE(a->wheelIsDown);
+    EXPECT_TRUE(a->landingGear->gameObject().activeSelf());
 }
 
 TEST_F(FlightHud, HeldCommandsActOnTheAircraft) {
