@@ -345,8 +345,9 @@ void Aircraft::fixedUpdate() {
     // 3. The autopilot or a stopped aircraft.
     if (rBody->isKinematic) return;
 
-    // 4.
-    const float h = Time::fixedDeltaTime * Time::timeScale;
+    // 4. One physics step of game time. The engine already runs more steps when the game runs
+    // faster, so the step is not scaled again: at double speed the flight plays twice as fast.
+    const float h = Time::fixedDeltaTime;
 
     // 5. Lift-off once the wheels have been clear of the ground for the grace time.
     if (groundTimer > 0.0f) {

@@ -231,6 +231,21 @@ TEST_F(AircraftOnRunway, AircraftGroundHeightIsTheRunwayUnderTheWheels) {
     EXPECT_GT(a->groundHeight, belly);
 }
 
+// At double game speed the flight is the same, twice as fast: each physics step covers one fixed
+// step of game time, so the ground acceleration and the take-off timer follow game seconds.
+TEST_F(AircraftOnRunway, AircraftDoubleSpeedPlaysTheSameFlight) {
+    throttle(1.0f);
+    a->speed = 26.0f;  // fast enough for the take-off timer
+    a->groundTakeOff = 0.0f;
+    Time::timeScale = 2.0f;
+    const double t0 = Time::time;
+    frames(10);  // 0.4 game seconds
+    const float gameSeconds = static_cast<float>(Time::time - t0);
+    ASSERT_NEAR(gameSeconds, 0.4f, 1e-4f);
+    EXPECT_NEAR(a->speed - 26.0f, a->groundAcceleration * gameSeconds, 1e-3f);
+    EXPECT_NEAR(a->groundTakeOff, gameSeconds, 1e-3f);
+}
+
 // A boost lasts while boosterBoostTimer runs: the velocity is multiplied by boostPower;
 // BoostStart alone lasts until the next frame.
 TEST_F(AircraftInAir, AircraftBoost) {
