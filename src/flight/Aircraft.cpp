@@ -24,6 +24,7 @@
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Shared.h"
+#include "shell/TargetFrameRate.h"
 
 namespace aero {
 
@@ -186,14 +187,14 @@ void Aircraft::update() {
     // 1. Skid sound gap.
     skidDelay -= dt;
 
-    // 2. Pilot input.
+    // 2. Pilot input. Its smoothing share and the fade-in factor are taken per target frame.
     const float P = PilotInput::pitchTarget();
     const float T = PilotInput::turnTilt();
-    inputY += (P - inputY) * math::clamp01(2.0f * std::fabs(P - inputY));
+    inputY += (P - inputY) * targetFrame::share(math::clamp01(2.0f * std::fabs(P - inputY)), dt);
     float U = 0.0f;
     if (enableControl) {
         const float c = controlAlter;
-        inputY *= c;
+        inputY *= targetFrame::factor(c, dt);
         U = T * c;
         controlAlter = math::moveToward(controlAlter, 1.0f, dt);
     } else {
@@ -215,9 +216,9 @@ void Aircraft::update() {
             groundHeight = gear.y - hit.point.y;
     }
 
-    // 5. Turn dead zone; a reversal cuts the running turn to a tenth.
-    if (U > DeadZone && horizontalSpeed < 0.0f) horizontalSpeed *= 0.1f;
-    if (U < -DeadZone && horizontalSpeed > 0.0f) horizontalSpeed *= 0.1f;
+    // 5. Turn dead zone; a reversal cuts the running turn to a tenth each target frame.
+    if (U > DeadZone && horizontalSpeed < 0.0f) horizontalSpeed *= targetFrame::factor(0.1f, dt);
+    if (U < -DeadZone && horizontalSpeed > 0.0f) horizontalSpeed *= targetFrame::factor(0.1f, dt);
     if (std::fabs(U) <= DeadZone) U = 0.0f;
 
     // 6. Boost.
@@ -277,23 +278,25 @@ void Aircraft::update() {
     if (y >= maxHeight - 50.0f) shake(0.3f, 0.1f);
     if (y >= maxHeight) stallTimer = kStallDuration;
 
-    // 11. Levelling.
+    // 11. Levelling, by a tenth each target frame.
     if (recoverTime <= 0.0f) {
-        rotationEuler.x = math::angleBlend(rotationEuler.x, 0.0f, 0.1f);
-        rotationEuler.z = math::angleBlend(rotationEuler.z, 0.0f, 0.1f);
+        const float level = targetFrame::share(0.1f, dt);
+        rotationEuler.x = math::angleBlend(rotationEuler.x, 0.0f, level);
+        rotationEuler.z = math::angleBlend(rotationEuler.z, 0.0f, level);
     } else {
         recoverTime -= dt;
     }
 
-    // 12. Heading, per frame; a steep dive turns more slowly.
-    rotationEuler.y += horizontalSpeed * math::clamp(std::fabs(verticalAngle - 90.0f) / 90.0f, 0.01f, 1.0f);
+    // 12. Heading: the turn rate once each target frame; a steep dive turns more slowly.
+    rotationEuler.y += horizontalSpeed * math::clamp(std::fabs(verticalAngle - 90.0f) / 90.0f, 0.01f, 1.0f) *
+                       targetFrame::count(dt);
 
     // 13. Bank.
     if (onGround) {
         if (speed >= topGroundSpeed)
             rollAngle = horizontalSpeed * turnRollAngleGroundMax / turnSpeedGroundAngleMax;
         else
-            rollAngle *= 0.9f;
+            rollAngle *= targetFrame::factor(0.9f, dt);
         if (verticalAngle >= 0.0f) {
             rollAngle = 0.0f;
             verticalAngle = 0.0f;
