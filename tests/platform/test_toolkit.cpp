@@ -14,6 +14,7 @@
 
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -21,6 +22,7 @@
 #include "platform/render/Texture.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Font.h"
+#include "platform/toolkit/MaskedSprite.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/SpriteAnimator.h"
@@ -910,6 +912,64 @@ TEST_F(ToolkitScrollBar, SetValueClampsAndMovesTheHandle) {
     stepFrame();
     EXPECT_NEAR(b->handle->position().x, 50.0f, 1e-3f);
     EXPECT_EQ(changes, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Masked sprite
+
+// A masked sprite shows its quads less the mask's wedge, with the picture's coordinates carried
+// to the cut edges; turning the mask moves the wedge.
+TEST_F(ToolkitFixture, MaskedSpriteHidesTheMasksWedge) {
+    GameObject* o = uiObject("Arc", Vec3(10.0f, 20.0f, 0.0f));
+    auto* s = o->AddComponent<MaskedSprite>();
+    s->setSprite(0);
+    s->type = Sprite::Type::Sliced;
+    s->dimensions = {100.0f, 100.0f};  // a square centred on the mask
+    GameObject* m = uiObject("Mask", Vec3(10.0f, 20.0f, 0.0f));
+    auto area = [&] {
+        const Mesh& mesh = s->shownMesh();
+        float sum = 0.0f;
+        for (std::size_t i = 0; i + 2 < mesh.triangles().size(); i += 3) {
+            const Vec3& a = mesh.vertices()[mesh.triangles()[i]];
+            const Vec3& b = mesh.vertices()[mesh.triangles()[i + 1]];
+            const Vec3& c = mesh.vertices()[mesh.triangles()[i + 2]];
+            sum += 0.5f * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        }
+        return sum;
+    };
+    EXPECT_NEAR(area(), 10000.0f, 1e-2f);  // no mask: all of it
+    s->mask = &m->transform();
+    EXPECT_NEAR(area(), 7500.0f, 1e-2f);  // a quarter hidden
+    m->transform().localRotation = math::euler(0.0f, 0.0f, 30.0f);
+    EXPECT_NEAR(area(), 7500.0f, 1e-2f);
+    // The hidden quarter turned with the mask: the upper right corner shows, the upper left not.
+    auto shows = [&](const Vec2& local) {
+        const Mesh& mesh = s->shownMesh();
+        for (std::size_t i = 0; i + 2 < mesh.triangles().size(); i += 3) {
+            const Vec2 a(mesh.vertices()[mesh.triangles()[i]]), b(mesh.vertices()[mesh.triangles()[i + 1]]),
+                c(mesh.vertices()[mesh.triangles()[i + 2]]);
+            auto side = [&](const Vec2& p, const Vec2& q) {
+                return (q.x - p.x) * (local.y - p.y) - (q.y - p.y) * (local.x - p.x);
+            };
+            const float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+            if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(shows({40.0f, 10.0f}));   // 14 degrees: before the wedge
+    EXPECT_FALSE(shows({20.0f, 40.0f}));  // 63 degrees: under it
+    EXPECT_TRUE(shows({-40.0f, 10.0f}));  // 166 degrees: past it
+    s->maskAngle = 180.0f;
+    EXPECT_NEAR(area(), 5000.0f, 1e-2f);
+    // The picture's coordinates run on across the cut.
+    const Mesh& whole = s->mesh();
+    const Mesh& shown = s->shownMesh();
+    const Vec2 lo = whole.uv()[0], hi = whole.uv()[whole.vertexCount() - 1];
+    for (std::size_t i = 0; i < shown.vertexCount(); ++i) {
+        const Vec3& v = shown.vertices()[i];
+        const Vec2 expected = lo + (hi - lo) * (Vec2(v.x, v.y) + 50.0f) / 100.0f;
+        EXPECT_NEAR(glm::length(shown.uv()[i] - expected), 0.0f, 1e-4f) << i;
+    }
 }
 
 // ---------------------------------------------------------------------------
