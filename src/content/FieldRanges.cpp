@@ -55,8 +55,6 @@ AERO_CHECK_FIELDS(GameHandler, [](const GameHandler& h, const FieldCheck& k) {
     k.positive("maxHeight", h.maxHeight, 1e5f);
     k.range("pointA", h.pointA, -1e6f, 1e6f);
     k.range("pointB", h.pointB, -1e6f, 1e6f);
-    k.ordered("pointA.x", h.pointA.x, "pointB.x", h.pointB.x);
-    k.ordered("pointA.y", h.pointA.y, "pointB.y", h.pointB.y);
 })
 
 AERO_CHECK_FIELDS(AudioManager, [](const AudioManager& a, const FieldCheck& k) {

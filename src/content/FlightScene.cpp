@@ -148,9 +148,10 @@ SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& 
     RenderSettings::ambientLight = sky.color("ambient", RenderSettings::ambientLight);
 
     auto* curve = world->gameObject().AddComponent<CurvedWorld>();
-    // A gentle bend: the authored world bends by a few millionths per squared unit. Fog within
-    // 10000 km (none while fogEnd is not beyond fogStart).
-    curve->bendSize = {0.0f, sky.number("bend", -1e-3f, 1e-3f, 0.0f), 0.0f};
+    // The bend along x and z, in the curved world's units (kBendUnit per squared unit each); the
+    // authored world's is a few hundredths. Fog within 10000 km (none while fogEnd is not beyond fogStart).
+    const float bend = sky.number("bend", -10.0f, 10.0f, 0.0f);
+    curve->bendSize = {bend, 0.0f, bend};
     curve->fogStart = sky.number("fogStart", 0.0f, 1e7f, 4000.0f);
     curve->fogEnd = sky.number("fogEnd", 0.0f, 1e7f, 25000.0f);
     curve->fogColor = color;

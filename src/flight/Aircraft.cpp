@@ -24,6 +24,7 @@
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Shared.h"
+#include "shell/TargetFrameRate.h"
 
 namespace aero {
 
@@ -186,14 +187,14 @@ void Aircraft::update() {
     // 1. Skid sound gap.
     skidDelay -= dt;
 
-    // 2. Pilot input.
+    // 2. Pilot input. Its smoothing share and the fade-in factor are taken per target frame.
     const float P = PilotInput::pitchTarget();
     const float T = PilotInput::turnTilt();
-    inputY += (P - inputY) * math::clamp01(2.0f * std::fabs(P - inputY));
+    inputY += (P - inputY) * targetFrame::share(math::clamp01(2.0f * std::fabs(P - inputY)), dt);
     float U = 0.0f;
     if (enableControl) {
         const float c = controlAlter;
-        inputY *= c;
+        inputY *= targetFrame::factor(c, dt);
         U = T * c;
         controlAlter = math::moveToward(controlAlter, 1.0f, dt);
     } else {
@@ -203,17 +204,21 @@ void Aircraft::update() {
     // 3. Engine sound.
     if (engineAudio && rBody) engineAudio->pitch = glm::length(rBody->velocity()) * 0.6f / topAirSpeed + 0.7f;
 
-    // 4. Height of the wheels above the ground.
+    // 4. Height of the wheels above the ground. The ray starts at the aircraft's own height
+    // straight above the gear, and passes through the aircraft's own colliders: from the wheels
+    // themselves it would start on the very face they rest on and miss it (and with the gear
+    // hidden, below the runway).
     if (landingGear) {
-        const Vec3 from = landingGear->position();
+        const Vec3 gear = landingGear->position();
+        const Vec3 from(gear.x, std::max(gear.y, transform().position().y), gear.z);
         RaycastHit hit;
-        if (Physics::raycast(from, -kUp, Physics::kInfinity, groundHeightRaycast, &hit))
-            groundHeight = from.y - hit.point.y;
+        if (Physics::raycast(from, -kUp, Physics::kInfinity, groundHeightRaycast, &hit, false, rBody.get()))
+            groundHeight = gear.y - hit.point.y;
     }
 
-    // 5. Turn dead zone; a reversal cuts the running turn to a tenth.
-    if (U > DeadZone && horizontalSpeed < 0.0f) horizontalSpeed *= 0.1f;
-    if (U < -DeadZone && horizontalSpeed > 0.0f) horizontalSpeed *= 0.1f;
+    // 5. Turn dead zone; a reversal cuts the running turn to a tenth each target frame.
+    if (U > DeadZone && horizontalSpeed < 0.0f) horizontalSpeed *= targetFrame::factor(0.1f, dt);
+    if (U < -DeadZone && horizontalSpeed > 0.0f) horizontalSpeed *= targetFrame::factor(0.1f, dt);
     if (std::fabs(U) <= DeadZone) U = 0.0f;
 
     // 6. Boost.
@@ -273,23 +278,25 @@ void Aircraft::update() {
     if (y >= maxHeight - 50.0f) shake(0.3f, 0.1f);
     if (y >= maxHeight) stallTimer = kStallDuration;
 
-    // 11. Levelling.
+    // 11. Levelling, by a tenth each target frame.
     if (recoverTime <= 0.0f) {
-        rotationEuler.x = math::angleBlend(rotationEuler.x, 0.0f, 0.1f);
-        rotationEuler.z = math::angleBlend(rotationEuler.z, 0.0f, 0.1f);
+        const float level = targetFrame::share(0.1f, dt);
+        rotationEuler.x = math::angleBlend(rotationEuler.x, 0.0f, level);
+        rotationEuler.z = math::angleBlend(rotationEuler.z, 0.0f, level);
     } else {
         recoverTime -= dt;
     }
 
-    // 12. Heading, per frame; a steep dive turns more slowly.
-    rotationEuler.y += horizontalSpeed * math::clamp(std::fabs(verticalAngle - 90.0f) / 90.0f, 0.01f, 1.0f);
+    // 12. Heading: the turn rate once each target frame; a steep dive turns more slowly.
+    rotationEuler.y += horizontalSpeed * math::clamp(std::fabs(verticalAngle - 90.0f) / 90.0f, 0.01f, 1.0f) *
+                       targetFrame::count(dt);
 
     // 13. Bank.
     if (onGround) {
         if (speed >= topGroundSpeed)
             rollAngle = horizontalSpeed * turnRollAngleGroundMax / turnSpeedGroundAngleMax;
         else
-            rollAngle *= 0.9f;
+            rollAngle *= targetFrame::factor(0.9f, dt);
         if (verticalAngle >= 0.0f) {
             rollAngle = 0.0f;
             verticalAngle = 0.0f;
@@ -341,8 +348,9 @@ void Aircraft::fixedUpdate() {
     // 3. The autopilot or a stopped aircraft.
     if (rBody->isKinematic) return;
 
-    // 4.
-    const float h = Time::fixedDeltaTime * Time::timeScale;
+    // 4. One physics step of game time. The engine already runs more steps when the game runs
+    // faster, so the step is not scaled again: at double speed the flight plays twice as fast.
+    const float h = Time::fixedDeltaTime;
 
     // 5. Lift-off once the wheels have been clear of the ground for the grace time.
     if (groundTimer > 0.0f) {

@@ -94,7 +94,7 @@ public:
     float speed = 0.0f;
     float speedMultiplier = 1.0f;
     float verticalAngle = 0.0f;    // drawn pitch, degrees, positive nose down
-    float horizontalSpeed = 0.0f;  // turn rate, degrees of heading per frame, positive right
+    float horizontalSpeed = 0.0f;  // turn rate, degrees of heading per target frame (1/120 s), positive right
     float rollAngle = 0.0f;        // bank, degrees, positive right wing down
     float groundHeight = 0.0f;     // wheels above whatever the ground ray hit last
     float recoverTime = 0.0f;      // while positive, speed control and levelling are suspended

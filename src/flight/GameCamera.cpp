@@ -14,6 +14,7 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/ParticleSystem.h"
 #include "shell/GameData.h"
+#include "shell/TargetFrameRate.h"
 
 namespace aero {
 
@@ -58,7 +59,8 @@ void GameCamera::start() {
 void GameCamera::lateUpdate() {
     bend = bendFor(transform().position().y);
     if (!curveWorld) return;
-    curveWorld->bendSize = Vec3(0.0f, bend * kRendererBendScale, 0.0f);
+    curveWorld->bendSize.x = bend;
+    curveWorld->bendSize.z = bend;
 }
 
 void GameCamera::resetCameraSetting() {
@@ -85,9 +87,13 @@ void GameCamera::updateFollowAndLook() {
     }
     distance = math::moveToward(distance, targetDistance, Time::deltaTime);
 
+    // Each target frame the bank offset closes 0.4 of its gap, and during a stall (and 2 s after
+    // it) keeps only a tenth; the camera closes (1 - bias) of its gap. Over a frame of dt game
+    // seconds those steps are taken dt x 120 times.
+    const float dt = Time::deltaTime;
     const float bank = a->turnRollAngleAirMax != 0.0f ? a->rollAngle / a->turnRollAngleAirMax : 0.0f;
-    rollShift += (bank - rollShift) * 0.4f;
-    if (a->stallTimer >= -2.0f) rollShift *= 0.1f;
+    const float keep = a->stallTimer >= -2.0f ? 0.1f : 1.0f;
+    rollShift = targetFrame::repeat(rollShift, 0.6f * keep, 0.4f * bank * keep, dt);
 
     Transform& cam = transform();
     const Vec3 C = cam.position();
@@ -95,11 +101,12 @@ void GameCamera::updateFollowAndLook() {
     const Vec3 R = cam.right();
     const Vec3 F = a->camPosTarget->forward();
     const float pitch = a->upAngleMax != 0.0f ? std::fabs(a->verticalAngle / a->upAngleMax) : 0.0f;
-    Vec3 D = C * k + (S + R * 10.0f * rollShift - F * distance) * (1.0f - k) + Vec3(0.0f, 1.0f, 0.0f) * 0.15f * pitch;
+    const Vec3 chase = S + R * 10.0f * rollShift - F * distance;
+    Vec3 D = targetFrame::repeat(C, k, chase * (1.0f - k) + Vec3(0.0f, 1.0f, 0.0f) * 0.15f * pitch, dt);
 
     RaycastHit hit;
     if (Physics::raycast(D, Vec3(0.0f, -1.0f, 0.0f), 2.0f, Physics::kDefaultRaycastLayers, &hit))
-        D = (hit.point + Vec3(0.0f, 2.0f, 0.0f)) * (1.0f - k) + C * k;
+        D = targetFrame::repeat(C, k, (hit.point + Vec3(0.0f, 2.0f, 0.0f)) * (1.0f - k), dt);
 
     cam.setPosition(D);
     cam.LookAt(a->camLookTarget->position() + Vec3(0.0f, -0.5f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));

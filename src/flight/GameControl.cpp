@@ -1,7 +1,6 @@
 #include "flight/GameControl.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "flight/Aircraft.h"
@@ -12,6 +11,7 @@
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
 #include "platform/toolkit/Sprite.h"
+#include "platform/toolkit/TextCase.h"
 #include "platform/toolkit/TextMesh.h"
 #include "shell/GameData.h"
 #include "shell/Shared.h"
@@ -148,9 +148,7 @@ void GameControl::addCoin(int num) {
 
 void GameControl::updateRadioText(const std::string& text, float duration) {
     if (text.empty()) return;
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (radioText) radioText->setText(upper);
+    if (radioText) radioText->setText(toUpperUtf8(text));
     show(radioObject, true);
     radioDuration = duration;
 }

@@ -52,6 +52,11 @@ void SpeedControl::update() {
     arrowEuler.z = needleAngle(t, Random::value());
     if (a->engineFail) arrowEuler.z += static_cast<float>(Random::range(-2, 2));
     if (speedArrow) speedArrow->setRotation(math::euler(arrowEuler));
+}
+
+void SpeedControl::lateUpdate() {
+    Aircraft* a = Aircraft::activeAircraft.get();
+    if (!a) return;
     altimeter = altimeterText(a->groundHeight);
     if (altiText) altiText->setText(altimeter);
 }

@@ -26,6 +26,8 @@ public:
 
     void fields(FieldVisitor& v) override;
     void update() override;
+    // The altimeter, after the aircraft has measured this frame's height.
+    void lateUpdate() override;
 
     void setValue(float num);
 

@@ -78,6 +78,9 @@ std::string GameTargets::throttle(float value) {
 
 std::string GameTargets::button(ButtonAction action, const std::string& commandId) {
     if (Button* b = buttonWithCommand(commandId)) {
+        // Before the first frame the button's signal has not started; subscribed now, it hears
+        // this command too (subscribing twice adds nothing).
+        if (auto* signal = b->GetComponent<ButtonSignal>()) signal->Init();
         switch (action) {
             case ButtonAction::Tap:
                 b->sendDown();

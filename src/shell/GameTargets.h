@@ -13,8 +13,8 @@ public:
     // next frame. Without a HUD slider, says so.
     std::string throttle(float value) override;
     // A HUD button that carries the id is pressed, released (over it, so a tap follows) or
-    // tapped as a finger would; without such a button the id goes straight to the main
-    // controller's onButtonDown / onButtonUp / onButtonPress.
+    // tapped as a finger would, also before the first frame; without such a button the id goes
+    // straight to the main controller's onButtonDown / onButtonUp / onButtonPress.
     std::string button(ButtonAction action, const std::string& commandId) override;
     // A touch at the on-screen position of the UI control named (its object's name or path),
     // hit-tested like any touch.

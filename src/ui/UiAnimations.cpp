@@ -48,9 +48,9 @@ void AnimDelay::start() {
     }
     timer = delay;
     Ref<AnimDelay> self(this);
-    anim->onClipCompleted = [self](SpriteAnimator&, const SpriteClip&) {
+    anim->addClipCompletedListener([self](SpriteAnimator&, const SpriteClip&) {
         if (self) self->showRenderer(false);
-    };
+    });
     anim->playAutomatically = false;
     anim->stop();
     showRenderer(false);

@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{
             "ceiling stall below zero", "world.json", "/GameHandler/maxHeight", "-3000",
             "GameHandler: GameHandler.maxHeight: expected a number above 0 and at most 100000, got -3000"},
-        Hostile{"flying area turned inside out", "world.json", "/GameHandler/pointB/0", "-30000",
-                "GameHandler.pointB.x: expected more than pointA.x (-29000), got -30000"}),
+        Hostile{"flying area beyond the world", "world.json", "/GameHandler/pointB/0", "-3e7",
+                "GameHandler.pointB: expected numbers from -1000000 to 1000000"}),
     testName);
 
 // Scripts and options: the same rules for the numbers of the command line and of a script.

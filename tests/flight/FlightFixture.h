@@ -1,6 +1,7 @@
 #pragma once
 // A flight in the development world with the catalogue's first aircraft, stepped by hand at
 // 50 frames a second (one physics step per frame), with the tilt and the throttle set directly.
+// A frame holds 2.4 target frames (1/120 s), the unit of the rules written per frame.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ namespace aero::test {
 class FlightFixture : public ::testing::Test {
 protected:
     static constexpr float kDt = 0.02f;
+    static constexpr float kTargetFrames = kDt * 120.0f;
 
     void SetUp() override {
         resetStatics();

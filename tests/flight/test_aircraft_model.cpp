@@ -3,7 +3,10 @@
 // and its reversal cut, the heading change against the pitch, the ground turn, boost and recovery.
 
 #include "FlightFixture.h"
+
+#include <algorithm>
 #include "flight/PilotInput.h"
+#include "platform/physics/Collider.h"
 
 namespace aero::test {
 namespace {
@@ -155,7 +158,7 @@ struct TurnCase {
 class AircraftTurn : public AircraftInAir, public ::testing::WithParamInterface<TurnCase> {};
 
 // One frame of turn input: inside the dead zone it counts as none, and an input against the turn
-// cuts the turn rate to a tenth before it moves at horizontalAngleAirPerSecond.
+// cuts the turn rate to a tenth each target frame before it moves at horizontalAngleAirPerSecond.
 TEST_P(AircraftTurn, DeadZoneAndReversalCut) {
     const TurnCase c = GetParam();
     a->horizontalSpeed = c.rateBefore;
@@ -164,10 +167,12 @@ TEST_P(AircraftTurn, DeadZoneAndReversalCut) {
     EXPECT_NEAR(a->horizontalSpeed, c.rateAfter, 1e-6f);
 }
 
-// turnSpeedAirAngleMax = 1.2, horizontalAngleAirPerSecond = 3: 0.06 a frame.
+// turnSpeedAirAngleMax = 1.2, horizontalAngleAirPerSecond = 3: 0.06 a frame; the cut over the
+// frame's 2.4 target frames leaves 0.1^2.4.
+const float kCut = std::pow(0.1f, 0.02f * 120.0f);
 INSTANTIATE_TEST_SUITE_P(AircraftTurns, AircraftTurn,
-                         ::testing::Values(TurnCase{1.0f, -0.5f, 0.1f - 0.06f},
-                                           TurnCase{-1.0f, 0.5f, -0.1f + 0.06f},
+                         ::testing::Values(TurnCase{1.0f, -0.5f, kCut - 0.06f},
+                                           TurnCase{-1.0f, 0.5f, -kCut + 0.06f},
                                            TurnCase{1.0f, -0.025f, 1.0f - 0.06f}, TurnCase{1.0f, 0.5f, 0.94f},
                                            TurnCase{0.0f, 0.025f, 0.0f}, TurnCase{0.0f, -0.025f, 0.0f},
                                            TurnCase{0.0f, 0.026f, 0.026f * 1.2f}));
@@ -178,8 +183,8 @@ struct HeadingCase {
 
 class AircraftHeading : public AircraftInAir, public ::testing::WithParamInterface<HeadingCase> {};
 
-// The heading changes by the turn rate each frame, times |angle - 90| / 90 within [0.01, 1]: a
-// steep dive turns slowly, a climb no faster than level flight.
+// The heading changes by the turn rate each target frame, times |angle - 90| / 90 within
+// [0.01, 1]: a steep dive turns slowly, a climb no faster than level flight.
 TEST_P(AircraftHeading, TurnRateScaledByThePitch) {
     const HeadingCase c = GetParam();
     a->verticalAngle = c.verticalAngle;
@@ -187,7 +192,7 @@ TEST_P(AircraftHeading, TurnRateScaledByThePitch) {
     a->horizontalSpeed = a->turnSpeedAirAngleMax;
     const float heading = a->rotationEuler.y;
     frames(1);
-    EXPECT_NEAR(a->rotationEuler.y - heading, a->turnSpeedAirAngleMax * c.factor, 1e-4f);
+    EXPECT_NEAR(a->rotationEuler.y - heading, a->turnSpeedAirAngleMax * c.factor * kTargetFrames, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AircraftHeadings, AircraftHeading,
@@ -209,6 +214,40 @@ TEST_F(AircraftOnRunway, AircraftGroundTurnNeedsHalfTheTopSpeed) {
     frames(1);
     const float step = a->speed * kDt * a->horizontalAngleGroundPerSecond / a->topGroundSpeed;
     EXPECT_NEAR(a->horizontalSpeed, step, 1e-6f);
+}
+
+// The ground ray starts above the wheels, so a runway whose top face the wheels rest on is the
+// ground (not the terrain 0.3 below it), also with the gear hidden and the aircraft on its belly;
+// the aircraft's own colliders are never the ground.
+TEST_F(AircraftOnRunway, AircraftGroundHeightIsTheRunwayUnderTheWheels) {
+    GameObject* terrain = Engine::get().createObject("TerrainBelow");
+    auto* slab = terrain->AddComponent<BoxCollider>();
+    slab->center = {0.0f, -0.3f - 10.0f, 0.0f};
+    slab->size = {200.0f, 20.0f, 3000.0f};
+    a->groundHeightRaycast |= 1 << a->gameObject().layer;  // even a mask that holds the aircraft's layer
+    frames(5);
+    EXPECT_NEAR(a->groundHeight, 0.0f, 0.05f);
+
+    a->ToggleWheel();  // the gear hidden: the body settles onto the runway
+    seconds(2.0f);
+    const float belly = a->landingGear->position().y - a->transform().position().y;  // gear below the origin
+    EXPECT_LT(a->groundHeight, 0.0f);
+    EXPECT_GT(a->groundHeight, belly);
+}
+
+// At double game speed the flight is the same, twice as fast: each physics step covers one fixed
+// step of game time, so the ground acceleration and the take-off timer follow game seconds.
+TEST_F(AircraftOnRunway, AircraftDoubleSpeedPlaysTheSameFlight) {
+    throttle(1.0f);
+    a->speed = 26.0f;  // fast enough for the take-off timer
+    a->groundTakeOff = 0.0f;
+    Time::timeScale = 2.0f;
+    const double t0 = Time::time;
+    frames(10);  // 0.4 game seconds
+    const float gameSeconds = static_cast<float>(Time::time - t0);
+    ASSERT_NEAR(gameSeconds, 0.4f, 1e-4f);
+    EXPECT_NEAR(a->speed - 26.0f, a->groundAcceleration * gameSeconds, 1e-3f);
+    EXPECT_NEAR(a->groundTakeOff, gameSeconds, 1e-3f);
 }
 
 // A boost lasts while boosterBoostTimer runs: the velocity is multiplied by boostPower;
@@ -243,6 +282,34 @@ TEST_F(AircraftInAir, AircraftRecoveringLeavesTheSpeedAlone) {
     EXPECT_GT(a->speed, speed);
     EXPECT_LT(a->rotationEuler.z, 10.0f);
 }
+
+class AircraftFrameRate : public FlightFixture, public ::testing::WithParamInterface<float> {
+protected:
+    void run(float seconds) {
+        const int n = static_cast<int>(std::lround(seconds * GetParam()));
+        for (int i = 0; i < n; ++i) Engine::get().step(1.0f / GetParam());
+    }
+};
+
+// The same tilt turns the aircraft the same at every frame rate: the heading changes by the turn
+// rate once per 1/120 s of game time (at 120 frames a second exactly once a frame). The pitch,
+// the bank and the levelling come out the same too.
+TEST_P(AircraftFrameRate, TurnsTheSameOnEveryMachine) {
+    inAir(0.0f, 1000.0f, -2000.0f);
+    run(1.0f);
+    throttle(1.0f);
+    tilt(1.0f, 0.0f);
+    a->horizontalSpeed = a->turnSpeedAirAngleMax;  // the full turn rate, held by the full tilt
+    a->rotationEuler.z = 20.0f;                    // levelled away by a tenth per target frame
+    const float heading = a->rotationEuler.y;
+    run(0.5f);
+    const float k = std::clamp(std::fabs(a->verticalAngle - 90.0f) / 90.0f, 0.01f, 1.0f);
+    EXPECT_NEAR(a->rotationEuler.y - heading, a->turnSpeedAirAngleMax * k * 60.0f, 0.05f);
+    EXPECT_NEAR(a->rotationEuler.z, 20.0f * std::pow(0.9f, 60.0f), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AircraftFrameRates, AircraftFrameRate,
+                         ::testing::Values(30.0f, 60.0f, 120.0f, 144.0f));
 
 struct TiltCase {
     float y, invert, pitch;

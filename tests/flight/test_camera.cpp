@@ -19,6 +19,8 @@ class Chase : public FlightFixture {
 protected:
     GameCamera& cam() const { return *scene.camera; }
     Vec3 seat() const { return a->camPosTarget->position(); }
+    // A frame of the target frame rate: each chase step is then one of the rules' steps.
+    static void atTargetFrameRate() { Time::deltaTime = 1.0f / 120.0f; }
 };
 
 TEST_F(Chase, ClosesFifteenPercentOfTheGapEachFrameForAStillAircraft) {
@@ -30,6 +32,7 @@ TEST_F(Chase, ClosesFifteenPercentOfTheGapEachFrameForAStillAircraft) {
     cam().transform().setPosition(seat() + Vec3(30.0f, 40.0f, -50.0f));
     cam().distance = 0.0f;
     cam().rollShift = 0.0f;
+    atTargetFrameRate();
     for (int i = 0; i < 3; ++i) {
         const Vec3 before = cam().transform().position();
         const Vec3 expected = before * 0.85f + seat() * 0.15f;
@@ -43,6 +46,27 @@ TEST_F(Chase, ClosesFifteenPercentOfTheGapEachFrameForAStillAircraft) {
     const Vec3 look = glm::normalize(a->camLookTarget->position() - Vec3(0, 0.5f, 0) - cam().transform().position());
     EXPECT_NEAR(glm::dot(cam().transform().forward(), look), 1.0f, 1e-4f);
 }
+
+// The chase closes its gap the same at every frame rate: 15 % of it per 1/120 s of game time.
+class ChaseFrameRate : public Chase, public ::testing::WithParamInterface<float> {};
+TEST_P(ChaseFrameRate, ClosesTheSameGapInTheSameTime) {
+    inAir(0.0f, 500.0f, 0.0f);
+    body().setVelocity(Vec3(0.0f));
+    a->rollAngle = a->turnRollAngleAirMax;
+    a->stallTimer = -5.0f;
+    cam().transform().setPosition(seat() + Vec3(30.0f, 40.0f, -50.0f));
+    cam().distance = 0.0f;
+    cam().rollShift = 0.0f;
+    const float gap = glm::length(cam().transform().position() - seat());
+    Time::deltaTime = 1.0f / GetParam();
+    for (int i = 0; i < static_cast<int>(std::lround(0.25f * GetParam())); ++i) cam().updateFollowAndLook();
+    // 30 target frames: the bank offset is all there, the gap down to 0.85^30 of it.
+    EXPECT_NEAR(cam().rollShift, 1.0f, 1e-3f);
+    const Vec3 sideways = cam().transform().right() * 10.0f * cam().rollShift;
+    EXPECT_NEAR(glm::length(cam().transform().position() - seat() - sideways), gap * std::pow(0.85f, 30.0f),
+                0.3f);
+}
+INSTANTIATE_TEST_SUITE_P(Rates, ChaseFrameRate, ::testing::Values(30.0f, 60.0f, 120.0f, 144.0f));
 
 TEST_F(Chase, DropsBackFiveUnitsInTheAirAtOneUnitPerSecond) {
     inAir(0.0f, 500.0f, 0.0f);
@@ -67,6 +91,7 @@ TEST_F(Chase, AStalledAircraftHoldsATenthOfTheBankOffset) {
     a->rollAngle = a->turnRollAngleAirMax;
     a->stallTimer = -5.0f;
     cam().rollShift = 0.0f;
+    atTargetFrameRate();
     cam().updateFollowAndLook();
     EXPECT_NEAR(cam().rollShift, 0.4f, 1e-5f);
     a->stallTimer = -1.0f;  // within 2 s after a stall
@@ -87,6 +112,7 @@ TEST_F(Chase, StaysTwoUnitsAboveWhatLiesBelow) {
     slab->transform().setPosition(D - Vec3(0.0f, 1.0f + 0.5f, 0.0f));
     slab->AddComponent<BoxCollider>()->size = Vec3(50.0f, 1.0f, 50.0f);
     cam().transform().setPosition(C);
+    atTargetFrameRate();
     cam().updateFollowAndLook();
     const Vec3 hit = D - Vec3(0.0f, 1.0f, 0.0f);
     const Vec3 expected = (hit + Vec3(0.0f, 2.0f, 0.0f)) * 0.15f + C * 0.85f;
@@ -152,18 +178,22 @@ TEST_F(Bending, ByTheCameraHeight) {
         camObj->transform().setPosition({0.0f, r.y, 0.0f});
         stepFrame();
         EXPECT_NEAR(cam->bend, r.bend, 1e-6f) << r.y;
-        // Our controller takes the downward curvature as its y bend; nothing shifts sideways.
-        EXPECT_NEAR(cam->curveWorld->bendSize.y, r.bend * GameCamera::kRendererBendScale, 1e-10f) << r.y;
-        EXPECT_EQ(cam->curveWorld->bendSize.x, 0.0f);
-        EXPECT_EQ(cam->curveWorld->bendSize.z, 0.0f);
+        // The controller's bend sizes along x and z both take it; the y size is left alone.
+        EXPECT_NEAR(cam->curveWorld->bendSize.x, r.bend, 1e-6f) << r.y;
+        EXPECT_NEAR(cam->curveWorld->bendSize.z, r.bend, 1e-6f) << r.y;
+        EXPECT_EQ(cam->curveWorld->bendSize.y, 0.0f);
     }
     EXPECT_FALSE(cam->curveWorld->disable);  // switched on when it started
-    // The ground falls away ahead of a high camera: a point 1000 ahead is drawn 3 lower at 2000.
+    // The ground falls away from a high camera, ahead and to the sides alike: at 2000 a point
+    // 1000 away is drawn 3 lower, as the bent-position query of the lock markers answers.
     camObj->transform().setPosition({0.0f, 2000.0f, 0.0f});
     stepFrame();
-    const Vec3 drawn = CurvedWorld::bend({0.0f, 0.0f, 1000.0f}, camObj->transform().position(),
-                                         camObj->transform().rotation(), cam->curveWorld->bendSize);
-    EXPECT_NEAR(drawn.y, -3.0f, 1e-3f);
+    for (const Vec3 p : {Vec3(0.0f, 0.0f, 1000.0f), Vec3(1000.0f, 0.0f, 0.0f)}) {
+        const Vec3 drawn = CurvedWorld::bend(p, camObj->transform().position(),
+                                             camObj->transform().rotation(), cam->curveWorld->bendSize);
+        EXPECT_NEAR(drawn.y, -3.0f, 1e-3f) << p.x;
+        EXPECT_NEAR(CurvedWorld::bentPosition(p, *camObj->GetComponent<Camera>()).y, -3.0f, 1e-3f) << p.x;
+    }
     // The curve eases in and out.
     EXPECT_LT(std::abs(cam->bendFor(400.0f)), 0.1f * 0.06f);
 }

@@ -54,25 +54,26 @@ TEST_F(FlightFixture, FlightClimbsTurnsAndBanks) {
     EXPECT_GT(a->speed, 0.85f * a->topAirSpeed);
     EXPECT_LE(a->speed, a->topAirSpeed);
 
-    // Level the stick and turn right: the heading grows by the turn rate each frame, the bank
-    // follows the turn rate and the bank transform shows it.
+    // Level the stick and turn right: the heading grows by the turn rate each target frame, the
+    // bank follows the turn rate and the bank transform shows it.
     tilt(0.4f, 0.0f);
     seconds(3.0f);
     const float turnRate = 0.4f * a->turnSpeedAirAngleMax;
     EXPECT_FLOAT_EQ(a->horizontalSpeed, turnRate);
     const float heading = a->rotationEuler.y;
     frames(1);
-    EXPECT_NEAR(a->rotationEuler.y - heading, turnRate, 1e-4f);
+    EXPECT_NEAR(a->rotationEuler.y - heading, turnRate * kTargetFrames, 1e-4f);
     EXPECT_NEAR(a->rollAngle, turnRate * a->turnRollAngleAirMax / a->turnSpeedAirAngleMax, 1.0f);
     const Vec3 bank = math::eulerAngles(a->subModel->localRotation);
     EXPECT_NEAR(math::wrap180(bank.z), -a->rollAngle, 3.0f);
     EXPECT_GT(height(), climbed);  // the pitch holds: still climbing
 
-    // The opposite tilt cuts the running turn to a tenth at once, then turns the other way.
+    // The opposite tilt cuts the running turn to a tenth each target frame, then turns the other way.
     const float before = a->horizontalSpeed;
     tilt(-0.4f, 0.0f);
     frames(1);
-    EXPECT_NEAR(a->horizontalSpeed, before * 0.1f - kDt * a->horizontalAngleAirPerSecond, 1e-5f);
+    EXPECT_NEAR(a->horizontalSpeed,
+                before * std::pow(0.1f, kTargetFrames) - kDt * a->horizontalAngleAirPerSecond, 1e-5f);
     seconds(2.0f);
     EXPECT_LT(a->horizontalSpeed, 0.0f);
 }

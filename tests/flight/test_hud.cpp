@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "flight/FlightFixture.h"
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
+#include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
 #include "shell/GameData.h"
+#include "shell/GameTargets.h"
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"
 #include "ui/ButtonSignal.h"
@@ -188,6 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RadioCase{"other", "Land at the airport", "", 0}),
     ByName{});
 
+// Radio text is upper-cased letter by letter, accented letters too.
+TEST_F(HudFixture, RadioUpperCasesAccentedLetters) {
+    hud->init();
+    hud->updateRadioText("Landen in Zürich, café à Łódź", 1.0f);
+    EXPECT_EQ(hud->radioText->text, "LANDEN IN ZÜRICH, CAFÉ À ŁÓDŹ");
+}
+
 TEST_F(HudFixture, RadioShowsUpperCaseOnRealTimeAndIgnoresEmptyTexts) {
     hud->init();
     hud->updateRadioText("Welcome aboard", 1.0f);
@@ -235,7 +246,8 @@ TEST_F(FlightHud, TheLayoutIsWiredToTheHud) {
     // Every button of the HUD reports a command.
     std::vector<std::string> ids;
     for (ButtonSignal* s : Engine::get().findObjectsOfType<ButtonSignal>(true)) ids.push_back(s->ID);
-    for (const char* id : {"fire weapon 1", "booster", "LandingGear", "lookBack", "timeBoost", "pauseButton", "action"})
+    for (const char* id :
+         {"fire weapon 1", "booster", "toggleLandingGear", "lookBack", "timeBoost", "pauseButton", "action"})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 
@@ -288,6 +300,23 @@ TEST_F(FlightHud, NeedleAndAltimeterFollowTheAircraft) {
     EXPECT_FLOAT_EQ(sc.speedFill->localScale.x, 1.0f);
 }
 
+// The altimeter shows the height of this frame, measured by the aircraft's ground ray this frame,
+// also while the height changes from frame to frame.
+TEST_F(FlightHud, TheAltimeterShowsTheCurrentHeight) {
+    inAir(0.0f, 300.0f, 0.0f);
+    throttle(1.0f);
+    a->speed = a->topAirSpeed;
+    a->verticalAngle = -a->upAngleMax;  // climbing at about 30 a second: a new reading every frame or two
+    SpeedControl& sc = *scene.hud->speedControl;
+    std::set<std::string> shown;
+    for (int i = 0; i < 20; ++i) {
+        frames(1);
+        EXPECT_EQ(sc.altiText->text, SpeedControl::altimeterText(a->groundHeight)) << "frame " << i;
+        shown.insert(sc.altiText->text);
+    }
+    EXPECT_GT(shown.size(), 8u);
+}
+
 TEST_F(FlightHud, TheSliderIsTheThrottle) {
     inAir(0.0f, 300.0f, 0.0f);
     scene.hud->speedControl->scrollBar->setValue(0.6f);
@@ -305,6 +334,45 @@ TEST_F(FlightHud, TimeBoostSwitchesTheSpeedButton) {
     scene.main->onButtonPress("timeBoost");
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_EQ(scene.hud->speedUpButton->spriteId, GameControl::kSpeedNormalPicture);
+}
+
+// After an air start the HUD's gear button lowers the wheels that touch the ground and shows them
+// down: the glide onto the runway is a touchdown on the wheels, not a scrape on the fuselage.
+TEST_F(FlightHud, TheGearButtonGivesWorkingWheels) {
+    inAir(0.0f, 3.0f + 1.6f, -500.0f);
+    ASSERT_FALSE(a->wheelIsDown);
+    frames(1);
+    ASSERT_EQ(scene.hud->landingButton->GetComponent<Sprite>()->spriteId, GameControl::kGearUpPicture);
+    auto* button = scene.hud->landingButton->GetComponent<Button>();
+    ASSERT_TRUE(button);
+    button->sendDown();
+    button->sendUp(true);
+    frames(1);
+    EXPECT_TRUE(a->wheelIsDown);
+    EXPECT_TRUE(a->landingGear->gameObject().activeSelf());
+    EXPECT_EQ(scene.hud->landingButton->GetComponent<Sprite>()->spriteId, GameControl::kGearDownPicture);
+
+    throttle(0.0f);
+    a->verticalAngle = 3.0f;
+    ASSERT_GE(until([&] { return a->onGround; }, 10.0f), 0.0f);
+    seconds(2.0f);
+    EXPECT_TRUE(a->onGround);
+    EXPECT_EQ(a->armor, a->armorMax);
+}
+
+// A script's command reaches the game from the first frame on, also through a HUD button whose
+// signal has not started yet.
+TEST_F(FlightHud, ACommandBeforeTheFirstFrameIsHeard) {
+    a = scene.fly("plane1",
+                  content::FlightStart{std::nullopt, std::array<float, 4>{0.0f, 300.0f, 0.0f, 0.0f}});
+    GameTargets targets;
+    ASSERT_EQ(targets.button(ButtonAction::Tap, "toggleLandingGear"), "");
+    ASSERT_EQ(targets.button(ButtonAction::Down, "booster"), "");
+    EXPECT_TRUE(a->wheelIsDown);
+    EXPECT_TRUE(a->boosterOn);
+    frames(1);
+    EXPECT_TRUE(a->wheelIsDown);
+    EXPECT_TRUE(a->landingGear->gameObject().activeSelf());
 }
 
 TEST_F(FlightHud, HeldCommandsActOnTheAircraft) {

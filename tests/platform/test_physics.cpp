@@ -336,6 +336,28 @@ TEST_F(PhysicsLayers, MasksFilterRaycasts) {
     EXPECT_EQ(names, (std::vector<std::string>{"Ignored", "Player", "Far"}));
 }
 
+// A ray that ignores a body passes through every collider of that body, its children's too,
+// and still stops at everything else.
+TEST_F(PhysicsLayers, RaycastIgnoringABodySeesPastIt) {
+    ground();
+    GameObject* plane = object("Plane", {0, 3, 0});
+    box(plane, {2, 1, 4});
+    box(object("Wheel", {0, -1, 0}, &plane->transform()), {0.5f, 0.5f, 0.5f});
+    Rigidbody* rb = body(plane, false);
+    GameObject* other = object("Other", {5, 3, 0});
+    box(other, {1, 1, 1});
+    Rigidbody* otherBody = body(other, false);
+    step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 100.0f, Physics::kAllLayers, &hit));
+    EXPECT_EQ(hit.transform->gameObject().name, "Plane");
+    ASSERT_TRUE(Physics::raycast({0, 5, 0}, {0, -1, 0}, 100.0f, Physics::kAllLayers, &hit, false, rb));
+    EXPECT_EQ(hit.transform->gameObject().name, "Ground");
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+    ASSERT_TRUE(Physics::raycast({5, 5, 0}, {0, -1, 0}, 100.0f, Physics::kAllLayers, &hit, false, rb));
+    EXPECT_EQ(hit.rigidbody, otherBody);
+}
+
 TEST_F(PhysicsLayers, CollisionMatrixStopsContacts) {
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -21,10 +22,12 @@
 #include "platform/render/Texture.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Font.h"
+#include "platform/toolkit/MaskedSprite.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/SpriteAnimator.h"
 #include "platform/toolkit/SpriteCollection.h"
+#include "platform/toolkit/TextCase.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
 #include "support/EngineFixture.h"
@@ -108,6 +111,26 @@ private:
 
 // ---------------------------------------------------------------------------
 // Colour codes
+
+// Upper case by letter: Latin-1 and Latin Extended-A take their capitals; other characters and
+// broken bytes stay as they are.
+TEST(ToolkitTextCase, UpperCasesUtf8LetterByLetter) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"mayday, over", "MAYDAY, OVER"},
+        {"zürich àéîõü ÿ", "ZÜRICH ÀÉÎÕÜ Ÿ"},
+        {"Łódź čeština ğ ő", "ŁÓDŹ ČEŠTINA Ğ Ő"},
+        {"ı ſ", "I S"},
+        {"ß ĸ × ÷ µ", "ß ĸ × ÷ µ"},      // no single capital, or not letters
+        {"东京 ж", "东京 ж"},            // beyond Latin Extended-A
+        {"a\xff b\xc3", "A\xff B\xc3"},  // broken bytes are kept
+        {"ABC ÀŁ", "ABC ÀŁ"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(toUpperUtf8(c.text), c.upper) << c.text;
+}
 
 struct CodeCase {
     std::string name;
@@ -892,6 +915,64 @@ TEST_F(ToolkitScrollBar, SetValueClampsAndMovesTheHandle) {
 }
 
 // ---------------------------------------------------------------------------
+// Masked sprite
+
+// A masked sprite shows its quads less the mask's wedge, with the picture's coordinates carried
+// to the cut edges; turning the mask moves the wedge.
+TEST_F(ToolkitFixture, MaskedSpriteHidesTheMasksWedge) {
+    GameObject* o = uiObject("Arc", Vec3(10.0f, 20.0f, 0.0f));
+    auto* s = o->AddComponent<MaskedSprite>();
+    s->setSprite(0);
+    s->type = Sprite::Type::Sliced;
+    s->dimensions = {100.0f, 100.0f};  // a square centred on the mask
+    GameObject* m = uiObject("Mask", Vec3(10.0f, 20.0f, 0.0f));
+    auto area = [&] {
+        const Mesh& mesh = s->shownMesh();
+        float sum = 0.0f;
+        for (std::size_t i = 0; i + 2 < mesh.triangles().size(); i += 3) {
+            const Vec3& a = mesh.vertices()[mesh.triangles()[i]];
+            const Vec3& b = mesh.vertices()[mesh.triangles()[i + 1]];
+            const Vec3& c = mesh.vertices()[mesh.triangles()[i + 2]];
+            sum += 0.5f * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        }
+        return sum;
+    };
+    EXPECT_NEAR(area(), 10000.0f, 1e-2f);  // no mask: all of it
+    s->mask = &m->transform();
+    EXPECT_NEAR(area(), 7500.0f, 1e-2f);  // a quarter hidden
+    m->transform().localRotation = math::euler(0.0f, 0.0f, 30.0f);
+    EXPECT_NEAR(area(), 7500.0f, 1e-2f);
+    // The hidden quarter turned with the mask: the upper right corner shows, the upper left not.
+    auto shows = [&](const Vec2& local) {
+        const Mesh& mesh = s->shownMesh();
+        for (std::size_t i = 0; i + 2 < mesh.triangles().size(); i += 3) {
+            const Vec2 a(mesh.vertices()[mesh.triangles()[i]]), b(mesh.vertices()[mesh.triangles()[i + 1]]),
+                c(mesh.vertices()[mesh.triangles()[i + 2]]);
+            auto side = [&](const Vec2& p, const Vec2& q) {
+                return (q.x - p.x) * (local.y - p.y) - (q.y - p.y) * (local.x - p.x);
+            };
+            const float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+            if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(shows({40.0f, 10.0f}));   // 14 degrees: before the wedge
+    EXPECT_FALSE(shows({20.0f, 40.0f}));  // 63 degrees: under it
+    EXPECT_TRUE(shows({-40.0f, 10.0f}));  // 166 degrees: past it
+    s->maskAngle = 180.0f;
+    EXPECT_NEAR(area(), 5000.0f, 1e-2f);
+    // The picture's coordinates run on across the cut.
+    const Mesh& whole = s->mesh();
+    const Mesh& shown = s->shownMesh();
+    const Vec2 lo = whole.uv()[0], hi = whole.uv()[whole.vertexCount() - 1];
+    for (std::size_t i = 0; i < shown.vertexCount(); ++i) {
+        const Vec3& v = shown.vertices()[i];
+        const Vec2 expected = lo + (hi - lo) * (Vec2(v.x, v.y) + 50.0f) / 100.0f;
+        EXPECT_NEAR(glm::length(shown.uv()[i] - expected), 0.0f, 1e-4f) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Sprite animator
 
 class ToolkitAnimator : public ToolkitFixture {
@@ -901,7 +982,8 @@ protected:
         sprite = o->AddComponent<Sprite>();
         auto* a = o->AddComponent<SpriteAnimator>();
         for (auto& c : clips) a->clips.push_back(SpriteClip::parse(c));
-        a->onClipCompleted = [this](SpriteAnimator&, const SpriteClip& c) { completed.push_back(c.name); };
+        a->addClipCompletedListener(
+            [this](SpriteAnimator&, const SpriteClip& c) { completed.push_back(c.name); });
         return a;
     }
     // The picture shown after each of `n` frames.

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "content/HudBuilder.h"
+#include "flight/GameControl.h"
+#include "platform/engine/ContentReader.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
 #include "platform/toolkit/Button.h"
+#include "platform/toolkit/MaskedSprite.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/SpriteAnimator.h"
+#include "platform/toolkit/SpriteCollection.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
 #include "shell/Main.h"
@@ -88,6 +95,90 @@ TEST_F(Ring, TintsWithTheGradientAndRedrawsOnlyOnChange) {
     stepFrame();
     EXPECT_EQ(ring->maskedSprites[0]->color, Color(0, 1, 0, 1));
     EXPECT_NEAR(rollOf(*ring->masks[3]), 10.0f, 1e-3f);
+}
+
+// --- The authored ammunition ring of content/hud.json shows exactly its progress.
+
+class AuthoredRing : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        hud = make("HUD")->AddComponent<GameControl>();
+        content::HudBuilder::build(*hud, contentDir() / "hud.json");
+        hud->weaponIndicator1->SetActive(true);
+        ring = hud->weaponIndicator1->GetComponent<CircleProgressbar>();
+        ASSERT_TRUE(ring);
+        stepFrame();
+    }
+
+    // What a sprite inks: the quads it shows, where its picture is opaque.
+    struct Ink {
+        glm::mat4 toLocal;
+        const Mesh* mesh;
+        const Texture* atlas;
+
+        bool at(const Vec3& world) const {
+            const Vec3 p(toLocal * glm::vec4(world, 1.0f));
+            const auto& v = mesh->vertices();
+            const auto& t = mesh->triangles();
+            for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+                const Vec2 a(v[t[i]]), b(v[t[i + 1]]), c(v[t[i + 2]]);
+                const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+                if (std::fabs(d) < 1e-9f) continue;
+                const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
+                const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+                const float wc = 1.0f - wa - wb;
+                if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
+                const Vec2 uv = mesh->uv()[t[i]] * wa + mesh->uv()[t[i + 1]] * wb + mesh->uv()[t[i + 2]] * wc;
+                const int x = std::clamp(static_cast<int>(uv.x * atlas->width()), 0, atlas->width() - 1);
+                const int y = std::clamp(static_cast<int>(uv.y * atlas->height()), 0, atlas->height() - 1);
+                if (atlas->pixel(x, y).a >= 128) return true;
+            }
+            return false;
+        }
+    };
+    static Ink inkOf(const Sprite& s) {
+        const auto* masked = dynamic_cast<const MaskedSprite*>(&s);
+        return {s.transform().worldToLocalMatrix(), masked ? &masked->shownMesh() : &s.mesh(),
+                s.collection().atlas().get()};
+    }
+    // For each degree counter-clockwise from the ring's right, whether any of its sprites inks a
+    // point at that angle, within 250 units of its centre.
+    std::vector<bool> inkedDegrees() const {
+        std::vector<Ink> inks;
+        for (const auto& s : ring->maskedSprites)
+            if (s) inks.push_back(inkOf(*s));
+        const Transform& t = ring->transform();
+        std::vector<bool> out(360, false);
+        for (int deg = 0; deg < 360; ++deg) {
+            const float a = (static_cast<float>(deg) + 0.5f) * math::kDeg2Rad;
+            for (float r = 2.0f; r < 250.0f && !out[deg]; r += 2.0f) {
+                const Vec3 p = t.TransformPoint(Vec3(std::cos(a), std::sin(a), 0.0f) * r);
+                for (const Ink& ink : inks)
+                    if (ink.at(p)) out[deg] = true;
+            }
+        }
+        return out;
+    }
+
+    GameControl* hud = nullptr;
+    CircleProgressbar* ring = nullptr;
+};
+
+// The inked part of the ring is one run of 360 x progress degrees that starts at the top and
+// runs clockwise (the authored ring fills clockwise).
+TEST_F(AuthoredRing, ShowsExactlyItsProgress) {
+    ASSERT_TRUE(ring->clockWise);
+    for (float p : {1.0f, 0.9f, 0.6f, 0.5f, 0.3f, 0.1f, 0.0f}) {
+        SCOPED_TRACE(p);
+        ring->progress = p;
+        ring->refresh();
+        const std::vector<bool> ink = inkedDegrees();
+        const int shown = static_cast<int>(std::count(ink.begin(), ink.end(), true));
+        EXPECT_NEAR(shown, 360.0f * p, 3.0f);
+        // Clockwise from the top (90 degrees), every degree up to the shown amount is inked.
+        for (int k = 2; k + 2 < shown; ++k) EXPECT_TRUE(ink[(90 - k + 360) % 360]) << "degree " << (90 - k);
+    }
 }
 
 // --- ButtonSignal: a real touch on a real button reaches the main controller's entry points.
@@ -203,6 +294,23 @@ TEST_F(Animations, AnimDelayShowsTheSpriteOnlyWhileItsClipPlays) {
     EXPECT_TRUE(sprite->enabled());
     EXPECT_TRUE(anim->isPlaying());
     for (int i = 0; i < 3; ++i) stepFrame(0.25f);  // the clip has ended
+    EXPECT_FALSE(sprite->enabled());
+}
+
+// AnimDelay hides the sprite when the clip completes without taking the notification away from
+// whoever else listens to the animator.
+TEST_F(Animations, AnimDelayKeepsTheAnimatorsOtherListeners) {
+    GameObject* g = make("Sparkle");
+    auto* sprite = g->AddComponent<Sprite>();
+    auto* anim = g->AddComponent<SpriteAnimator>();
+    anim->clips.push_back(SpriteClip::parse("shine 4 once 0 1"));
+    int heard = 0;
+    anim->addClipCompletedListener([&heard](SpriteAnimator&, const SpriteClip&) { ++heard; });
+    g->AddComponent<AnimDelay>()->delay = 1.0f;
+    for (int i = 0; i < 5; ++i) stepFrame(0.25f);  // the delay runs out
+    EXPECT_TRUE(sprite->enabled());
+    for (int i = 0; i < 3; ++i) stepFrame(0.25f);  // the clip has ended
+    EXPECT_EQ(heard, 1);
     EXPECT_FALSE(sprite->enabled());
 }
 

@@ -90,10 +90,10 @@ bool Physics::getIgnoreLayerCollision(int a, int b) {
 
 std::uint32_t Physics::collisionMask(int layer) { return validLayer(layer) ? table().collides[layer] : 0u; }
 
-bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, RaycastHit* hit,
-                      bool hitTriggers) {
+bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                      RaycastHit* hit, bool hitTriggers, const Rigidbody* ignore) {
     auto* w = PhysicsWorld::current();
-    return w && w->raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers);
+    return w && w->raycast(origin, direction, maxDistance, layerMask, hit, hitTriggers, ignore);
 }
 
 std::vector<RaycastHit> Physics::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

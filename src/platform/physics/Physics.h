@@ -81,10 +81,11 @@ public:
     static std::uint32_t collisionMask(int layer);
 
     // Queries. The direction need not be unit length; distances are along it in world units.
-    // Triggers are skipped unless `hitTriggers`.
+    // Triggers are skipped unless `hitTriggers`. A ray given a body to ignore passes through
+    // that body's colliders (a body probing what lies beyond itself).
     static bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers, RaycastHit* hit = nullptr,
-                        bool hitTriggers = false);
+                        bool hitTriggers = false, const Rigidbody* ignore = nullptr);
     // Every collider the ray crosses (the nearest hit of each), nearest first.
     static std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction,
                                               float maxDistance = kInfinity,

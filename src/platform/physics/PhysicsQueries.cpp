@@ -30,18 +30,20 @@ constexpr float kMaxRayLength = 1.0e6f;
 std::uint32_t maskBits(int mask) { return static_cast<std::uint32_t>(mask); }
 
 // What a query may hit, the same for every ray, sweep and overlap: objects with parts on the
-// mask's layers (triggers only when asked), never the query's own probe, and of those objects
-// only the parts on the mask's layers.
+// mask's layers (triggers only when asked), never the query's own probe nor the body it ignores,
+// and of those objects only the parts on the mask's layers.
 struct QueryFilter {
     std::uint32_t mask;
     bool triggers;
     const PhysicsWorld::Impl& impl;
     const btCollisionObject* probe = nullptr;
+    const detail::PhysicsBody* ignore = nullptr;
 
     bool passes(const btBroadphaseProxy* proxy) const {
         if (probe && proxy->m_clientObject == probe) return false;
         PhysicsObject* o = recordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!o || o->parts.empty() || !(o->layerBits & mask)) return false;
+        if (ignore && o->body == ignore) return false;
         return triggers || !o->trigger;
     }
 
@@ -158,12 +160,14 @@ bool rayBetween(const Vec3& origin, const Vec3& direction, float maxDistance, bt
 }  // namespace
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
-                           RaycastHit* hit, bool hitTriggers) {
+                           RaycastHit* hit, bool hitTriggers, const Rigidbody* ignore) {
     btVector3 from, to;
     float length;
     if (!rayBetween(origin, direction, maxDistance, from, to, length)) return false;
     impl_->sync(false, impl_->lastDt);
-    ClosestRay cb(QueryFilter{maskBits(layerMask), hitTriggers, *impl_}, from, to);
+    ClosestRay cb(QueryFilter{maskBits(layerMask), hitTriggers, *impl_, nullptr,
+                              ignore ? ignore->link_.record : nullptr},
+                  from, to);
     impl_->world->rayTest(from, to, cb);
     if (!cb.hasHit() || !cb.part) return false;
     fill(hit, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);

@@ -38,7 +38,7 @@ public:
 
     // Queries (see Physics).
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, RaycastHit* hit,
-                 bool hitTriggers);
+                 bool hitTriggers, const Rigidbody* ignore = nullptr);
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                                        bool hitTriggers);
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit, float maxDistance,

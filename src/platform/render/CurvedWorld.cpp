@@ -59,7 +59,7 @@ Vec3 CurvedWorld::currentBend() {
 Vec3 CurvedWorld::bend(const Vec3& p, const Vec3& camPos, const Quat& camRot, const Vec3& b) {
     const Quat r = glm::normalize(camRot);
     Vec3 rel = glm::conjugate(r) * (p - camPos);
-    rel += b * (rel.z * rel.z);
+    rel.y += (b.x * rel.x * rel.x + b.z * rel.z * rel.z) * kBendUnit;
     return camPos + r * rel;
 }
 
@@ -77,7 +77,7 @@ Vec3 CurvedWorld::bentPosition(const Vec3& p, const Camera& cam) {
 // A gentle bend (the authored world bends by a few millionths); fog within 10000 km (none while
 // fogEnd is not beyond fogStart).
 AERO_CHECK_FIELDS(CurvedWorld, [](const CurvedWorld& w, const FieldCheck& k) {
-    k.range("bendSize", w.bendSize, -1e-3f, 1e-3f);
+    k.range("bendSize", w.bendSize, -10.0f, 10.0f);
     k.range("fogStart", w.fogStart, 0.0f, 1e7f);
     k.range("fogEnd", w.fogEnd, 0.0f, 1e7f);
 })

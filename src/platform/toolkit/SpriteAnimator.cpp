@@ -60,6 +60,10 @@ std::string SpriteClip::text() const {
     return s;
 }
 
+void SpriteAnimator::addClipCompletedListener(ClipCompleted listener) {
+    if (listener) live_.completedListeners.push_back(std::move(listener));
+}
+
 void SpriteAnimator::fields(FieldVisitor& v) {
     // Clips travel as one line each (see SpriteClip::parse).
     std::vector<std::string> lines;
@@ -148,12 +152,10 @@ void SpriteAnimator::update() {
                 frame_ = static_cast<int>(n - 1);
                 show();
                 playing_ = false;
-                if (onClipCompleted) {
-                    // The callback may replace itself or play again.
-                    std::function<void(SpriteAnimator&, const SpriteClip&)> fn = onClipCompleted;
-                    const SpriteClip copy = *c;
-                    fn(*this, copy);
-                }
+                // A listener may add listeners or play again: each is told about this clip.
+                const std::vector<ClipCompleted> listeners = live_.completedListeners;
+                const SpriteClip copy = *c;
+                for (const ClipCompleted& l : listeners) l(*this, copy);
                 return;
             }
             frame_ = static_cast<int>(step);

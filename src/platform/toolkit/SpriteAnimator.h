@@ -2,7 +2,7 @@
 // Flip-book animation of the Sprite on the same object: named clips of
 // picture numbers shown at a rate, once, looping or back and forth. A clip
 // played once ends on its last picture after frames / fps seconds, stops and
-// sends the completed notification; looping clips never complete. The clock is
+// tells every completed listener; looping clips never complete. The clock is
 // the game's frame time, or the real one with ignoreTimeScale (menus that run
 // while the game is paused).
 
@@ -31,13 +31,16 @@ struct SpriteClip {
 class SpriteAnimator : public Component {
     AERO_COMPONENT(SpriteAnimator)
 public:
+    using ClipCompleted = std::function<void(SpriteAnimator&, const SpriteClip&)>;
+
     std::vector<SpriteClip> clips;
     int defaultClip = 0;
     bool playAutomatically = true;  // plays the default clip when it starts
     bool ignoreTimeScale = false;
 
-    // Stays with the animator it was set on.
-    Fresh<std::function<void(SpriteAnimator&, const SpriteClip&)>> onClipCompleted;
+    // Told, in the order they were added, when a clip played once has completed; the listeners
+    // stay with the animator they were added to.
+    void addClipCompletedListener(ClipCompleted listener);
 
     // From the first picture: the default clip, or one by name (an unknown
     // name throws ContentError naming it and the object).
@@ -65,6 +68,7 @@ private:
         int current = -1;
         double clock = 0.0;
         long startedFrame = -1;
+        std::vector<ClipCompleted> completedListeners;
     };
     Fresh<Live> live_;
 };
