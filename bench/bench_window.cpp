@@ -5,8 +5,8 @@
 //                  window run without arguments shows);
 //   IslandFrom600  the camera fixed 600 up south of the main island, looking over it, no HUD;
 //   AirportHud     plane1 in the air on the approach to the international airport, with the HUD.
-// Counters: fps, cpuMsPerFrame, drawCalls and triangles of the last frame. bench/window.sh runs
-// these beside the boot time and the peak memory of the binary.
+// Counters: fps, cpuMsPerFrame, and the drawCalls, triangles and vertices of the last frame. bench/window.sh
+// runs these beside the boot time and the peak memory of the binary.
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +80,7 @@ void BM_WindowView(benchmark::State& state, View view) {
         const RenderStats& stats = RenderSystem::backend().stats();
         state.counters["drawCalls"] = stats.drawCalls;
         state.counters["triangles"] = static_cast<double>(stats.triangles);
+        state.counters["vertices"] = static_cast<double>(stats.vertices);
     }
     window.reset();
     resetStatics();

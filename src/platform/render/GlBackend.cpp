@@ -5,11 +5,13 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
+#include "platform/render/GlMeshLayout.h"
 #include "platform/render/GlPrograms.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -23,6 +25,8 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::uint64_t version = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
+    GLsizei vertexCount = 0;
     long lastUsed = 0;
 };
 
@@ -111,7 +115,9 @@ int chooseSamples(int requested, std::string_view renderer, int maxSamples) {
 struct GlBackend::Impl {
     GlPrograms programs;
     std::uint64_t pass = 0;      // counts camera passes: a program's camera uniforms are set once per pass
-    std::vector<float> scratch;  // vertex data on its way to the GL, kept between uploads
+    // Vertex data on its way to the GL, kept between uploads.
+    GlMeshData layout;
+    std::vector<std::uint16_t> shortIndices;
 
     void drawItem(const CameraView& view, const DrawItem& item, DrawState& state, bool transparentPass,
                   RenderStats& stats);
@@ -122,66 +128,67 @@ struct GlBackend::Impl {
     int samples = 0;
     SampledTarget sampled;
 
-    GpuMesh& upload(const Mesh& m) {
-        GpuMesh& g = meshes[m.id()];
+    // The mesh's GL copy in the plain or the flat layout (see GlMeshLayout.h), brought up to date.
+    GpuMesh& upload(const Mesh& m, bool flat) {
+        GpuMesh& g = meshes[m.id() * 2 + (flat ? 1 : 0)];
         g.lastUsed = frame;
         if (g.vao && g.version == m.version()) return g;
-        if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ebo);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            constexpr GLsizei stride = 12 * sizeof(float);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(3 * sizeof(float)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(6 * sizeof(float)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(10 * sizeof(float)));
-        } else {
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        }
-        const auto& v = m.vertices();
-        const auto& n = m.normals();
-        const auto& c = m.colors();
-        const auto& uv = m.uv();
-        const bool hasN = n.size() == v.size(), hasC = c.size() == v.size(), hasUv = uv.size() == v.size();
-        std::vector<float>& data = scratch;
-        data.clear();
-        data.reserve(v.size() * 12);
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const Vec3 nn = hasN ? n[i] : Vec3(0, 1, 0);
-            const Color cc = hasC ? c[i] : Color(1.0f);
-            const Vec2 tt = hasUv ? uv[i] : Vec2(0.0f);
-            data.insert(data.end(),
-                        {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, cc.r, cc.g, cc.b, cc.a, tt.x, tt.y});
-        }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                     GL_DYNAMIC_DRAW);
+        g.version = m.version();
+        g.indexCount = 0;
         const auto& t = m.triangles();
         // Indices edited in place are not checked by the mesh; a stray one would
         // make the driver read outside the vertex buffer.
         const bool indicesOk =
-            std::all_of(t.begin(), t.end(), [n = v.size()](std::uint32_t i) { return i < n; }) && t.size() % 3 == 0;
+            std::all_of(t.begin(), t.end(), [n = m.vertexCount()](std::uint32_t i) { return i < n; }) &&
+            t.size() % 3 == 0;
         if (!indicesOk) {
-            log::error("mesh '{}' has triangle indices beyond its {} vertices; not drawn", m.name, v.size());
-            g.indexCount = 0;
-            g.version = m.version();
+            log::error("mesh '{}' has triangle indices beyond its {} vertices; not drawn", m.name,
+                       m.vertexCount());
             return g;
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)),
-                     t.data(), GL_DYNAMIC_DRAW);
-        g.indexCount = static_cast<GLsizei>(t.size());
-        g.version = m.version();
+        if (flat)
+            buildFlatLayout(m, layout);
+        else
+            buildPlainLayout(m, layout);
+        if (!g.vao) createBuffers(g);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layout.vertices.size() * sizeof(PackedVertex)),
+                     layout.vertices.data(), GL_DYNAMIC_DRAW);
+        // Short indices where they reach every vertex: half the memory the GL reads.
+        if (layout.vertices.size() <= 0xFFFF) {
+            shortIndices.assign(layout.indices.begin(), layout.indices.end());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * 2),
+                         shortIndices.data(), GL_DYNAMIC_DRAW);
+            g.indexType = GL_UNSIGNED_SHORT;
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(layout.indices.size() * 4),
+                         layout.indices.data(), GL_DYNAMIC_DRAW);
+            g.indexType = GL_UNSIGNED_INT;
+        }
+        g.indexCount = static_cast<GLsizei>(layout.indices.size());
+        g.vertexCount = static_cast<GLsizei>(layout.vertices.size());
         return g;
+    }
+
+    static void createBuffers(GpuMesh& g) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        constexpr GLsizei stride = sizeof(PackedVertex);
+        auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                              at(offsetof(PackedVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, u)));
     }
 
     GLuint texture(const Texture& t) {
@@ -322,13 +329,14 @@ void setPassUniforms(const GlProgram& p, const CameraView& view) {
     glUniformMatrix4fv(p.u.worldToView, 1, GL_FALSE, glm::value_ptr(view.worldToView));
     glUniformMatrix4fv(p.u.viewToClip, 1, GL_FALSE, glm::value_ptr(view.viewToClip));
     if (p.u.bend >= 0) glUniform3fv(p.u.bend, 1, glm::value_ptr(view.bend));
+    if (p.u.eye >= 0) glUniform3fv(p.u.eye, 1, glm::value_ptr(view.position));
     if (p.u.lightDirection >= 0) {
         glUniform3fv(p.u.lightDirection, 1, glm::value_ptr(view.lightDirection));
         const Color light = view.hasLight ? view.lightColor : Color(0.0f);
         glUniform3f(p.u.lightColor, light.r, light.g, light.b);
         glUniform3f(p.u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
     }
-    if (p.u.fogColor >= 0) {
+    if (p.u.fogStart >= 0) {
         glUniform3f(p.u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
         glUniform1f(p.u.fogStart, view.fogStart);
         glUniform1f(p.u.fogEnd, view.fogEnd > view.fogStart ? view.fogEnd : view.fogStart + 1.0f);
@@ -355,6 +363,7 @@ void GlBackend::drawCamera(const CameraView& view, const std::vector<DrawItem>& 
     // mirror keeps them clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    glProvokingVertex(GL_LAST_VERTEX_CONVENTION);  // the flat layout's face vertex
 
     DrawState state;
     glDisable(GL_BLEND);
@@ -374,9 +383,10 @@ void GlBackend::Impl::drawItem(const CameraView& view, const DrawItem& it, DrawS
     Impl& m = *this;
     if (!it.mesh || !it.material) return;
     const Material& mat = *it.material;
-    GpuMesh& g = m.upload(*it.mesh);
-    if (g.indexCount == 0) return;
     const unsigned variant = variantOf(mat, *it.mesh, view);
+    const unsigned flat = shader::kLit | shader::kFaceNormals;
+    GpuMesh& g = m.upload(*it.mesh, (variant & flat) == flat);
+    if (g.indexCount == 0) return;
     GlProgram& p = m.programs.get(variant);
     if (state.program != p.name) {
         glUseProgram(p.name);
@@ -408,9 +418,10 @@ void GlBackend::Impl::drawItem(const CameraView& view, const DrawItem& it, DrawS
         glUniform2f(p.u.textureScale, mat.textureScale.x, mat.textureScale.y);
     }
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, g.indexCount, g.indexType, nullptr);
     ++stats.drawCalls;
     stats.triangles += g.indexCount / 3;
+    stats.vertices += g.vertexCount;
 }
 
 void GlBackend::endFrame() {

@@ -9,6 +9,8 @@ namespace aero {
 
 namespace {
 
+// FACE_NORMALS meshes come in the flat layout: each triangle's last vertex carries its face's
+// normal and colour, and the light is worked out once a face, here, into a flat varying.
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,21 +23,29 @@ uniform mat4 uViewToClip;   // z mirror and projection
 #ifdef BEND
 uniform vec3 uBend;
 #endif
-#if defined(LIT) && !defined(FACE_NORMALS)
+#ifdef LIT
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
 #endif
 #if defined(LIT) && defined(FACE_NORMALS)
-out vec3 vWorld;
+uniform vec3 uEye;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;  // black without a light
+uniform vec3 uAmbient;
+flat out vec4 vFace;  // the face's colour times its light
 #endif
-#ifdef VERTEX_COLOR
+#if defined(LIT) && !defined(FACE_NORMALS)
+out vec3 vNormal;
+#endif
+#if defined(VERTEX_COLOR) && !(defined(LIT) && defined(FACE_NORMALS))
 out vec4 vColor;
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 #ifdef FOG
-out float vDistance;
+uniform float uFogStart;
+uniform float uFogEnd;
+out float vFog;  // 1 before the fog starts, 0 where it is thick (clamped per fragment)
 #endif
 
 void main() {
@@ -45,20 +55,28 @@ void main() {
     // The curved world: camera-relative, along the camera's axes, by bend * depth^2.
     view += uBend * (view.z * view.z);
 #endif
+#if defined(LIT) && defined(FACE_NORMALS)
+    vec3 n = uNormalMatrix * aNormal;
+    n *= inversesqrt(max(dot(n, n), 1e-20));
+    if (dot(n, uEye - world.xyz) < 0.0) n = -n;  // toward the viewer, as a back face is seen
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+#ifdef VERTEX_COLOR
+    vFace = vec4(aColor.rgb * light, aColor.a);
+#else
+    vFace = vec4(light, 1.0);
+#endif
+#endif
 #if defined(LIT) && !defined(FACE_NORMALS)
     vNormal = uNormalMatrix * aNormal;
 #endif
-#if defined(LIT) && defined(FACE_NORMALS)
-    vWorld = world.xyz;
-#endif
-#ifdef VERTEX_COLOR
+#if defined(VERTEX_COLOR) && !(defined(LIT) && defined(FACE_NORMALS))
     vColor = aColor;
 #endif
 #ifdef TEXTURED
     vUv = aUv;
 #endif
 #ifdef FOG
-    vDistance = length(view);
+    vFog = (uFogEnd - length(view)) / (uFogEnd - uFogStart);
 #endif
     gl_Position = uViewToClip * vec4(view, 1.0);
 }
@@ -66,18 +84,16 @@ void main() {
 
 const char* kFragmentBody = R"(
 uniform vec4 uColor;
+#if defined(LIT) && defined(FACE_NORMALS)
+flat in vec4 vFace;
+#endif
 #if defined(LIT) && !defined(FACE_NORMALS)
 in vec3 vNormal;
-#endif
-#if defined(LIT) && defined(FACE_NORMALS)
-in vec3 vWorld;
-#endif
-#ifdef LIT
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;  // black without a light
 uniform vec3 uAmbient;
 #endif
-#ifdef VERTEX_COLOR
+#if defined(VERTEX_COLOR) && !(defined(LIT) && defined(FACE_NORMALS))
 in vec4 vColor;
 #endif
 #ifdef TEXTURED
@@ -87,36 +103,31 @@ uniform vec2 uTextureOffset;
 uniform vec2 uTextureScale;
 #endif
 #ifdef FOG
-in float vDistance;
+in float vFog;
 uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
 #endif
 
 out vec4 fragColor;
 
 void main() {
     vec4 c = uColor;
-#ifdef VERTEX_COLOR
+#if defined(LIT) && defined(FACE_NORMALS)
+    c *= vFace;
+#endif
+#if defined(VERTEX_COLOR) && !(defined(LIT) && defined(FACE_NORMALS))
     c *= vColor;
 #endif
 #ifdef TEXTURED
     c *= texture(uTexture, vUv * uTextureScale + uTextureOffset);
 #endif
-#ifdef LIT
-#ifdef FACE_NORMALS
-    // The face normal, always toward the viewer.
-    vec3 n = cross(dFdy(vWorld), dFdx(vWorld));
-#else
+#if defined(LIT) && !defined(FACE_NORMALS)
     vec3 n = gl_FrontFacing ? vNormal : -vNormal;
-#endif
     float len = length(n);
     n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
     c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
 #endif
 #ifdef FOG
-    float f = clamp((uFogEnd - vDistance) / (uFogEnd - uFogStart), 0.0, 1.0);
-    c.rgb = mix(uFogColor, c.rgb, f);
+    c.rgb = mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = c;
 }
@@ -215,6 +226,7 @@ GlProgram& GlPrograms::get(unsigned variant) {
     p.u.fogColor = loc("uFogColor");
     p.u.fogStart = loc("uFogStart");
     p.u.fogEnd = loc("uFogEnd");
+    p.u.eye = loc("uEye");
     glUseProgram(p.name);
     if (p.u.texture >= 0) glUniform1i(p.u.texture, 0);
     return p;

@@ -35,6 +35,7 @@ struct GlProgram {
         int color, texture, textureOffset, textureScale;
         int lightDirection, lightColor, ambient;
         int fogColor, fogStart, fogEnd;
+        int eye;
     } u{};
     std::uint64_t pass = 0;  // the camera pass whose uniforms it holds
 };
