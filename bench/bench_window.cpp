@@ -5,7 +5,8 @@
 //                  window run without arguments shows);
 //   IslandFrom600  the camera fixed 600 up south of the main island, looking over it, no HUD;
 //   AirportHud     plane1 in the air on the approach to the international airport, with the HUD.
-// Counters: fps, cpuMsPerFrame, and the drawCalls, triangles and vertices of the last frame. bench/window.sh
+// Counters: fps, cpuMsPerFrame, allocsPerFrame (the game's heap allocations, not the GL driver's),
+// and the drawCalls, triangles and vertices of the last frame. bench/window.sh
 // runs these beside the boot time and the peak memory of the binary.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "AllocationCounter.h"
 #include "content/FlightScene.h"
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
@@ -69,14 +71,17 @@ void BM_WindowView(benchmark::State& state, View view) {
         setUp(scene, view);
         int frames = 0;
         window->run([&] { return frames++ < kWarmUpFrames; });
+        const long long allocations0 = allocationCount();
         const double cpu0 = processCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         window->run([&] { return state.KeepRunning(); });
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const double cpu = processCpuSeconds() - cpu0;
+        const auto allocations = static_cast<double>(allocationCount() - allocations0);
         const auto n = static_cast<double>(state.iterations());
         state.counters["fps"] = n / wall;
         state.counters["cpuMsPerFrame"] = cpu * 1000.0 / n;
+        state.counters["allocsPerFrame"] = allocations / n;
         const RenderStats& stats = RenderSystem::backend().stats();
         state.counters["drawCalls"] = stats.drawCalls;
         state.counters["triangles"] = static_cast<double>(stats.triangles);

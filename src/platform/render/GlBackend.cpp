@@ -27,6 +27,7 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;
     GLsizei vertexCount = 0;
+    GLsizeiptr vertexBytes = 0, indexBytes = 0;  // the sizes of the buffers' storage
     long lastUsed = 0;
 };
 
@@ -153,22 +154,31 @@ struct GlBackend::Impl {
         if (!g.vao) createBuffers(g);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layout.vertices.size() * sizeof(PackedVertex)),
-                     layout.vertices.data(), GL_DYNAMIC_DRAW);
+        fill(GL_ARRAY_BUFFER, g.vertexBytes, layout.vertices.data(),
+             layout.vertices.size() * sizeof(PackedVertex));
         // Short indices where they reach every vertex: half the memory the GL reads.
         if (layout.vertices.size() <= 0xFFFF) {
             shortIndices.assign(layout.indices.begin(), layout.indices.end());
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * 2),
-                         shortIndices.data(), GL_DYNAMIC_DRAW);
+            fill(GL_ELEMENT_ARRAY_BUFFER, g.indexBytes, shortIndices.data(), shortIndices.size() * 2);
             g.indexType = GL_UNSIGNED_SHORT;
         } else {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(layout.indices.size() * 4),
-                         layout.indices.data(), GL_DYNAMIC_DRAW);
+            fill(GL_ELEMENT_ARRAY_BUFFER, g.indexBytes, layout.indices.data(), layout.indices.size() * 4);
             g.indexType = GL_UNSIGNED_INT;
         }
         g.indexCount = static_cast<GLsizei>(layout.indices.size());
         g.vertexCount = static_cast<GLsizei>(layout.vertices.size());
         return g;
+    }
+
+    // Into the bound buffer; its storage is kept while the data fits (meshes built every frame).
+    static void fill(GLenum target, GLsizeiptr& storage, const void* data, std::size_t bytes) {
+        const auto n = static_cast<GLsizeiptr>(bytes);
+        if (n > storage || n < storage / 4) {
+            glBufferData(target, n, data, GL_DYNAMIC_DRAW);
+            storage = n;
+        } else {
+            glBufferSubData(target, 0, n, data);
+        }
     }
 
     static void createBuffers(GpuMesh& g) {
