@@ -81,6 +81,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     auto* shotOpt = cli.add_option("--screenshot", shot, "Write the last frame to this PNG file (window runs)");
     std::string size;
     auto* sizeOpt = cli.add_option("--size", size, "Window size WxH (default 1280x720)");
+    cli.add_option("--msaa", o.msaa,
+                   "Multisampling of the window: 0 (none), 2, 4, 8 or 16 samples a pixel (default: none on a "
+                   "software renderer, 4 otherwise)")
+        ->check(CLI::IsMember({0, 2, 4, 8, 16}));
     cli.add_flag("--list-content", o.listContent, "Print the catalogue and the world's areas as JSON, then exit");
     std::string fly, on, air;
     auto* flyOpt = cli.add_option("--fly", fly, "Start a flight of this catalogue aircraft (see --list-content)");

@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> screenshot;
     int width = 1280, height = 720;
+    // Multisampling of window runs: samples per pixel (0: none), or -1 for what suits the GL.
+    int msaa = -1;
     bool listContent = false;
     // A flight started without the menus: the catalogue aircraft, on a landing area or in the air
     // at x, y, z with a heading in degrees.

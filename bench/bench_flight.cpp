@@ -2,62 +2,18 @@
 // steady flight over the development world (one frame = the aircraft's per-frame work, its
 // physics steps with the ground ray, the physics world and the engine around it).
 //
-// Every allocation of the process goes through the counting operator new below; the counter is
-// read only around the measured frames.
+// Every allocation of the process goes through the counting operator new of AllocationCounter.cpp;
+// the counter is read only around the measured frames.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "content/FlightScene.h"
 #include "flight/Aircraft.h"
 #include "flight/SpeedControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Statics.h"
 #include "platform/input/Input.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -76,12 +32,12 @@ void measureFlight(benchmark::State& state, Start start, float warmUp) {
     for (int i = 0; i * kFrame < warmUp; ++i) engine.step(kFrame);
 
     long long frames = 0;
-    const long long before = gAllocations.load();
+    const long long before = allocationCount();
     for (auto _ : state) {
         engine.step(kFrame);
         ++frames;
     }
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = allocationCount() - before;
     Aircraft* a = Aircraft::activeAircraft.get();
     state.counters["allocs_per_frame"] =
         benchmark::Counter(frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);

@@ -56,6 +56,8 @@ void loadNamed(Component& c, const json& values, const std::string& where, GameO
 
 // The sound service of content/audio.json: its clips, the music source, the one-shot template.
 AudioManager* buildAudio(const std::filesystem::path& file) {
+    // Made while the world is built, ready for the first frame.
+    AudioClips::synthesizeInBackground();
     const std::string where = file.string();
     json j = readJsonFile(file);
     const ContentReader r(j, where);

@@ -64,7 +64,7 @@ struct IslandBuild {
 // The "colors" of the map.
 void readPalette(IslandBuild& b);
 // The terrain's meshes per chunk, only where land rises near the sea's surface, in several levels
-// of detail; each chunk draws the one its distance from the camera asks for.
+// of detail; each chunk draws the one its distance from the camera asks for, built when first shown.
 void buildTerrainMeshes(IslandBuild& b);
 // The drawn runway: the surface, its markings and (on water) the buoys of the lane.
 std::shared_ptr<Mesh> runwayMesh(const AirportRecipe& a);

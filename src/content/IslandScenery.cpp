@@ -139,12 +139,22 @@ struct ChunkCells {
     int x0, z0, x1, z1;
 };
 
+// What the levels of one chunk are built from, kept by its TerrainLod until they are shown.
+struct ChunkSource {
+    std::shared_ptr<const Terrain> terrain;
+    Palette palette;
+    float hideBelow;  // triangles wholly below this stay out (the sea hides them)
+    ChunkCells k;
+    std::string name;
+};
+
 // One level of detail of a chunk: its cells `step` samples a side, coloured by the palette, with
 // skirts hanging from its edges to hide the seams between levels. Vertices relative to the chunk.
-LowPoly chunkLevel(const IslandBuild& b, const ChunkCells& k, int step) {
-    const Terrain& terrain = b.terrain();
+LowPoly chunkLevel(const ChunkSource& s, int step) {
+    const Terrain& terrain = *s.terrain;
+    const ChunkCells& k = s.k;
     const float cell = terrain.cellSize();
-    const float hideBelow = b.recipe.seaLevel - 4.0f;
+    const float hideBelow = s.hideBelow;
     const Vec3 corner(terrain.origin().x + static_cast<float>(k.x0) * cell, 0.0f,
                       terrain.origin().y + static_cast<float>(k.z0) * cell);
     LowPoly lp;
@@ -163,20 +173,20 @@ LowPoly chunkLevel(const IslandBuild& b, const ChunkCells& k, int step) {
                 const Vec3 nrm = glm::normalize(glm::cross(c - a, bb - a));
                 const float jitter = static_cast<float>(hash & 0xFF) / 255.0f;
                 lp.triangle(a, c, bb,
-                            terrainColor(b.palette, (a.y + bb.y + c.y) / 3.0f, nrm.y, jitter, patch(px, pz)));
+                            terrainColor(s.palette, (a.y + bb.y + c.y) / 3.0f, nrm.y, jitter, patch(px, pz)));
             }
             if (std::max({bb.y, c.y, d.y}) > hideBelow) {
                 const Vec3 nrm = glm::normalize(glm::cross(c - bb, d - bb));
                 const float jitter = static_cast<float>((hash >> 8) & 0xFF) / 255.0f;
                 lp.triangle(bb, c, d,
-                            terrainColor(b.palette, (bb.y + c.y + d.y) / 3.0f, nrm.y, jitter, patch(px, pz)));
+                            terrainColor(s.palette, (bb.y + c.y + d.y) / 3.0f, nrm.y, jitter, patch(px, pz)));
             }
         }
     auto skirt = [&](int ax, int az, int bx, int bz) {
         const Vec3 p = at(ax, az), q = at(bx, bz);
         if (std::max(p.y, q.y) <= hideBelow) return;
         const Vec3 drop(0.0f, -60.0f, 0.0f);
-        const Color c = b.palette.rock;
+        const Color c = s.palette.rock;
         lp.quad(p, q, q + drop, p + drop, c);
         lp.quad(p, p + drop, q + drop, q, c);
     };
@@ -222,15 +232,18 @@ TerrainLod* buildChunk(IslandBuild& b, const LodRecipe& lod, int cx, int cz, Tra
     const Vec2 extent = Vec2(static_cast<float>(k.x1 - k.x0), static_cast<float>(k.z1 - k.z0)) * cell;
     l->center = corner + Vec3(extent.x * 0.5f, 0.0f, extent.y * 0.5f);
     l->halfSize = extent * 0.5f;
+    // Each level's mesh is built when the level is first shown.
     for (std::size_t level = 0; level < lod.steps.size(); ++level) {
-        LowPoly lp = chunkLevel(b, k, lod.steps[level]);
         GameObject* g = e.createObject(fmt::format("LOD{}", level), &chunk->transform());
-        if (level == 0) b.world.triangles += lp.triangleCount();
-        auto* r = g->AddComponent<MeshRenderer>(lp.take(chunk->name), material);
-        r->setEnabled(level == 0);
+        auto* r = g->AddComponent<MeshRenderer>(nullptr, material);
+        r->setEnabled(false);
         l->levels.emplace_back(r);
     }
-    l->current = 0;
+    auto source = std::make_shared<const ChunkSource>(
+        ChunkSource{b.world.terrain, b.palette, b.recipe.seaLevel - 4.0f, k, chunk->name});
+    l->levelMesh = [source, steps = lod.steps](int level) {
+        return chunkLevel(*source, steps.at(static_cast<std::size_t>(level))).take(source->name);
+    };
     return l;
 }
 

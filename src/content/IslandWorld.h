@@ -38,7 +38,7 @@ struct IslandWorld {
     std::vector<AirportRecipe> airports;
     std::vector<AreaData*> deliveryAreas;
     int drawnChunks = 0;      // terrain chunks with a mesh
-    std::size_t triangles = 0;  // drawn triangles of terrain and scenery
+    std::size_t triangles = 0;  // triangles of the scenery (the terrain's levels are built when shown)
 };
 
 // Builds the world of `j` (the "map" of a world file) below `parent`; a fault throws

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/engine/ContentReader.h"
+#include "platform/engine/Parallel.h"
 #include "platform/math/Math.h"
 
 namespace aero::content {
@@ -183,13 +184,24 @@ TerrainRecipe terrainRecipeFromJson(const json& j, const std::string& where) {
 }
 
 Terrain::Terrain(TerrainRecipe recipe) : recipe_(std::move(recipe)) {
+    for (const auto& f : recipe_.flats) {
+        const float yaw = f.yaw * math::kDeg2Rad;
+        flatTurns_.emplace_back(std::cos(yaw), std::sin(yaw));
+    }
     const int n = recipe_.samples;
     heights_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     const float cell = cellSize();
     const glm::vec2 o = origin();
-    for (int iz = 0; iz < n; ++iz)
-        for (int ix = 0; ix < n; ++ix)
-            heights_[static_cast<std::size_t>(iz) * n + ix] = shapeHeight(o.x + ix * cell, o.y + iz * cell);
+    // Rows are independent: spread over the cores.
+    parallelFor(
+        static_cast<std::size_t>(n),
+        [&](std::size_t row) {
+            const int iz = static_cast<int>(row);
+            for (int ix = 0; ix < n; ++ix)
+                heights_[static_cast<std::size_t>(iz) * n + ix] =
+                    shapeHeight(o.x + ix * cell, o.y + iz * cell);
+        },
+        8);
     auto [lo, hi] = std::minmax_element(heights_.begin(), heights_.end());
     min_ = *lo;
     max_ = *hi;
@@ -201,11 +213,12 @@ float Terrain::shapeHeight(float x, float z) const {
     float h = r.seaFloor + floorNoise;
     for (const auto& is : r.islands) h = std::max(h, islandHeight(is, x, z, r.seaFloor) + r.seaLevel);
     // Strips forced flat: the land blends into them over `blend`.
-    for (const auto& f : r.flats) {
-        float yaw = f.yaw * math::kDeg2Rad;
+    for (std::size_t i = 0; i < r.flats.size(); ++i) {
+        const FlatRecipe& f = r.flats[i];
+        const float cosYaw = flatTurns_[i].x, sinYaw = flatTurns_[i].y;
         glm::vec2 d(x - f.center.x, z - f.center.y);
         // Into the strip's frame: its length runs along its turned +z.
-        glm::vec2 local(d.x * std::cos(yaw) - d.y * std::sin(yaw), d.x * std::sin(yaw) + d.y * std::cos(yaw));
+        glm::vec2 local(d.x * cosYaw - d.y * sinYaw, d.x * sinYaw + d.y * cosYaw);
         glm::vec2 outside = glm::max(glm::abs(local) - f.halfSize, glm::vec2(0.0f));
         float dist = glm::length(outside);
         if (dist >= f.blend) continue;

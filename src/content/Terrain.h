@@ -86,6 +86,7 @@ public:
 
 private:
     TerrainRecipe recipe_;
+    std::vector<glm::vec2> flatTurns_;  // cos and sin of each flat's yaw
     std::vector<float> heights_;
     float min_ = 0.0f, max_ = 0.0f;
 };

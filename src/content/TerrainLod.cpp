@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/geometric.hpp>
 
 #include "platform/engine/Serialize.h"
@@ -23,7 +24,22 @@ void TerrainLod::fields(FieldVisitor& v) {
 }
 
 void TerrainLod::lateUpdate() {
-    if (Camera* cam = Camera::main()) choose(cam->transform().position());
+    if (Camera* cam = Camera::main())
+        choose(cam->transform().position());
+    else if (current < 0)
+        show(0);
+}
+
+void TerrainLod::show(int level) {
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        MeshRenderer* r = levels[i].get();
+        if (!r) continue;
+        const int away = std::abs(static_cast<int>(i) - level);
+        if (away == 0 && !r->mesh && levelMesh) r->mesh = levelMesh(level);
+        if (away > 1 && levelMesh) r->mesh.reset();
+        r->setEnabled(away == 0);
+    }
+    current = level;
 }
 
 void TerrainLod::choose(const Vec3& eye) {
@@ -35,11 +51,7 @@ void TerrainLod::choose(const Vec3& eye) {
     while (level < static_cast<int>(distances.size()) && level + 1 < static_cast<int>(levels.size()) &&
            d > distances[static_cast<std::size_t>(level)])
         ++level;
-    if (level != current) {
-        for (std::size_t i = 0; i < levels.size(); ++i)
-            if (MeshRenderer* r = levels[i].get()) r->setEnabled(static_cast<int>(i) == level);
-        current = level;
-    }
+    if (level != current) show(level);
     if (MeshRenderer* s = scenery.get()) {
         const bool show = d < sceneryDistance;
         if (s->enabled() != show) s->setEnabled(show);

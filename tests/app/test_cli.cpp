@@ -59,6 +59,7 @@ TEST(Cli, BadInputIsNamed) {
         {nullptr, {"--bogus"}, "--bogus"},
         {nullptr, {"--dt", "0"}, "--dt"},
         {nullptr, {"--size", "big"}, "--size"},
+        {nullptr, {"--msaa", "3"}, "--msaa"},
         {nullptr, {"--script", "/nonexistent/script.json"}, "/nonexistent/script.json"},
     };
     for (const auto& c : cases) {
@@ -84,7 +85,7 @@ TEST(Cli, HelpListsTheOptions) {
     TempDir dir;
     auto r = runGame({"--help"}, dir);
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* opt : {"--headless", "--seed", "--dt", "--frames", "--data-dir", "--script", "--screenshot",
-                            "--size", "--list-content"})
+    for (const char* opt : {"--headless", "--seed", "--dt", "--frames", "--data-dir", "--script",
+                            "--screenshot", "--size", "--msaa", "--list-content"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }

@@ -20,6 +20,8 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
+#include "platform/render/GlPrograms.h"
+#include "platform/render/GlSurface.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "shell/ScriptTargets.h"
@@ -170,6 +172,28 @@ TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
     EXPECT_GT(lit, shadow * 1.5f) << "lit " << lit << " shadow " << shadow;
     const glm::ivec3 litColour = img.atScreen(litFace.x, litFace.y);
     EXPECT_GT(litColour.r, litColour.b + 80) << "the block is orange";
+}
+
+// Most variants draw only in rare scenes (a smooth-shaded textured mesh under fog); each compiles.
+TEST_F(RenderWindow, EveryShaderVariantCompiles) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    VirtualDisplay display(320, 200);
+    ASSERT_TRUE(display.running()) << display.error();
+    GlSurface::Options so;
+    so.width = 320;
+    so.height = 200;
+    so.hidden = true;
+    std::string error;
+    auto surface = GlSurface::open(so, error);
+    ASSERT_TRUE(surface) << error;
+    GlPrograms programs;
+    for (unsigned v = 0; v < shader::kVariants; ++v) {
+        try {
+            EXPECT_NE(programs.get(v).name, 0u) << "variant " << v;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
 }
 
 TEST_F(RenderWindow, WindowSizeAndTheScriptScreenshotStep) {

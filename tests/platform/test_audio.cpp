@@ -153,6 +153,29 @@ TEST_F(AudioFixture, AudioClipsEngineDroneLoopsWithoutASeam) {
     EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << "wrapping around jumps more than any step inside";
 }
 
+// Clips made ahead on a thread of their own are the recipes' own, handed out once each, and an
+// added clip still goes in front of one being made.
+TEST_F(AudioFixture, AudioClipsMadeInTheBackgroundAreTheRecipesOwn) {
+    AudioClips::synthesizeInBackground();
+    AudioClips::synthesizeInBackground();  // nothing is made twice
+    ClipPtr mine = addTone("skid", 0.1);
+    for (const std::string& name : AudioClips::builtInNames()) {
+        SCOPED_TRACE(name);
+        ClipPtr c = AudioClips::get(name);
+        ASSERT_NE(c, nullptr);
+        if (name == "skid") {
+            EXPECT_EQ(c, mine);
+            continue;
+        }
+        EXPECT_EQ(c->name, name);
+        EXPECT_EQ(c->samples, AudioClips::synthesize(name)->samples);
+        EXPECT_EQ(AudioClips::get(name), c);
+    }
+    resetStatics();
+    ASSERT_NE(AudioClips::get("skid"), nullptr);
+    EXPECT_NEAR(AudioClips::get("skid")->length(), 0.8, 1e-6) << "the recipe's clip is back after the reset";
+}
+
 TEST_F(AudioFixture, AudioClipsUnknownNamesAndAddedClips) {
     EXPECT_EQ(AudioClips::get("nope"), nullptr);
     EXPECT_FALSE(AudioClips::has("nope"));

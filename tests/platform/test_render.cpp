@@ -568,6 +568,26 @@ TEST_F(RenderTrail, RecordsThePathAndForgetsItAfterItsTime) {
     EXPECT_EQ(trail->positionCount(), 0);
 }
 
+// A trail flying on for minutes keeps its points in storage it reached early: frames of a steady
+// flight allocate nothing for it.
+TEST_F(RenderTrail, ASteadyTrailStopsGrowingItsStorage) {
+    GameObject* o = make("Plane");
+    auto* trail = o->AddComponent<TrailRenderer>();
+    trail->time = 1.0f;
+    std::size_t settled = 0;
+    for (int f = 0; f < 2000; ++f) {
+        o->transform().setPosition({static_cast<float>(f), 0, 0});
+        stepFrame(1.0f / 60.0f);
+        if (f == 200) settled = trail->points().capacity();
+    }
+    EXPECT_EQ(trail->points().capacity(), settled);
+    EXPECT_GE(trail->positionCount(), 59);
+    EXPECT_LE(trail->positionCount(), 61);
+    EXPECT_EQ(trail->getPosition(trail->positionCount() - 1), Vec3(1999, 0, 0));
+    for (int i = 1; i < trail->positionCount(); ++i)
+        ASSERT_EQ(trail->getPosition(i).x, trail->getPosition(i - 1).x + 1.0f) << i;
+}
+
 // ---------------------------------------------------------------------------
 // Meshes
 

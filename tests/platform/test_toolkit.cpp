@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -296,6 +297,20 @@ TEST_F(ToolkitText, AnchorAlignmentWrappingAndLimit) {
     EXPECT_EQ(t->mesh().vertexCount(), 12u);
     t->maxChars = 0;
     EXPECT_EQ(t->mesh().vertexCount(), 24u);
+}
+
+// A HUD number changes every frame: its mesh is built again in the storage it has.
+TEST_F(ToolkitText, ANumberChangingEveryFrameKeepsItsMeshStorage) {
+    TextMesh* t = text("00000");
+    const Mesh& m = t->mesh();
+    const Vec3* vertices = m.vertices().data();
+    const std::uint32_t* triangles = m.triangles().data();
+    for (int n = 1; n < 200; ++n) {
+        t->text = fmt::format("{:05d}", n * 37);
+        ASSERT_EQ(t->mesh().vertexCount(), 20u);
+        EXPECT_EQ(t->mesh().vertices().data(), vertices) << t->text;
+        EXPECT_EQ(t->mesh().triangles().data(), triangles) << t->text;
+    }
 }
 
 TEST_F(ToolkitText, GlyphAtlasHoldsTheInterfaceCharacters) {

@@ -29,9 +29,9 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 // How a clip is made: its samples at AudioClip::kSampleRate, computed afresh on every call.
 using ClipRecipe = std::function<std::vector<float>()>;
 
-// The clip library. Clips with a recipe are synthesised on first use and shared afterwards; clips
-// added at run time (tests, later content) replace a recipe's clip of the same name until the next
-// reset.
+// The clip library. Clips with a recipe are synthesised once, on first use or ahead of it in the
+// background, and shared afterwards; clips added at run time (tests, later content) replace a
+// recipe's clip of the same name until the next reset.
 class AudioClips {
 public:
     // Registers (or replaces) the recipe of a clip; recipes are kept through resets.
@@ -50,6 +50,10 @@ public:
     static void add(ClipPtr clip);
     // A freshly synthesised clip from its recipe (not the shared one); null without a recipe.
     static std::shared_ptr<AudioClip> synthesize(std::string_view name);
+    // Starts synthesising, on a thread of its own and in the order they were registered, every
+    // recipe's clip not made yet: a boot calls it before building the world, so that the clips are
+    // ready when the first frame asks. get() waits for a clip still being made.
+    static void synthesizeInBackground();
     // Forgets every added clip, bringing back the recipe's clip it replaced (registered with the
     // statics reset).
     static void reset();

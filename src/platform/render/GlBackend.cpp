@@ -2,13 +2,17 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
+#include "platform/render/GlMeshLayout.h"
+#include "platform/render/GlPrograms.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
@@ -17,113 +21,13 @@ namespace aero {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uWorldToView;  // engine convention: x right, y up, z forward
-uniform mat4 uViewToClip;   // z mirror and projection
-uniform vec3 uBend;         // the curved world's drop per squared unit across (x) and ahead (z)
-
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-out float vDistance;
-
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 view = (uWorldToView * world).xyz;
-    // The curved world: camera-relative, lower along the camera's y by the squared
-    // distances across and ahead.
-    view.y += uBend.x * view.x * view.x + uBend.z * view.z * view.z;
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
-    vUv = aUv;
-    vDistance = length(view);
-    gl_Position = uViewToClip * vec4(view, 1.0);
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-in float vDistance;
-
-uniform vec4 uColor;
-uniform bool uVertexColor;
-uniform bool uTextured;
-uniform sampler2D uTexture;
-uniform vec2 uTextureOffset;
-uniform vec2 uTextureScale;
-uniform bool uLit;
-uniform bool uFlat;
-uniform bool uHasLight;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform bool uFog;
-uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
-
-out vec4 fragColor;
-
-void main() {
-    vec4 c = uColor;
-    if (uVertexColor) c *= vColor;
-    if (uTextured) c *= texture(uTexture, vUv * uTextureScale + uTextureOffset);
-    if (uLit) {
-        vec3 n;
-        if (uFlat) {
-            // The face normal, always toward the viewer.
-            n = cross(dFdy(vWorld), dFdx(vWorld));
-        } else {
-            n = gl_FrontFacing ? vNormal : -vNormal;
-        }
-        float len = length(n);
-        n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
-        vec3 light = uAmbient;
-        if (uHasLight) light += uLightColor * max(dot(n, -uLightDirection), 0.0);
-        c.rgb *= light;
-    }
-    if (uFog) {
-        float f = clamp((uFogEnd - vDistance) / (uFogEnd - uFogStart), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
-    fragColor = c;
-}
-)";
-
-GLuint compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[4096];
-        GLsizei n = 0;
-        glGetShaderInfoLog(s, sizeof log, &n, log);
-        glDeleteShader(s);
-        throw std::runtime_error(fmt::format("{} shader does not compile: {}",
-                                             type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                                             std::string(log, n)));
-    }
-    return s;
-}
-
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::uint64_t version = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
+    GLsizei vertexCount = 0;
+    GLsizeiptr vertexBytes = 0, indexBytes = 0;  // the sizes of the buffers' storage
     long lastUsed = 0;
 };
 
@@ -135,80 +39,166 @@ struct GpuTexture {
 
 constexpr long kEvictAfterFrames = 120;
 
+// GL switches that change only when a draw needs them changed.
+struct DrawState {
+    GLuint program = 0;
+    int cull = -1, depthTest = -1, blend = -1;
+
+    void set(GLenum cap, int& now, bool on) {
+        if (now == static_cast<int>(on)) return;
+        now = on;
+        if (on)
+            glEnable(cap);
+        else
+            glDisable(cap);
+    }
+};
+
+// The multisampled colour and depth that a frame draws into before it is
+// resolved into the window's framebuffer.
+struct SampledTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+
+    void bind(int samples, int w, int h) {
+        if (!fbo || w != width || h != height) {
+            release();
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            width = w;
+            height = h;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    }
+    // Into the window's framebuffer, which stays bound.
+    void resolve() const {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+    }
+};
+
+std::string glString(GLenum e) {
+    const GLubyte* s = glGetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+}
+
 }  // namespace
 
+bool isSoftwareRenderer(std::string_view renderer) {
+    std::string r(renderer);
+    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader", "lavapipe"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
+int chooseSamples(int requested, std::string_view renderer, int maxSamples) {
+    const int wanted = requested == kAutoSamples ? (isSoftwareRenderer(renderer) ? 0 : 4) : requested;
+    return wanted <= 1 ? 0 : std::min(wanted, std::max(maxSamples, 0));
+}
+
 struct GlBackend::Impl {
-    GLuint program = 0;
-    struct {
-        GLint model, normalMatrix, worldToView, viewToClip, bend;
-        GLint color, vertexColor, textured, texture, textureOffset, textureScale;
-        GLint lit, flat, hasLight, lightDirection, lightColor, ambient;
-        GLint fog, fogColor, fogStart, fogEnd;
-    } u{};
+    GlPrograms programs;
+    std::uint64_t pass = 0;      // counts camera passes: a program's camera uniforms are set once per pass
+    // Vertex data on its way to the GL, kept between uploads.
+    GlMeshData layout;
+    std::vector<std::uint16_t> shortIndices;
+
+    void drawItem(const CameraView& view, const DrawItem& item, DrawState& state, bool transparentPass,
+                  RenderStats& stats);
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     long frame = 0;
     int width = 0, height = 0;
+    int samples = 0;
+    SampledTarget sampled;
 
-    GpuMesh& upload(const Mesh& m) {
-        GpuMesh& g = meshes[m.id()];
+    // The mesh's GL copy in the plain or the flat layout (see GlMeshLayout.h), brought up to date.
+    GpuMesh& upload(const Mesh& m, bool flat) {
+        GpuMesh& g = meshes[m.id() * 2 + (flat ? 1 : 0)];
         g.lastUsed = frame;
         if (g.vao && g.version == m.version()) return g;
-        if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ebo);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            constexpr GLsizei stride = 12 * sizeof(float);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(3 * sizeof(float)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(6 * sizeof(float)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(10 * sizeof(float)));
-        } else {
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        }
-        const auto& v = m.vertices();
-        const auto& n = m.normals();
-        const auto& c = m.colors();
-        const auto& uv = m.uv();
-        const bool hasN = n.size() == v.size(), hasC = c.size() == v.size(), hasUv = uv.size() == v.size();
-        std::vector<float> data;
-        data.reserve(v.size() * 12);
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const Vec3 nn = hasN ? n[i] : Vec3(0, 1, 0);
-            const Color cc = hasC ? c[i] : Color(1.0f);
-            const Vec2 tt = hasUv ? uv[i] : Vec2(0.0f);
-            data.insert(data.end(),
-                        {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, cc.r, cc.g, cc.b, cc.a, tt.x, tt.y});
-        }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                     GL_DYNAMIC_DRAW);
+        g.version = m.version();
+        g.indexCount = 0;
         const auto& t = m.triangles();
         // Indices edited in place are not checked by the mesh; a stray one would
         // make the driver read outside the vertex buffer.
         const bool indicesOk =
-            std::all_of(t.begin(), t.end(), [n = v.size()](std::uint32_t i) { return i < n; }) && t.size() % 3 == 0;
+            std::all_of(t.begin(), t.end(), [n = m.vertexCount()](std::uint32_t i) { return i < n; }) &&
+            t.size() % 3 == 0;
         if (!indicesOk) {
-            log::error("mesh '{}' has triangle indices beyond its {} vertices; not drawn", m.name, v.size());
-            g.indexCount = 0;
-            g.version = m.version();
+            log::error("mesh '{}' has triangle indices beyond its {} vertices; not drawn", m.name,
+                       m.vertexCount());
             return g;
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)),
-                     t.data(), GL_DYNAMIC_DRAW);
-        g.indexCount = static_cast<GLsizei>(t.size());
-        g.version = m.version();
+        if (flat)
+            buildFlatLayout(m, layout);
+        else
+            buildPlainLayout(m, layout);
+        if (!g.vao) createBuffers(g);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        fill(GL_ARRAY_BUFFER, g.vertexBytes, layout.vertices.data(),
+             layout.vertices.size() * sizeof(PackedVertex));
+        // Short indices where they reach every vertex: half the memory the GL reads.
+        if (layout.vertices.size() <= 0xFFFF) {
+            shortIndices.assign(layout.indices.begin(), layout.indices.end());
+            fill(GL_ELEMENT_ARRAY_BUFFER, g.indexBytes, shortIndices.data(), shortIndices.size() * 2);
+            g.indexType = GL_UNSIGNED_SHORT;
+        } else {
+            fill(GL_ELEMENT_ARRAY_BUFFER, g.indexBytes, layout.indices.data(), layout.indices.size() * 4);
+            g.indexType = GL_UNSIGNED_INT;
+        }
+        g.indexCount = static_cast<GLsizei>(layout.indices.size());
+        g.vertexCount = static_cast<GLsizei>(layout.vertices.size());
         return g;
+    }
+
+    // Into the bound buffer; its storage is kept while the data fits (meshes built every frame).
+    static void fill(GLenum target, GLsizeiptr& storage, const void* data, std::size_t bytes) {
+        const auto n = static_cast<GLsizeiptr>(bytes);
+        if (n > storage || n < storage / 4) {
+            glBufferData(target, n, data, GL_DYNAMIC_DRAW);
+            storage = n;
+        } else {
+            glBufferSubData(target, 0, n, data);
+        }
+    }
+
+    static void createBuffers(GpuMesh& g) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        constexpr GLsizei stride = sizeof(PackedVertex);
+        auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                              at(offsetof(PackedVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(PackedVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(PackedVertex, u)));
     }
 
     GLuint texture(const Texture& t) {
@@ -255,57 +245,16 @@ struct GlBackend::Impl {
     }
 };
 
-GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {
+GlBackend::GlBackend(int samples) : impl_(std::make_unique<Impl>()) {
     if (epoxy_gl_version() < 33)
         throw std::runtime_error(fmt::format("OpenGL 3.3 is needed, the context offers {}.{}",
                                              epoxy_gl_version() / 10, epoxy_gl_version() % 10));
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = 0;
-    try {
-        fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[4096];
-        GLsizei n = 0;
-        glGetProgramInfoLog(p, sizeof log, &n, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(fmt::format("shaders do not link: {}", std::string(log, n)));
-    }
     Impl& m = *impl_;
-    m.program = p;
-    auto loc = [&](const char* name) { return glGetUniformLocation(p, name); };
-    m.u.model = loc("uModel");
-    m.u.normalMatrix = loc("uNormalMatrix");
-    m.u.worldToView = loc("uWorldToView");
-    m.u.viewToClip = loc("uViewToClip");
-    m.u.bend = loc("uBend");
-    m.u.color = loc("uColor");
-    m.u.vertexColor = loc("uVertexColor");
-    m.u.textured = loc("uTextured");
-    m.u.texture = loc("uTexture");
-    m.u.textureOffset = loc("uTextureOffset");
-    m.u.textureScale = loc("uTextureScale");
-    m.u.lit = loc("uLit");
-    m.u.flat = loc("uFlat");
-    m.u.hasLight = loc("uHasLight");
-    m.u.lightDirection = loc("uLightDirection");
-    m.u.lightColor = loc("uLightColor");
-    m.u.ambient = loc("uAmbient");
-    m.u.fog = loc("uFog");
-    m.u.fogColor = loc("uFogColor");
-    m.u.fogStart = loc("uFogStart");
-    m.u.fogEnd = loc("uFogEnd");
+    // The program nearly everything in the world draws with: a context that cannot run it fails here.
+    m.programs.get(shader::kLit | shader::kFaceNormals | shader::kFog | shader::kVertexColor | shader::kBend);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m.samples = chooseSamples(samples, glString(GL_RENDERER), maxSamples);
 }
 
 GlBackend::~GlBackend() {
@@ -316,15 +265,17 @@ GlBackend::~GlBackend() {
         glDeleteBuffers(1, &g.ebo);
     }
     for (auto& [id, g] : m.textures) glDeleteTextures(1, &g.name);
-    if (m.program) glDeleteProgram(m.program);
+    m.sampled.release();
 }
 
 std::string GlBackend::description() const {
-    auto str = [](GLenum e) {
-        const GLubyte* s = glGetString(e);
-        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
-    };
-    return fmt::format("OpenGL {}, {}", str(GL_VERSION), str(GL_RENDERER));
+    const int n = impl_->samples;
+    return fmt::format("OpenGL {}, {}, {}", glString(GL_VERSION), glString(GL_RENDERER),
+                       n > 0 ? fmt::format("{}x multisampling", n) : std::string("no multisampling"));
+}
+
+int GlBackend::samples() const {
+    return impl_->samples;
 }
 
 void GlBackend::beginFrame(int width, int height) {
@@ -333,6 +284,7 @@ void GlBackend::beginFrame(int width, int height) {
     stats_ = {};
     m.width = width;
     m.height = height;
+    if (m.samples > 0 && width > 0 && height > 0) m.sampled.bind(m.samples, width, height);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -342,16 +294,9 @@ void GlBackend::beginFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlBackend::drawCamera(const CameraView& view, const std::vector<DrawItem>& opaque,
-                           const std::vector<DrawItem>& transparent) {
-    Impl& m = *impl_;
-    ++stats_.cameras;
-    const auto x = static_cast<GLint>(view.pixelRect.x), y = static_cast<GLint>(view.pixelRect.y);
-    const auto w = static_cast<GLsizei>(view.pixelRect.z), h = static_cast<GLsizei>(view.pixelRect.w);
-    if (w <= 0 || h <= 0) return;
-    glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+namespace {
+
+void clearFor(const CameraView& view) {
     GLbitfield clear = 0;
     switch (view.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -369,80 +314,73 @@ void GlBackend::drawCamera(const CameraView& view, const std::vector<DrawItem>& 
         glDepthMask(GL_TRUE);
         glClear(clear);
     }
+}
 
-    glUseProgram(m.program);
-    glUniformMatrix4fv(m.u.worldToView, 1, GL_FALSE, glm::value_ptr(view.worldToView));
-    glUniformMatrix4fv(m.u.viewToClip, 1, GL_FALSE, glm::value_ptr(view.viewToClip));
-    glUniform3fv(m.u.bend, 1, glm::value_ptr(view.bend));
-    glUniform1i(m.u.hasLight, view.hasLight ? 1 : 0);
-    glUniform3fv(m.u.lightDirection, 1, glm::value_ptr(view.lightDirection));
-    glUniform3f(m.u.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
-    glUniform3f(m.u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
-    glUniform3f(m.u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
-    glUniform1f(m.u.fogStart, view.fogStart);
-    glUniform1f(m.u.fogEnd, view.fogEnd > view.fogStart ? view.fogEnd : view.fogStart + 1.0f);
-    glUniform1i(m.u.texture, 0);
+bool hasTexture(const Material& mat) {
+    return mat.texture && mat.texture->width() > 0 && mat.texture->height() > 0;
+}
+
+// The shader features a material needs on a mesh under a camera.
+unsigned variantOf(const Material& mat, const Mesh& mesh, const CameraView& view) {
+    unsigned v = 0;
+    if (mat.lit) {
+        v |= shader::kLit;
+        if (mat.flatShading || mesh.normals().size() != mesh.vertices().size()) v |= shader::kFaceNormals;
+    }
+    if (view.fog && mat.fog) v |= shader::kFog;
+    if (hasTexture(mat)) v |= shader::kTextured;
+    if (mat.vertexColors) v |= shader::kVertexColor;
+    if (view.bend != Vec3(0.0f)) v |= shader::kBend;
+    return v;
+}
+
+// The camera's uniforms, set once per pass in each program it uses.
+void setPassUniforms(const GlProgram& p, const CameraView& view) {
+    glUniformMatrix4fv(p.u.worldToView, 1, GL_FALSE, glm::value_ptr(view.worldToView));
+    glUniformMatrix4fv(p.u.viewToClip, 1, GL_FALSE, glm::value_ptr(view.viewToClip));
+    if (p.u.bend >= 0) glUniform3fv(p.u.bend, 1, glm::value_ptr(view.bend));
+    if (p.u.eye >= 0) glUniform3fv(p.u.eye, 1, glm::value_ptr(view.position));
+    if (p.u.lightDirection >= 0) {
+        glUniform3fv(p.u.lightDirection, 1, glm::value_ptr(view.lightDirection));
+        const Color light = view.hasLight ? view.lightColor : Color(0.0f);
+        glUniform3f(p.u.lightColor, light.r, light.g, light.b);
+        glUniform3f(p.u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    }
+    if (p.u.fogStart >= 0) {
+        glUniform3f(p.u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+        glUniform1f(p.u.fogStart, view.fogStart);
+        glUniform1f(p.u.fogEnd, view.fogEnd > view.fogStart ? view.fogEnd : view.fogStart + 1.0f);
+    }
+}
+
+}  // namespace
+
+void GlBackend::drawCamera(const CameraView& view, const std::vector<DrawItem>& opaque,
+                           const std::vector<DrawItem>& transparent) {
+    Impl& m = *impl_;
+    ++stats_.cameras;
+    const auto x = static_cast<GLint>(view.pixelRect.x), y = static_cast<GLint>(view.pixelRect.y);
+    const auto w = static_cast<GLsizei>(view.pixelRect.z), h = static_cast<GLsizei>(view.pixelRect.w);
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    clearFor(view);
+    ++m.pass;
     glActiveTexture(GL_TEXTURE0);
-
-    glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Front faces wind clockwise in the engine's left-handed frame, and the z
     // mirror keeps them clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    glProvokingVertex(GL_LAST_VERTEX_CONVENTION);  // the flat layout's face vertex
 
-    auto drawList = [&](const std::vector<DrawItem>& items, bool transparentPass) {
-        if (transparentPass) {
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
-        for (const DrawItem& it : items) {
-            if (!it.mesh || !it.material) continue;
-            const Material& mat = *it.material;
-            GpuMesh& g = m.upload(*it.mesh);
-            if (g.indexCount == 0) continue;
-            if (mat.doubleSided)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-            if (mat.depthTest)
-                glEnable(GL_DEPTH_TEST);
-            else
-                glDisable(GL_DEPTH_TEST);
-            if (transparentPass) {
-                if (mat.blend == Material::Blend::Additive)
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            glUniformMatrix4fv(m.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
-            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-            glUniformMatrix3fv(m.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
-            const Color& c = mat.color();
-            glUniform4f(m.u.color, c.r, c.g, c.b, c.a);
-            glUniform1i(m.u.vertexColor, mat.vertexColors ? 1 : 0);
-            const bool textured = mat.texture && mat.texture->width() > 0 && mat.texture->height() > 0;
-            glUniform1i(m.u.textured, textured ? 1 : 0);
-            if (textured) {
-                glBindTexture(GL_TEXTURE_2D, m.texture(*mat.texture));
-                glUniform2f(m.u.textureOffset, mat.textureOffset.x, mat.textureOffset.y);
-                glUniform2f(m.u.textureScale, mat.textureScale.x, mat.textureScale.y);
-            }
-            glUniform1i(m.u.lit, mat.lit ? 1 : 0);
-            glUniform1i(m.u.flat,
-                        mat.flatShading || it.mesh->normals().size() != it.mesh->vertices().size() ? 1 : 0);
-            glUniform1i(m.u.fog, view.fog && mat.fog ? 1 : 0);
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            stats_.triangles += g.indexCount / 3;
-        }
-    };
-    drawList(opaque, false);
-    drawList(transparent, true);
+    DrawState state;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& it : opaque) m.drawItem(view, it, state, false, stats_);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& it : transparent) m.drawItem(view, it, state, true, stats_);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -450,8 +388,55 @@ void GlBackend::drawCamera(const CameraView& view, const std::vector<DrawItem>& 
     glDisable(GL_SCISSOR_TEST);
 }
 
+void GlBackend::Impl::drawItem(const CameraView& view, const DrawItem& it, DrawState& state,
+                               bool transparentPass, RenderStats& stats) {
+    Impl& m = *this;
+    if (!it.mesh || !it.material) return;
+    const Material& mat = *it.material;
+    const unsigned variant = variantOf(mat, *it.mesh, view);
+    const unsigned flat = shader::kLit | shader::kFaceNormals;
+    GpuMesh& g = m.upload(*it.mesh, (variant & flat) == flat);
+    if (g.indexCount == 0) return;
+    GlProgram& p = m.programs.get(variant);
+    if (state.program != p.name) {
+        glUseProgram(p.name);
+        state.program = p.name;
+    }
+    if (p.pass != m.pass) {
+        setPassUniforms(p, view);
+        p.pass = m.pass;
+    }
+    state.set(GL_CULL_FACE, state.cull, !mat.doubleSided);
+    state.set(GL_DEPTH_TEST, state.depthTest, mat.depthTest);
+    state.set(GL_BLEND, state.blend, transparentPass);
+    if (transparentPass) {
+        if (mat.blend == Material::Blend::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    if (p.u.normalMatrix >= 0) {
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
+    }
+    const Color& c = mat.color();
+    glUniform4f(p.u.color, c.r, c.g, c.b, c.a);
+    if (variant & shader::kTextured) {
+        glBindTexture(GL_TEXTURE_2D, m.texture(*mat.texture));
+        glUniform2f(p.u.textureOffset, mat.textureOffset.x, mat.textureOffset.y);
+        glUniform2f(p.u.textureScale, mat.textureScale.x, mat.textureScale.y);
+    }
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, g.indexType, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += g.indexCount / 3;
+    stats.vertices += g.vertexCount;
+}
+
 void GlBackend::endFrame() {
     Impl& m = *impl_;
+    if (m.samples > 0 && m.sampled.fbo) m.sampled.resolve();
     if (m.frame % 60 == 0) m.evict();
 }
 

@@ -76,17 +76,14 @@ std::unique_ptr<GlSurface> GlSurface::open(const Options& o, std::string& error)
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
-    SDL_Window* w = nullptr;
-    SDL_GLContext ctx = nullptr;
-    // Smooth edges when the display offers it; plain otherwise.
-    for (int samples : {4, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                             o.height, flags);
-        if (!w) continue;
-        ctx = SDL_GL_CreateContext(w);
-        if (ctx) break;
+    // No samples in the window's own framebuffer: the renderer multisamples offscreen when the GL
+    // suits it (see GlBackend).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (w && !ctx) {
         SDL_DestroyWindow(w);
         w = nullptr;
     }

@@ -21,16 +21,19 @@ void LineRenderer::fields(FieldVisitor& v) {
 }
 
 std::vector<Vec3> LineRenderer::worldPositions() const {
+    return worldPoints();
+}
+
+const std::vector<Vec3>& LineRenderer::worldPoints() const {
     if (useWorldSpace || !hasObject()) return positions;
-    std::vector<Vec3> out;
-    out.reserve(positions.size());
-    for (auto& p : positions) out.push_back(transform().TransformPoint(p));
-    return out;
+    world_.clear();
+    for (auto& p : positions) world_.push_back(transform().TransformPoint(p));
+    return world_;
 }
 
 bool LineRenderer::worldBounds(Bounds& out) const {
     if (positions.size() < 2) return false;
-    auto pts = worldPositions();
+    const std::vector<Vec3>& pts = worldPoints();
     Vec3 lo = pts[0], hi = pts[0];
     for (auto& p : pts) {
         lo = glm::min(lo, p);
@@ -45,7 +48,7 @@ const Mesh* LineRenderer::geometry(const CameraView& view, glm::mat4& model) {
     if (positions.size() < 2) return nullptr;
     if (!mesh_) mesh_ = std::make_shared<Mesh>();
     model = glm::mat4(1.0f);
-    buildStrip(*mesh_, worldPositions(), view, startWidth, endWidth, color, endColor, loop);
+    buildStrip(*mesh_, worldPoints(), view, startWidth, endWidth, color, endColor, loop);
     return mesh_.get();
 }
 

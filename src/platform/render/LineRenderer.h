@@ -39,7 +39,10 @@ protected:
     const Mesh* geometry(const CameraView& view, glm::mat4& model) override;
 
 private:
+    // The points in world space, into storage kept between frames.
+    const std::vector<Vec3>& worldPoints() const;
     Fresh<std::shared_ptr<Mesh>> mesh_;
+    mutable Fresh<std::vector<Vec3>> world_;
 };
 
 }  // namespace aero

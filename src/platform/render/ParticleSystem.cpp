@@ -189,15 +189,19 @@ const Mesh* ParticleSystem::geometry(const CameraView& view, glm::mat4& model) {
     const glm::mat4 m = local ? transform().localToWorldMatrix() : glm::mat4(1.0f);
 
     // Back to front, so that the blend of overlapping particles is right.
-    std::vector<std::pair<float, std::size_t>> order(live_.particles.size());
-    std::vector<Vec3> world(live_.particles.size());
+    auto& order = live_.order;
+    auto& world = live_.world;
+    order.resize(live_.particles.size());
+    world.resize(live_.particles.size());
     const Vec3 fwd = view.rotation * Vec3(0, 0, 1);
     for (std::size_t i = 0; i < live_.particles.size(); ++i) {
         world[i] =
             local ? Vec3(m * glm::vec4(live_.particles[i].position, 1.0f)) : live_.particles[i].position;
         order[i] = {glm::dot(world[i] - view.position, fwd), i};
     }
-    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    // Equal depths keep their order (std::stable_sort would take a buffer from the heap).
+    std::sort(order.begin(), order.end(),
+              [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
 
     const Vec3 right = view.rotation * Vec3(1, 0, 0), up = view.rotation * Vec3(0, 1, 0);
     auto& v = live_.mesh->editVertices();

@@ -98,6 +98,9 @@ private:
         float time = 0.0f;
         float emitAccumulator = 0.0f;
         std::shared_ptr<Mesh> mesh;
+        // Back to front for the mesh, kept between frames.
+        std::vector<std::pair<float, std::size_t>> order;
+        std::vector<Vec3> world;
     };
     Fresh<Live> live_;
 };

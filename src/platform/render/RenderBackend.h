@@ -49,6 +49,7 @@ struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
     std::int64_t triangles = 0;
+    std::int64_t vertices = 0;  // in the GL's buffers of what was drawn
 };
 
 class RenderBackend {

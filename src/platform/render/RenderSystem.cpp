@@ -39,6 +39,23 @@ Culler cullerFor(const Camera& c) {
     return k;
 }
 
+// Sorts like std::stable_sort (ties keep their order) without its heap buffer: through a list of
+// indices, both kept between frames.
+template <class T, class Less>
+void sortKeepingTies(std::vector<T>& items, std::vector<T>& scratch, std::vector<std::uint32_t>& order,
+                     Less less) {
+    order.resize(items.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (less(items[a], items[b])) return true;
+        if (less(items[b], items[a])) return false;
+        return a < b;
+    });
+    scratch.clear();
+    for (std::uint32_t i : order) scratch.push_back(items[i]);
+    items.swap(scratch);
+}
+
 // Each renderer's world box, worked out once per pass; false for nothing to draw.
 void worldBoxes(std::vector<std::pair<bool, Bounds>>& out) {
     const auto& all = Renderer::all();
@@ -95,10 +112,11 @@ CameraView RenderSystem::viewOf(const Camera& c) {
     return v;
 }
 
-std::vector<Camera*> RenderSystem::camerasInDrawOrder() {
-    std::vector<Camera*> cams = Camera::allCameras();
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return cams;
+void RenderSystem::camerasInDrawOrder(std::vector<Camera*>& cams) {
+    static std::vector<Camera*> scratch;
+    static std::vector<std::uint32_t> order;
+    cams.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    sortKeepingTies(cams, scratch, order, [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 
 Bounds RenderSystem::cullingBounds(const Bounds& b, const CameraView& view) {
@@ -177,7 +195,8 @@ void RenderSystem::drawPasses() {
         std::uint64_t order;
     };
     static std::vector<Sorted> sorted;  // kept between frames, like the item lists
-    for (Camera* cam : camerasInDrawOrder()) {
+    camerasInDrawOrder(cameras_);
+    for (Camera* cam : cameras_) {
         const Culler k = cullerFor(*cam);
         const Vec3 fwd = k.view.rotation * Vec3(0, 0, 1);
         opaque_.clear();
@@ -208,7 +227,7 @@ void RenderSystem::drawPasses() {
         });
         for (auto& x : sorted) transparent_.push_back(x.item);
         // Opaque things nearest first: the depth test then rejects what they hide before it is shaded.
-        std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        sortKeepingTies(opaque_, scratch_, order_, [](const DrawItem& a, const DrawItem& b) {
             if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
             return a.distance < b.distance;
         });

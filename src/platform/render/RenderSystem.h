@@ -35,15 +35,17 @@ public:
 
     // The view a camera draws with, lighting and world effects included.
     static CameraView viewOf(const Camera& camera);
-    // Cameras in the order they draw.
-    static std::vector<Camera*> camerasInDrawOrder();
+    // Cameras in the order they draw, into `cameras`.
+    static void camerasInDrawOrder(std::vector<Camera*>& cameras);
     // The box to cull: the world bounds, widened by the curved-world bend the
     // camera applies to them.
     static Bounds cullingBounds(const Bounds& world, const CameraView& view);
 
 private:
     void drawPasses();
-    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<Camera*> cameras_;
+    std::vector<DrawItem> opaque_, transparent_, scratch_;
+    std::vector<std::uint32_t> order_;
     std::vector<std::pair<bool, Bounds>> boxes_;  // per renderer, in Renderer::all() order
 };
 

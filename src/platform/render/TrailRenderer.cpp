@@ -41,9 +41,9 @@ void TrailRenderer::simulate(float) {
 bool TrailRenderer::worldBounds(Bounds& out) const {
     if (points_.empty()) return false;
     Vec3 lo = points_.front().position, hi = lo;
-    for (auto& p : points_) {
-        lo = glm::min(lo, p.position);
-        hi = glm::max(hi, p.position);
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        lo = glm::min(lo, points_[i].position);
+        hi = glm::max(hi, points_[i].position);
     }
     if (emitting && hasObject()) {
         lo = glm::min(lo, transform().position());
@@ -55,12 +55,13 @@ bool TrailRenderer::worldBounds(Bounds& out) const {
 }
 
 const Mesh* TrailRenderer::geometry(const CameraView& view, glm::mat4& model) {
-    std::vector<Vec3> pts;
-    pts.reserve(points_.size() + 1);
+    std::vector<Vec3>& pts = strip_;
+    pts.clear();
     // Newest first: the strip starts at the object.
     if (emitting && hasObject()) pts.push_back(transform().position());
-    for (auto it = points_.rbegin(); it != points_.rend(); ++it)
-        if (pts.empty() || glm::length(it->position - pts.back()) > 1e-5f) pts.push_back(it->position);
+    for (std::size_t i = points_.size(); i-- > 0;)
+        if (pts.empty() || glm::length(points_[i].position - pts.back()) > 1e-5f)
+            pts.push_back(points_[i].position);
     if (pts.size() < 2) return nullptr;
     if (!mesh_) mesh_ = std::make_shared<Mesh>();
     model = glm::mat4(1.0f);

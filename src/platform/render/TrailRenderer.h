@@ -3,9 +3,10 @@
 // position at the end of every frame; each point lives `time` seconds. Drawn
 // facing the camera, `startWidth` at the object and `endWidth` at the tail.
 
-#include <deque>
 #include <memory>
+#include <vector>
 
+#include "platform/engine/RingBuffer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 
@@ -29,7 +30,7 @@ public:
     void clear() { points_.clear(); }
     int positionCount() const { return static_cast<int>(points_.size()); }
     Vec3 getPosition(int i) const { return points_.at(static_cast<std::size_t>(i)).position; }
-    const std::deque<Point>& points() const { return points_; }
+    const RingBuffer<Point>& points() const { return points_; }
 
     void simulate(float dt) override;
     bool worldBounds(Bounds& out) const override;
@@ -41,8 +42,9 @@ protected:
     const Mesh* geometry(const CameraView& view, glm::mat4& model) override;
 
 private:
-    Fresh<std::deque<Point>> points_;  // oldest first
+    Fresh<RingBuffer<Point>> points_;  // oldest first
     Fresh<std::shared_ptr<Mesh>> mesh_;
+    Fresh<std::vector<Vec3>> strip_;  // the points the mesh is built through, kept between frames
 };
 
 // Builds a camera-facing strip through `points` into `mesh`; widths and colours

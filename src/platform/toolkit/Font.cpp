@@ -21,48 +21,46 @@ struct Font::Info {
     stbtt_fontinfo font{};
 };
 
+bool nextCodepoint(std::string_view s, std::size_t& i, char32_t& cp) {
+    if (i >= s.size()) return false;
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    if (b < 0x80)
+        cp = b;
+    else if ((b & 0xE0) == 0xC0)
+        extra = 1, cp = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0)
+        extra = 2, cp = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0)
+        extra = 3, cp = b & 0x07;
+    else {
+        cp = U'\uFFFD';
+        ++i;
+        return true;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) {  // cut short at the end
+        cp = U'\uFFFD';
+        i = s.size();
+        return true;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((c & 0xC0) != 0x80) {
+            cp = U'\uFFFD';
+            ++i;
+            return true;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
     std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80)
-            cp = b;
-        else if ((b & 0xE0) == 0xC0)
-            extra = 1, cp = b & 0x1F;
-        else if ((b & 0xF0) == 0xE0)
-            extra = 2, cp = b & 0x0F;
-        else if ((b & 0xF8) == 0xF0)
-            extra = 3, cp = b & 0x07;
-        else {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (i + static_cast<std::size_t>(extra) >= s.size()) {  // cut short at the end
-            out.push_back(U'\uFFFD');
-            break;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
+    for (char32_t cp; nextCodepoint(s, i, cp);) out.push_back(cp);
     return out;
 }
 

@@ -24,6 +24,9 @@ class Material;
 
 // UTF-8 to code points; a malformed byte reads as U+FFFD.
 std::u32string decodeUtf8(std::string_view s);
+// The same a character at a time: reads the one at s[i] into `cp` and moves `i` past it; false at
+// the end.
+bool nextCodepoint(std::string_view s, std::size_t& i, char32_t& cp);
 
 class Font {
 public:

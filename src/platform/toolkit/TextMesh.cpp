@@ -1,6 +1,7 @@
 #include "platform/toolkit/TextMesh.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
@@ -18,43 +19,49 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-}  // namespace
 
-ParsedText parseColorCodes(std::string_view s, bool colorCodes) {
-    ParsedText out;
-    std::string cur;
+// Walks the text: `piece(text, colour, line)` for each stretch of plain text, in order (see
+// TextMesh.h); returns the number of lines.
+template <class Piece>
+int scanText(std::string_view s, bool colorCodes, Piece&& piece) {
     std::optional<Color> col;
     int line = 0;
-    auto flush = [&] {
-        if (!cur.empty()) out.runs.push_back({std::move(cur), col, line});
-        cur.clear();
+    std::size_t start = 0, i = 0;
+    auto flush = [&](std::size_t end) {
+        if (end > start) piece(s.substr(start, end - start), col, line);
     };
-    std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
-        if (c == '\n') {
-            flush();
+        if (c == '\n' || (c == '\\' && i + 1 < s.size() && s[i + 1] == 'n')) {
+            flush(i);
             ++line;
-            ++i;
-        } else if (c == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
-            flush();
-            ++line;
-            i += 2;
+            i += c == '\n' ? 1 : 2;
+            start = i;
         } else if (colorCodes && c == '^' && i + 5 < s.size() && s[i + 1] == 'c' && hexDigit(s[i + 2]) >= 0 &&
                    hexDigit(s[i + 3]) >= 0 && hexDigit(s[i + 4]) >= 0 && hexDigit(s[i + 5]) >= 0) {
-            flush();
+            flush(i);
             Color k;
             for (int d = 0; d < 4; ++d)
                 k[d] = static_cast<float>(hexDigit(s[i + 2 + static_cast<std::size_t>(d)])) / 15.0f;
             col = k;
             i += 6;
+            start = i;
         } else {
-            cur += c;
             ++i;
         }
     }
-    flush();
-    out.lines = line + 1;
+    flush(s.size());
+    return line + 1;
+}
+
+}  // namespace
+
+ParsedText parseColorCodes(std::string_view s, bool colorCodes) {
+    ParsedText out;
+    out.lines =
+        scanText(s, colorCodes, [&](std::string_view text, const std::optional<Color>& col, int line) {
+            out.runs.push_back({std::string(text), col, line});
+        });
     return out;
 }
 
@@ -77,15 +84,16 @@ const Font& TextMesh::font() const {
     return *Font::get(bold ? Font::Style::Bold : Font::Style::Regular);
 }
 
-namespace {
 struct Placed {
     char32_t cp;
     Color color;
     float x = 0.0f;
 };
 
+namespace {
+
 // Places the glyphs of one line from x = 0; returns its width without trailing spaces.
-float placeLine(std::vector<Placed>& line, const Font& f, float size, float spacing) {
+float placeLine(std::span<Placed> line, const Font& f, float size, float spacing) {
     float pen = 0.0f, width = 0.0f;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (i > 0) pen += f.kerning(line[i - 1].cp, line[i].cp, size);
@@ -97,17 +105,84 @@ float placeLine(std::vector<Placed>& line, const Font& f, float size, float spac
 }
 }  // namespace
 
+// The laid-out lines of a text, one after another; kept between builds so that a text changing
+// every frame (a HUD number) allocates nothing once it has been laid out a few times.
+struct TextLayout {
+    std::vector<Placed> glyphs;
+    std::vector<std::size_t> ends;  // where each line ends in `glyphs`
+    std::vector<float> widths;
+
+    std::span<Placed> line(std::size_t i) {
+        const std::size_t begin = i ? ends[i - 1] : 0;
+        return std::span<Placed>(glyphs).subspan(begin, ends[i] - begin);
+    }
+};
+
 bool TextMesh::settingsChanged() const {
     // Compared in place: this runs for every text several times a frame.
-    const Key& k0 = built_;
-    if (k0.text == text && k0.fontSize == fontSize && k0.bold == bold && k0.color == color &&
-        k0.anchor == anchor && k0.alignment == alignment && k0.lineSpacing == lineSpacing &&
-        k0.characterSpacing == characterSpacing && k0.maxChars == maxChars && k0.wrapWidth == wrapWidth &&
-        k0.inlineStyling == inlineStyling)
+    Key& k = built_;
+    if (k.text == text && k.fontSize == fontSize && k.bold == bold && k.color == color &&
+        k.anchor == anchor && k.alignment == alignment && k.lineSpacing == lineSpacing &&
+        k.characterSpacing == characterSpacing && k.maxChars == maxChars && k.wrapWidth == wrapWidth &&
+        k.inlineStyling == inlineStyling)
         return false;
-    built_ = Key{text,        fontSize,         bold,     color,     anchor,       alignment,
-                 lineSpacing, characterSpacing, maxChars, wrapWidth, inlineStyling};
+    k.text.assign(text);  // into the string kept: no allocation while it is long enough
+    k.fontSize = fontSize;
+    k.bold = bold;
+    k.color = color;
+    k.anchor = anchor;
+    k.alignment = alignment;
+    k.lineSpacing = lineSpacing;
+    k.characterSpacing = characterSpacing;
+    k.maxChars = maxChars;
+    k.wrapWidth = wrapWidth;
+    k.inlineStyling = inlineStyling;
     return true;
+}
+
+// Glyphs into lines: source lines cut at maxChars and wrapped at spaces to stay wrapWidth wide.
+void TextMesh::layOut(TextLayout& out) const {
+    const Font& f = font();
+    out.glyphs.clear();
+    out.ends.clear();
+    out.widths.clear();
+    std::size_t lineStart = 0;
+    auto endLine = [&] {
+        out.ends.push_back(out.glyphs.size());
+        lineStart = out.glyphs.size();
+    };
+    auto add = [&](const Placed& g) {
+        out.glyphs.push_back(g);
+        const auto line = std::span<Placed>(out.glyphs).subspan(lineStart);
+        if (!(wrapWidth > 0.0f) || g.cp == U' ' ||
+            placeLine(line, f, fontSize, characterSpacing) <= wrapWidth)
+            return;
+        // Break at the last space before this glyph, if the line has one.
+        for (std::size_t k = out.glyphs.size() - 1; k-- > lineStart;)
+            if (out.glyphs[k].cp == U' ') {
+                out.glyphs.erase(out.glyphs.begin() + static_cast<std::ptrdiff_t>(k));
+                out.ends.push_back(k);
+                lineStart = k;
+                return;
+            }
+    };
+    int shown = 0, line = 0;
+    const int lines = scanText(text, inlineStyling,
+                               [&](std::string_view piece, const std::optional<Color>& c, int pieceLine) {
+                                   for (; line < pieceLine; ++line) endLine();
+                                   const Color col = c ? Color(Vec3(*c), c->a * color.a) : color;
+                                   std::size_t i = 0;
+                                   for (char32_t cp; nextCodepoint(piece, i, cp);) {
+                                       if (maxChars > 0 && shown >= maxChars) break;
+                                       if (cp == U'\r') continue;
+                                       if (cp == U'\t') cp = U' ';
+                                       add({cp, col, 0.0f});
+                                       ++shown;
+                                   }
+                               });
+    for (; line < lines; ++line) endLine();
+    for (std::size_t i = 0; i < out.ends.size(); ++i)
+        out.widths.push_back(placeLine(out.line(i), f, fontSize, characterSpacing));
 }
 
 void TextMesh::build(Mesh& m) const {
@@ -116,72 +191,35 @@ void TextMesh::build(Mesh& m) const {
     lines_ = 0;
     if (text.empty() || !(fontSize > 0.0f)) return;
 
+    static thread_local TextLayout layout;
+    layOut(layout);
     const Font& f = font();
     const float size = fontSize;
-    const ParsedText parsed = parseColorCodes(text, inlineStyling);
-    // Source lines of glyphs, cut at maxChars.
-    std::vector<std::vector<Placed>> source(static_cast<std::size_t>(parsed.lines));
-    int shown = 0;
-    for (const TextRun& r : parsed.runs) {
-        const Color c = r.color ? Color(Vec3(*r.color), r.color->a * color.a) : color;
-        for (char32_t cp : decodeUtf8(r.text)) {
-            if (maxChars > 0 && shown >= maxChars) break;
-            if (cp == U'\r') continue;
-            if (cp == U'\t') cp = U' ';
-            source[static_cast<std::size_t>(r.line)].push_back({cp, c, 0.0f});
-            ++shown;
-        }
-    }
-    // Wrapping at spaces.
-    std::vector<std::vector<Placed>> lines;
-    std::vector<float> widths;
-    for (auto& src : source) {
-        std::vector<Placed> cur;
-        for (const Placed& g : src) {
-            cur.push_back(g);
-            if (wrapWidth > 0.0f && g.cp != U' ' && placeLine(cur, f, size, characterSpacing) > wrapWidth) {
-                // Break at the last space before this glyph, if the line has one.
-                std::size_t sp = cur.size();
-                for (std::size_t k = cur.size() - 1; k-- > 0;)
-                    if (cur[k].cp == U' ') {
-                        sp = k;
-                        break;
-                    }
-                if (sp < cur.size()) {
-                    std::vector<Placed> rest(cur.begin() + static_cast<std::ptrdiff_t>(sp) + 1, cur.end());
-                    cur.resize(sp);
-                    lines.push_back(std::move(cur));
-                    cur = std::move(rest);
-                }
-            }
-        }
-        lines.push_back(std::move(cur));
-    }
-    for (auto& l : lines) widths.push_back(placeLine(l, f, size, characterSpacing));
-
     const float ascent = f.ascent(size), descent = f.descent(size);
     const float lineStep = f.lineHeight(size) + lineSpacing;
-    const auto n = static_cast<float>(lines.size());
-    const float blockW = *std::max_element(widths.begin(), widths.end());
+    const std::size_t lineCount = layout.ends.size();
+    const auto n = static_cast<float>(lineCount);
+    const float blockW = *std::max_element(layout.widths.begin(), layout.widths.end());
     const float blockH = (ascent - descent) + (n - 1.0f) * lineStep;
     const Vec2 frac = anchorFraction(anchor);
     lo_ = Vec2(-blockW * frac.x, -blockH * frac.y);
     hi_ = lo_ + Vec2(blockW, blockH);
-    lines_ = static_cast<int>(lines.size());
+    lines_ = static_cast<int>(lineCount);
 
-    std::vector<Vec3> verts;
-    std::vector<Vec2> uv;
-    std::vector<Color> cols;
-    std::vector<std::uint32_t> tris;
+    // Into the mesh's own arrays, which keep their storage.
+    auto& verts = m.editVertices();
+    auto& uv = m.editUv();
+    auto& cols = m.editColors();
+    auto& tris = m.editTriangles();
     const float k = size / Font::kBakeSize;
-    for (std::size_t li = 0; li < lines.size(); ++li) {
+    for (std::size_t li = 0; li < lineCount; ++li) {
         const float baseline = hi_.y - ascent - static_cast<float>(li) * lineStep;
         float x0 = lo_.x;
         if (alignment == TextAlignment::Center)
-            x0 += (blockW - widths[li]) * 0.5f;
+            x0 += (blockW - layout.widths[li]) * 0.5f;
         else if (alignment == TextAlignment::Right)
-            x0 += blockW - widths[li];
-        for (const Placed& p : lines[li]) {
+            x0 += blockW - layout.widths[li];
+        for (const Placed& p : layout.line(li)) {
             const Font::Glyph* g = f.glyph(p.cp);
             if (!g || g->hi.x <= g->lo.x || g->hi.y <= g->lo.y) continue;
             const Vec2 a(x0 + p.x + g->lo.x * k, baseline + g->lo.y * k);
@@ -194,11 +232,7 @@ void TextMesh::build(Mesh& m) const {
             tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }
-    m.setVertices(std::move(verts));
-    m.setUv(std::move(uv));
-    m.setColors(std::move(cols));
-    m.setNormals(std::vector<Vec3>(m.vertexCount(), Vec3(0.0f, 0.0f, -1.0f)));
-    m.setTriangles(std::move(tris));
+    m.editNormals().assign(verts.size(), Vec3(0.0f, 0.0f, -1.0f));
 }
 
 Vec2 TextMesh::bounds() const {

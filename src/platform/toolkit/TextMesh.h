@@ -21,6 +21,7 @@
 namespace aero {
 
 class Font;
+struct TextLayout;
 
 // A piece of text in one colour on one line. `color` is empty where the text
 // keeps the text mesh's own colour.
@@ -77,6 +78,7 @@ protected:
     void build(Mesh& m) const override;
 
 private:
+    void layOut(TextLayout& out) const;
     struct Key {
         std::string text;
         float fontSize = 0.0f;

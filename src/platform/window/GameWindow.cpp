@@ -46,7 +46,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& o, Error& error) {
     }
     std::shared_ptr<GlBackend> backend;
     try {
-        backend = std::make_shared<GlBackend>();
+        backend = std::make_shared<GlBackend>(o.samples);
     } catch (const std::exception& e) {
         error = {Error::Kind::NoRenderer, e.what()};
         return nullptr;

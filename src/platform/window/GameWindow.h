@@ -29,6 +29,7 @@ public:
     struct Options {
         int width = 1280, height = 720;
         std::filesystem::path screenshotDir;  // where F12 writes
+        int samples = -1;                     // multisampling: samples per pixel, or -1 for what suits the GL
     };
     struct Error {
         enum class Kind { NoWindow, NoRenderer };
