@@ -21,6 +21,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
@@ -28,6 +29,7 @@
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
+#include "shell/GameLayers.h"
 #include "shell/Main.h"
 #include "world/SunHandler.h"
 
@@ -177,6 +179,8 @@ HangarHandler* buildHangar(const AircraftCatalogue& catalogue) {
 FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
     FlightScene s;
     Engine& e = Engine::get();
+    // The player's aircraft and the sky-diver who jumps out of it never touch each other.
+    Physics::ignoreLayerCollision(GameLayers::kPlayer, GameLayers::kPlayer);
     s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
 
     const std::filesystem::path worldFile = dir / worldName;
