@@ -11,6 +11,7 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/SkyDiverControl.h"
 #include "flight/SpeedControl.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
@@ -31,6 +32,7 @@
 #include "shell/GameHandler.h"
 #include "shell/GameLayers.h"
 #include "shell/Main.h"
+#include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"
 
 namespace aero::content {
@@ -302,7 +304,16 @@ Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) 
     // The tilt held now is the neutral tilt; the flight begins.
     GameData::calibrateValue = -Input::acceleration.y;
     handler->startGame();
+    offerTheJump();
     return aircraft;
+}
+
+void FlightScene::offerTheJump() const {
+    if (!hud || !hud->actionButton || !handler->skyDiver || !handler->airplane) return;
+    hud->actionButton->ID = "action";
+    main->airplaneMode = true;
+    main->labelActionButton();
+    hud->actionButton->gameObject().SetActive(true);
 }
 
 json FlightScene::list() const {

@@ -14,9 +14,11 @@
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
+#include "platform/toolkit/TextMesh.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
+#include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"
 
 namespace aero {
@@ -118,6 +120,15 @@ void Main::action() {
     } else {
         diver->deployParachute();
     }
+    labelActionButton();
+}
+
+void Main::labelActionButton() {
+    if (!controls || !controls->actionButton || controls->actionButton->ID != "action") return;
+    if (!controls->actionButtonText) return;
+    const SkyDiverControl* diver = gameHandler ? gameHandler->skyDiver.get() : nullptr;
+    const bool falling = !airplaneMode && diver && !diver->isParachute;
+    controls->actionButtonText->setText(airplaneMode ? "JUMP" : (falling ? "CHUTE" : "PLANE"));
 }
 
 GameObject* Main::createExplodeObject(GameObject* trigger, Transform* parent) {

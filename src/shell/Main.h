@@ -60,6 +60,9 @@ public:
     // The "action" command: jump out of the airplane as the sky-diver, open the parachute, and
     // with the parachute open give the airplane back to the player.
     void action();
+    // While the HUD's action button carries "action", its label names what the next press does:
+    // JUMP, CHUTE (open the parachute) or PLANE (back to the airplane).
+    void labelActionButton();
 
     // A copy of the debris template at the trigger's position and rotation, under `parent`.
     GameObject* createExplodeObject(GameObject* trigger, Transform* parent);

@@ -6,7 +6,10 @@
 #include "FlightFixture.h"
 #include "flight/AutoAircraftControl.h"
 #include "flight/SkyDiverControl.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/TextMesh.h"
 #include "support/EngineFixture.h"
+#include "ui/ButtonSignal.h"
 
 namespace aero::test {
 namespace {
@@ -280,6 +283,28 @@ TEST_F(SkyDiver, SkyDiverActionThreeTimes) {
     EXPECT_FALSE(diver->isParachute);
     EXPECT_FALSE(diver->parachute->activeSelf());
     EXPECT_FALSE(sliderShown());
+}
+
+// A flight from the command line offers the jump on the HUD's action button, whose label names
+// what the next tap does.
+TEST_F(SkyDiver, SkyDiverActionButtonOnTheHud) {
+    inAir(0.0f, 1500.0f, -2000.0f);
+    ButtonSignal& signal = *scene.hud->actionButton;
+    ASSERT_TRUE(signal.gameObject().activeInHierarchy());
+    EXPECT_EQ(signal.ID, "action");
+    const TextMesh& label = *scene.hud->actionButtonText;
+    Button& button = *signal.GetComponent<Button>();
+    auto tap = [&] {
+        button.sendDown();
+        button.sendUp(true);
+    };
+    for (const char* next : {"JUMP", "CHUTE", "PLANE", "JUMP"}) {
+        EXPECT_EQ(label.text, next);
+        tap();
+        frames(10);
+    }
+    EXPECT_FALSE(scene.main->airplaneMode);
+    EXPECT_TRUE(scene.handler->skyDiver->gameObject().activeSelf());
 }
 
 }  // namespace
