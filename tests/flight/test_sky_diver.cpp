@@ -175,21 +175,29 @@ INSTANTIATE_TEST_SUITE_P(SkyDiverCanopies, SkyDiverCanopy,
                          ByName());
 
 // The canopy opening turns the view up toward it at 180 degrees a second for a second, then back
-// to straight ahead within half a second; the canopy hangs tilted and flutters by a degree.
+// to straight ahead within half a second; the canopy unfolds, hangs tilted and flutters by a
+// degree.
 TEST_F(SkyDiver, SkyDiverLooksUpAtTheCanopy) {
     jumpFrom(0.0f, 1500.0f, -2000.0f);
     toFreeFall();
     scene.main->onButtonPress("action");
+    // The canopy unfolds from a narrow bundle, wide last, in 0.8 s.
+    Transform& canopy = diver->parachute->transform();
+    EXPECT_EQ(canopy.localScale, Vec3(0.1f, 0.5f, 0.1f));
     const Vec3 up = diver->parachuteLook->localPosition - look().localPosition;
     EXPECT_EQ(diver->initLook, math::lookRotation(up));
     frames(1);
     EXPECT_NEAR(math::angle(look().localRotation, Quat(1, 0, 0, 0)), 180.0f * kDt, 0.05f);
-    seconds(0.5f);
+    seconds(0.38f);
+    EXPECT_GT(canopy.localScale.y, 0.7f);
+    EXPECT_LT(canopy.localScale.x, 0.35f);
+    seconds(0.12f);
     EXPECT_EQ(look().localRotation, diver->initLook);  // up at the canopy by now
     EXPECT_GT(look().forward().y, 0.95f);
     until([&] { return diver->lookAtAircraftTimer <= 0.0f; }, 1.0f);
     until([&] { return diver->lookFront <= 0.0f; }, 1.0f);
     EXPECT_LT(math::angle(look().localRotation, Quat(1, 0, 0, 0)), 2.0f);
+    EXPECT_EQ(canopy.localScale, Vec3(1.0f));
     const Vec3 e = diver->parachute->transform().localEulerAngles();
     EXPECT_NEAR(math::wrap180(e.y), 48.0f, 1e-3f);
     EXPECT_GE(math::wrap180(e.x), -6.5f - 1e-3f);
