@@ -29,6 +29,7 @@ void AutoAircraftControl::fields(FieldVisitor& v) {
     v.field("lookUp", lookUp, Use::State);
     v.field("parked", parked, Use::State);
     v.field("frozeBody", frozeBody, Use::State);
+    v.field("clearance", clearance, Use::State);
 }
 
 void AutoAircraftControl::awake() {
@@ -43,11 +44,12 @@ void AutoAircraftControl::init() {
     parked = aircraft && aircraft->onGround;
 }
 
-bool AutoAircraftControl::nearGround() const {
+bool AutoAircraftControl::nearGround() {
     const Vec3 gear = aircraft && aircraft->landingGear ? aircraft->landingGear->position() : transform().position();
     RaycastHit hit;
-    if (!Physics::raycast(gear, -kUp, Physics::kInfinity, Physics::kDefaultRaycastLayers, &hit)) return false;
-    return gear.y - hit.point.y < kClimbHeight;
+    const bool below = Physics::raycast(gear, -kUp, Physics::kInfinity, Physics::kDefaultRaycastLayers, &hit);
+    clearance = below ? gear.y - hit.point.y : Physics::kInfinity;
+    return clearance < kClimbHeight;
 }
 
 void AutoAircraftControl::update() {

@@ -26,6 +26,8 @@ public:
     Quat lookUp{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation that points the nose straight up
     bool parked = false;                  // switched on while on the ground: does nothing
     bool frozeBody = false;               // this autopilot made the body kinematic
+    // The gear's height above what lies below it, as last measured (infinite over nothing).
+    float clearance = 0.0f;
 
     void fields(FieldVisitor& v) override;
     void awake() override;
@@ -34,8 +36,8 @@ public:
     void onDisable() override;
     void init();
 
-    // Ground is near when a hit lies less than kClimbHeight below the gear.
-    bool nearGround() const;
+    // Measures the clearance; ground is near when it is less than kClimbHeight.
+    bool nearGround();
 };
 
 }  // namespace aero
