@@ -161,21 +161,34 @@ std::shared_ptr<Mesh> skyDiverMesh(float h, const Color& suit, const Color& skin
     return lp.take("SkyDiver");
 }
 
-// The open canopy, `canopy` across, a dome of coloured panels with a white crown; its cords run
-// `hang` down to the diver's shoulders.
+// The open canopy, `canopy` across: a dome of twelve panels, coloured and white in turn; its
+// cords run `hang` down to the diver's shoulders.
 std::shared_ptr<Mesh> parachuteMesh(float canopy, float hang, const Color& chute) {
     LowPoly lp;
-    const glm::mat4 up = glm::rotate(glm::mat4(1.0f), -1.5707963f, Vec3(1, 0, 0));  // +z to +y
     const float r = canopy * 0.5f;
-    const Color crown{0.96f, 0.96f, 0.96f, 1.0f};
-    lp.tube(up, 0.0f, r, canopy * 0.12f, r * 0.86f, 12, chute);
-    lp.tube(up, canopy * 0.12f, r * 0.86f, canopy * 0.22f, r * 0.55f, 12, crown);
-    lp.tube(up, canopy * 0.22f, r * 0.55f, canopy * 0.27f, 0.0f, 12, chute);
+    // The dome's profile from the rim up: height and radius of each ring.
+    const Vec2 rings[] = {{0.0f, r}, {canopy * 0.12f, r * 0.86f}, {canopy * 0.22f, r * 0.55f}, {canopy * 0.27f, 0.0f}};
+    const Color white{0.96f, 0.96f, 0.96f, 1.0f};
+    constexpr int kPanels = 12;
+    auto at = [&](const Vec2& ring, int i) {
+        const float a = static_cast<float>(i) * 6.2831853f / kPanels;
+        return Vec3(std::cos(a) * ring.y, ring.x, std::sin(a) * ring.y);
+    };
+    for (int i = 0; i < kPanels; ++i) {
+        const Color& c = i % 2 == 0 ? chute : white;
+        for (int k = 0; k + 1 < 4; ++k) {
+            const Vec3 a = at(rings[k], i), b = at(rings[k], i + 1);
+            const Vec3 ta = at(rings[k + 1], i), tb = at(rings[k + 1], i + 1);
+            if (rings[k + 1].y > 0.0f)
+                lp.quad(a, ta, tb, b, c);
+            else
+                lp.triangle(a, ta, b, c);
+        }
+    }
     const Color cord{0.9f, 0.9f, 0.85f, 1.0f};
-    for (int i = 0; i < 8; ++i) {
-        const float a = static_cast<float>(i) * 0.785398f + 0.3927f;
-        const float x = std::cos(a) * r * 0.98f, z = std::sin(a) * r * 0.98f;
-        limb(lp, Vec3(x, 0.0f, z), Vec3(x > 0.0f ? 0.2f : -0.2f, -hang, 0.0f), 0.03f, cord);
+    for (int i = 0; i < kPanels; i += 2) {
+        const Vec3 rim = at(rings[0], i) * 0.98f;
+        limb(lp, rim, Vec3(rim.x > 0.0f ? 0.2f : -0.2f, -hang, 0.0f), 0.03f, cord);
     }
     return lp.take("Parachute");
 }
