@@ -121,8 +121,8 @@ namespace {
 // A box-shaped limb from `a` to `b`, `t` thick.
 void limb(LowPoly& lp, const Vec3& a, const Vec3& b, float t, const Color& c) {
     const Vec3 d = b - a;
-    const glm::mat4 m =
-        glm::translate(glm::mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(math::fromToRotation(Vec3(0, 0, 1), d));
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), (a + b) * 0.5f) *
+                        glm::mat4_cast(math::fromToRotation(Vec3(0, 0, 1), d));
     lp.box(m, {t, t, glm::length(d)}, c);
 }
 
@@ -145,17 +145,22 @@ void limbPair(LowPoly& lp, std::initializer_list<Vec3> points, float t, const Co
 std::shared_ptr<Mesh> skyDiverMesh(float h, const Color& suit, const Color& skin) {
     LowPoly lp;
     const Color gear{0.2f, 0.2f, 0.22f, 1.0f};
-    lp.box(placeAt({0.0f, h * 0.1f, 0.0f}), {h * 0.26f, h * 0.36f, h * 0.14f}, suit);       // torso
+    lp.box(placeAt({0.0f, h * 0.1f, 0.0f}), {h * 0.26f, h * 0.36f, h * 0.14f}, suit);        // torso
     lp.box(placeAt({0.0f, h * 0.12f, -h * 0.1f}), {h * 0.22f, h * 0.28f, h * 0.07f}, gear);  // the pack
-    lp.box(placeAt({0.0f, -h * 0.12f, 0.0f}), {h * 0.24f, h * 0.1f, h * 0.13f}, suit);      // hips
-    lp.box(placeAt({0.0f, h * 0.37f, 0.0f}), {h * 0.13f, h * 0.14f, h * 0.13f}, skin);      // head
-    lp.box(placeAt({0.0f, h * 0.41f, 0.0f}), {h * 0.145f, h * 0.07f, h * 0.145f}, gear);    // helmet
+    lp.box(placeAt({0.0f, -h * 0.12f, 0.0f}), {h * 0.24f, h * 0.1f, h * 0.13f}, suit);       // hips
+    lp.box(placeAt({0.0f, h * 0.37f, 0.0f}), {h * 0.13f, h * 0.14f, h * 0.13f}, skin);       // head
+    lp.box(placeAt({0.0f, h * 0.41f, 0.0f}), {h * 0.145f, h * 0.07f, h * 0.145f}, gear);     // helmet
     // Arms out to the sides, forearms bent up beside the head.
-    limbPair(lp, {{h * 0.13f, h * 0.24f, 0.0f}, {h * 0.34f, h * 0.27f, -h * 0.06f}, {h * 0.37f, h * 0.44f, -h * 0.1f}},
-             h * 0.07f, suit);
+    limbPair(
+        lp,
+        {{h * 0.13f, h * 0.24f, 0.0f}, {h * 0.34f, h * 0.27f, -h * 0.06f}, {h * 0.37f, h * 0.44f, -h * 0.1f}},
+        h * 0.07f, suit);
     limbPair(lp, {{h * 0.37f, h * 0.44f, -h * 0.1f}, {h * 0.38f, h * 0.5f, -h * 0.11f}}, h * 0.06f, skin);
     // Legs spread, shins bent back.
-    limbPair(lp, {{h * 0.07f, -h * 0.15f, 0.0f}, {h * 0.18f, -h * 0.4f, -h * 0.06f}, {h * 0.22f, -h * 0.55f, -h * 0.26f}},
+    limbPair(lp,
+             {{h * 0.07f, -h * 0.15f, 0.0f},
+              {h * 0.18f, -h * 0.4f, -h * 0.06f},
+              {h * 0.22f, -h * 0.55f, -h * 0.26f}},
              h * 0.09f, suit);
     limbPair(lp, {{h * 0.22f, -h * 0.55f, -h * 0.26f}, {h * 0.23f, -h * 0.57f, -h * 0.33f}}, h * 0.08f, gear);
     return lp.take("SkyDiver");
@@ -167,7 +172,8 @@ std::shared_ptr<Mesh> parachuteMesh(float canopy, float hang, const Color& chute
     LowPoly lp;
     const float r = canopy * 0.5f;
     // The dome's profile from the rim up: height and radius of each ring.
-    const Vec2 rings[] = {{0.0f, r}, {canopy * 0.12f, r * 0.86f}, {canopy * 0.22f, r * 0.55f}, {canopy * 0.27f, 0.0f}};
+    const Vec2 rings[] = {
+        {0.0f, r}, {canopy * 0.12f, r * 0.86f}, {canopy * 0.22f, r * 0.55f}, {canopy * 0.27f, 0.0f}};
     const Color white{0.96f, 0.96f, 0.96f, 1.0f};
     constexpr int kPanels = 12;
     auto at = [&](const Vec2& ring, int i) {

@@ -45,7 +45,8 @@ void AutoAircraftControl::init() {
 }
 
 bool AutoAircraftControl::nearGround() {
-    const Vec3 gear = aircraft && aircraft->landingGear ? aircraft->landingGear->position() : transform().position();
+    const Vec3 gear =
+        aircraft && aircraft->landingGear ? aircraft->landingGear->position() : transform().position();
     RaycastHit hit;
     const bool below = Physics::raycast(gear, -kUp, Physics::kInfinity, Physics::kDefaultRaycastLayers, &hit);
     clearance = below ? gear.y - hit.point.y : Physics::kInfinity;
@@ -69,7 +70,8 @@ void AutoAircraftControl::update() {
     if (nearGround()) {
         if (model) model->localRotation = math::rotateToward(model->localRotation, lookUp, kNoseUpRate * dt);
     } else {
-        if (model) model->localRotation = math::rotateToward(model->localRotation, kNoRotation, kLevelRate * dt);
+        if (model)
+            model->localRotation = math::rotateToward(model->localRotation, kNoRotation, kLevelRate * dt);
         Vec3 home = center - t.position();
         home.y = 0.0f;
         if (glm::length(home) >= kTurnBackDistance)

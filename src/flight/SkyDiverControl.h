@@ -17,14 +17,14 @@ namespace aero {
 class SkyDiverControl : public AircraftControl {
     AERO_COMPONENT(SkyDiverControl)
 public:
-    static constexpr float kJumpSpeed = 5.0f;           // the aircraft's speed at the jump
-    static constexpr float kMinDiveAngle = 5.0f;        // the diver always falls forward
-    static constexpr float kCanopySpeedShare = 0.13f;   // the throttle's share of air speed under it
-    static constexpr float kCanopyJerk = 0.4f;          // share of the fall speed turned upward
-    static constexpr float kCanopyFreePhysics = 4.0f;   // seconds the flight model leaves the velocity
-    static constexpr float kCanopySink = -12.0f;        // the steady vertical speed under the canopy
-    static constexpr float kCanopySettleRate = 2.0f;    // how fast the vertical speed settles, per second
-    static constexpr float kLookUpRate = 180.0f;        // degrees a second toward the canopy
+    static constexpr float kJumpSpeed = 5.0f;          // the aircraft's speed at the jump
+    static constexpr float kMinDiveAngle = 5.0f;       // the diver always falls forward
+    static constexpr float kCanopySpeedShare = 0.13f;  // the throttle's share of air speed under it
+    static constexpr float kCanopyJerk = 0.4f;         // share of the fall speed turned upward
+    static constexpr float kCanopyFreePhysics = 4.0f;  // seconds the flight model leaves the velocity
+    static constexpr float kCanopySink = -12.0f;       // the steady vertical speed under the canopy
+    static constexpr float kCanopySettleRate = 2.0f;   // how fast the vertical speed settles, per second
+    static constexpr float kLookUpRate = 180.0f;       // degrees a second toward the canopy
 
     float sway = 0.0f;                      // phase of the view's rocking
     float lookAtAircraftTimer = 0.0f;       // seconds the view keeps turning toward its first target

@@ -27,7 +27,8 @@ protected:
     // The height of the gear above the ground as the autopilot's ray sees it.
     float gearHeight() const {
         RaycastHit hit;
-        if (!Physics::raycast(gear(), Vec3(0, -1, 0), Physics::kInfinity, Physics::kDefaultRaycastLayers, &hit))
+        if (!Physics::raycast(gear(), Vec3(0, -1, 0), Physics::kInfinity, Physics::kDefaultRaycastLayers,
+                              &hit))
             return Physics::kInfinity;
         return gear().y - hit.point.y;
     }
@@ -88,7 +89,8 @@ TEST_P(AutopilotTurn, AutopilotTurnsBackOnlyFrom3800Away) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AutopilotTurns, AutopilotTurn,
-                         ::testing::Values(TurnCase{"at3799", 3799.0f, 0.0f}, TurnCase{"at3801", 3801.0f, 30.0f * 0.02f},
+                         ::testing::Values(TurnCase{"at3799", 3799.0f, 0.0f},
+                                           TurnCase{"at3801", 3801.0f, 30.0f * 0.02f},
                                            TurnCase{"westAt3801", -3801.0f, -30.0f * 0.02f},
                                            TurnCase{"westAt3799", -3799.0f, 0.0f}),
                          ByName());
@@ -151,7 +153,8 @@ TEST_P(AutopilotGround, AutopilotClimbsOnlyWithin200OfTheGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AutopilotGrounds, AutopilotGround,
-                         ::testing::Values(GroundCase{"at199", 199.0f, true}, GroundCase{"at200", 200.0f, false}),
+                         ::testing::Values(GroundCase{"at199", 199.0f, true},
+                                           GroundCase{"at200", 200.0f, false}),
                          ByName());
 
 // Climbing out of the ground's reach it lowers the nose at 10 degrees a second, on the curve the

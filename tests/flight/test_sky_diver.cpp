@@ -30,7 +30,9 @@ protected:
         d = diver->GetComponent<Aircraft>();
     }
     // Past the jump view and the swing back: the steered free fall.
-    void toFreeFall() { ASSERT_GT(until([&] { return diver->lookFront <= 0.0f; }, 3.0f), 0.0f); }
+    void toFreeFall() {
+        ASSERT_GT(until([&] { return diver->lookFront <= 0.0f; }, 3.0f), 0.0f);
+    }
     float throttleValue() const { return scene.throttle->value; }
     bool sliderShown() const { return scene.throttle->slider->activeSelf(); }
     Transform& look() const { return *d->camLookTarget; }
@@ -171,7 +173,8 @@ TEST_P(SkyDiverCanopy, SkyDiverParachuteRisesThenSinksAt12) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SkyDiverCanopies, SkyDiverCanopy,
-                         ::testing::Values(CanopyCase{"fall50", 50.0f, 20.0f}, CanopyCase{"fall25", 25.0f, 10.0f}),
+                         ::testing::Values(CanopyCase{"fall50", 50.0f, 20.0f},
+                                           CanopyCase{"fall25", 25.0f, 10.0f}),
                          ByName());
 
 // The canopy opening turns the view up toward it at 180 degrees a second for a second, then back
@@ -236,7 +239,8 @@ TEST_P(SkyDiverLanding, SkyDiverLandsUnderTheCanopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SkyDiverLandings, SkyDiverLanding,
-                         ::testing::Values(LandingCase{"onGround", -2000.0f}, LandingCase{"onWater", 4500.0f}),
+                         ::testing::Values(LandingCase{"onGround", -2000.0f},
+                                           LandingCase{"onWater", 4500.0f}),
                          ByName());
 
 // In free fall the "gear" is up: reaching the ground destroys the diver.

@@ -30,7 +30,8 @@ public:
         const json& line = lines.at(names_.at(name));
         for (const json& it : line["items"]) {
             const std::string path = it["path"];
-            if (path.size() >= object.size() && path.compare(path.size() - object.size(), object.size(), object) == 0)
+            if (path.size() >= object.size() &&
+                path.compare(path.size() - object.size(), object.size(), object) == 0)
                 return it;
         }
         ADD_FAILURE() << "no " << object << " in the dump \"" << name << "\": " << line.dump();
