@@ -10,6 +10,7 @@
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/AutoAircraftControl.h"
+#include "flight/CanopyOpening.h"
 #include "flight/JetFlame.h"
 #include "flight/Propeller.h"
 #include "flight/SkyDiverControl.h"
@@ -383,8 +384,16 @@ GameObject* buildSkyDiverTemplate(const json& entry, const std::string& where) {
         b.part("Person", subModel, Vec3(0.0f))
             ->AddComponent<MeshRenderer>(skyDiverMesh(h, suit, skin), vertexColored("SkyDiver"));
 
-        GameObject* parachute = b.part("Parachute", root, {0.0f, canopy * 1.1f, 0.0f});
-        parachute->AddComponent<MeshRenderer>(parachuteMesh(canopy, chute), vertexColored("Parachute"));
+        // The canopy hangs above the diver; its cords reach down to the shoulders.
+        const float hang = canopy * 1.1f;
+        GameObject* parachute = b.part("Parachute", root, {0.0f, hang, 0.0f});
+        static const auto canopyMat = [] {
+            auto m = vertexColored("Parachute");
+            m->doubleSided = true;  // seen from below, from inside
+            return m;
+        }();
+        parachute->AddComponent<MeshRenderer>(parachuteMesh(canopy, hang - h * 0.24f, chute), canopyMat);
+        parachute->AddComponent<CanopyOpening>();
         parachute->SetActive(false);
 
         GameObject* look = b.part("CamLookTarget", root, r.vec3("cameraLook", -1000.0f, 1000.0f));

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/LowPoly.h"
+#include "platform/math/Math.h"
 
 namespace aero::content {
 
@@ -115,21 +116,86 @@ std::shared_ptr<Mesh> flameMesh(float radius) {
     return lp.take("JetFlame");
 }
 
-// A person: legs, body, arms spread, head.
+namespace {
+
+// A box-shaped limb from `a` to `b`, `t` thick.
+void limb(LowPoly& lp, const Vec3& a, const Vec3& b, float t, const Color& c) {
+    const Vec3 d = b - a;
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), (a + b) * 0.5f) *
+                        glm::mat4_cast(math::fromToRotation(Vec3(0, 0, 1), d));
+    lp.box(m, {t, t, glm::length(d)}, c);
+}
+
+// Both sides of a limb chain through `points` (given for the right side; x is mirrored).
+void limbPair(LowPoly& lp, std::initializer_list<Vec3> points, float t, const Color& c) {
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3* prev = nullptr;
+        for (const Vec3& p : points) {
+            if (prev) limb(lp, Vec3(prev->x * side, prev->y, prev->z), Vec3(p.x * side, p.y, p.z), t, c);
+            prev = &p;
+        }
+    }
+}
+
+}  // namespace
+
+// A person in the free-fall arch, drawn upright facing +z: in the dive the flight model pitches
+// the figure nose down, so its front faces the ground, its head leads, and the bent arms and legs
+// reach back up toward the sky.
 std::shared_ptr<Mesh> skyDiverMesh(float h, const Color& suit, const Color& skin) {
     LowPoly lp;
-    lp.box(placeAt({0.0f, -h * 0.27f, 0.0f}), {h * 0.22f, h * 0.45f, h * 0.12f}, suit);
-    lp.box(placeAt({0.0f, h * 0.12f, 0.0f}), {h * 0.26f, h * 0.36f, h * 0.14f}, suit);
-    lp.box(placeAt({0.0f, h * 0.22f, 0.0f}), {h * 0.8f, h * 0.08f, h * 0.08f}, suit);
-    lp.box(placeAt({0.0f, h * 0.4f, 0.0f}), {h * 0.13f, h * 0.14f, h * 0.13f}, skin);
+    const Color gear{0.2f, 0.2f, 0.22f, 1.0f};
+    lp.box(placeAt({0.0f, h * 0.1f, 0.0f}), {h * 0.26f, h * 0.36f, h * 0.14f}, suit);        // torso
+    lp.box(placeAt({0.0f, h * 0.12f, -h * 0.1f}), {h * 0.22f, h * 0.28f, h * 0.07f}, gear);  // the pack
+    lp.box(placeAt({0.0f, -h * 0.12f, 0.0f}), {h * 0.24f, h * 0.1f, h * 0.13f}, suit);       // hips
+    lp.box(placeAt({0.0f, h * 0.37f, 0.0f}), {h * 0.13f, h * 0.14f, h * 0.13f}, skin);       // head
+    lp.box(placeAt({0.0f, h * 0.41f, 0.0f}), {h * 0.145f, h * 0.07f, h * 0.145f}, gear);     // helmet
+    // Arms out to the sides, forearms bent up beside the head.
+    limbPair(
+        lp,
+        {{h * 0.13f, h * 0.24f, 0.0f}, {h * 0.34f, h * 0.27f, -h * 0.06f}, {h * 0.37f, h * 0.44f, -h * 0.1f}},
+        h * 0.07f, suit);
+    limbPair(lp, {{h * 0.37f, h * 0.44f, -h * 0.1f}, {h * 0.38f, h * 0.5f, -h * 0.11f}}, h * 0.06f, skin);
+    // Legs spread, shins bent back.
+    limbPair(lp,
+             {{h * 0.07f, -h * 0.15f, 0.0f},
+              {h * 0.18f, -h * 0.4f, -h * 0.06f},
+              {h * 0.22f, -h * 0.55f, -h * 0.26f}},
+             h * 0.09f, suit);
+    limbPair(lp, {{h * 0.22f, -h * 0.55f, -h * 0.26f}, {h * 0.23f, -h * 0.57f, -h * 0.33f}}, h * 0.08f, gear);
     return lp.take("SkyDiver");
 }
 
-// The canopy, open.
-std::shared_ptr<Mesh> parachuteMesh(float canopy, const Color& chute) {
+// The open canopy, `canopy` across: a dome of twelve panels, coloured and white in turn; its
+// cords run `hang` down to the diver's shoulders.
+std::shared_ptr<Mesh> parachuteMesh(float canopy, float hang, const Color& chute) {
     LowPoly lp;
-    lp.tube(glm::rotate(glm::mat4(1.0f), -1.5707963f, Vec3(1, 0, 0)), 0.0f, canopy * 0.5f, canopy * 0.25f,
-            canopy * 0.2f, 8, chute);
+    const float r = canopy * 0.5f;
+    // The dome's profile from the rim up: height and radius of each ring.
+    const Vec2 rings[] = {
+        {0.0f, r}, {canopy * 0.12f, r * 0.86f}, {canopy * 0.22f, r * 0.55f}, {canopy * 0.27f, 0.0f}};
+    const Color white{0.96f, 0.96f, 0.96f, 1.0f};
+    constexpr int kPanels = 12;
+    auto at = [&](const Vec2& ring, int i) {
+        const float a = static_cast<float>(i) * 6.2831853f / kPanels;
+        return Vec3(std::cos(a) * ring.y, ring.x, std::sin(a) * ring.y);
+    };
+    for (int i = 0; i < kPanels; ++i) {
+        const Color& c = i % 2 == 0 ? chute : white;
+        for (int k = 0; k + 1 < 4; ++k) {
+            const Vec3 a = at(rings[k], i), b = at(rings[k], i + 1);
+            const Vec3 ta = at(rings[k + 1], i), tb = at(rings[k + 1], i + 1);
+            if (rings[k + 1].y > 0.0f)
+                lp.quad(a, ta, tb, b, c);
+            else
+                lp.triangle(a, ta, b, c);
+        }
+    }
+    const Color cord{0.9f, 0.9f, 0.85f, 1.0f};
+    for (int i = 0; i < kPanels; i += 2) {
+        const Vec3 rim = at(rings[0], i) * 0.98f;
+        limb(lp, rim, Vec3(rim.x > 0.0f ? 0.2f : -0.2f, -hang, 0.0f), 0.03f, cord);
+    }
     return lp.take("Parachute");
 }
 

@@ -41,9 +41,9 @@ std::shared_ptr<Mesh> airframeMesh(const Style& st, const Dims& d);
 std::shared_ptr<Mesh> gearMesh(const Style& st, const Dims& d);
 std::shared_ptr<Mesh> propellerMesh(const Style& st, float radius);
 std::shared_ptr<Mesh> flameMesh(float radius);
-// A person `h` tall: legs, body, arms spread, head.
+// A person `h` tall in the free-fall arch: arms and legs spread and bent back.
 std::shared_ptr<Mesh> skyDiverMesh(float h, const Color& suit, const Color& skin);
-// The open canopy, `canopy` across.
-std::shared_ptr<Mesh> parachuteMesh(float canopy, const Color& chute);
+// The open canopy, `canopy` across, with its cords running `hang` down to the diver.
+std::shared_ptr<Mesh> parachuteMesh(float canopy, float hang, const Color& chute);
 
 }  // namespace aero::content

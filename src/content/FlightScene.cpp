@@ -12,6 +12,7 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/SkyDiverControl.h"
 #include "flight/SpeedControl.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
@@ -29,7 +31,9 @@
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
+#include "shell/GameLayers.h"
 #include "shell/Main.h"
+#include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"
 
 namespace aero::content {
@@ -188,6 +192,8 @@ HangarHandler* buildHangar(const AircraftCatalogue& catalogue) {
 FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
     FlightScene s;
     Engine& e = Engine::get();
+    // The player's aircraft and the sky-diver who jumps out of it never touch each other.
+    Physics::ignoreLayerCollision(GameLayers::kPlayer, GameLayers::kPlayer);
     s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
 
     const std::filesystem::path worldFile = dir / worldName;
@@ -309,7 +315,16 @@ Aircraft* FlightScene::fly(const std::string& itemID, const FlightStart& start) 
     // The tilt held now is the neutral tilt; the flight begins.
     GameData::calibrateValue = -Input::acceleration.y;
     handler->startGame();
+    offerTheJump();
     return aircraft;
+}
+
+void FlightScene::offerTheJump() const {
+    if (!hud || !hud->actionButton || !handler->skyDiver || !handler->airplane) return;
+    hud->actionButton->ID = "action";
+    main->airplaneMode = true;
+    main->labelActionButton();
+    hud->actionButton->gameObject().SetActive(true);
 }
 
 json FlightScene::list() const {

@@ -65,8 +65,11 @@ struct FlightScene {
     void placeCamera(const Vec3& position, float yaw, float pitch) const;
 
     // Starts a flight of the catalogue aircraft `itemID`. An unknown aircraft or landing area
-    // throws ContentError naming the id.
+    // throws ContentError naming the id. With a sky-diver in the world, the HUD's action button
+    // offers the jump.
     Aircraft* fly(const std::string& itemID, const FlightStart& start);
+    // The HUD's action button sends "action" (jump, parachute, back to the airplane) and is shown.
+    void offerTheJump() const;
 
     // {"aircraft": [{itemID, name, sets, shop, tuning}], "landingAreas": [{areaID, areaName, spawn,
     // missionTypeList, missionType}], "deliveryAreas": [{AreaName, position, radius, ...}]}.

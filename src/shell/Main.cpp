@@ -1,10 +1,12 @@
 #include "shell/Main.h"
 
 #include "flight/Aircraft.h"
+#include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
+#include "flight/SkyDiverControl.h"
 #include "hangar/HangarHandler.h"
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
@@ -12,9 +14,11 @@
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
+#include "platform/toolkit/TextMesh.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
+#include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"
 
 namespace aero {
@@ -78,11 +82,53 @@ void Main::onButtonPress(const std::string& id) {
         if (gameHandler) gameHandler->togglePause();
         return;
     }
+    if (id == "action") {
+        action();
+        return;
+    }
     Aircraft* a = Aircraft::activeAircraft.get();
     if (!a) return;
     if (id == "toggleLandingGear") a->ToggleWheel();
     else if (id == "LandingGear") a->ToggleLandingGear();
     else if (id == "lookBack") a->ToggleLookBack();
+}
+
+void Main::action() {
+    AirplaneControl* plane = gameHandler ? gameHandler->airplane.get() : nullptr;
+    SkyDiverControl* diver = gameHandler ? gameHandler->skyDiver.get() : nullptr;
+    if (!plane || !diver) return;
+    // A new flight puts the diver away: whatever the last flight left, the next press jumps.
+    if (!diver->gameObject().activeSelf()) airplaneMode = true;
+    if (airplaneMode) {
+        plane->disabled();
+        // Placed beside the airplane as a mission places an aircraft in the air.
+        const Transform& from = plane->transform();
+        Transform& to = diver->transform();
+        to.setPosition(from.position() + Vec3(1.5f, -1.0f, 0.0f));
+        to.setRotation(from.rotation());
+        if (Aircraft* body = diver->GetComponent<Aircraft>()) {
+            body->onGround = false;
+            body->UpdateGround();
+        }
+        diver->lookTarget = &plane->transform();
+        diver->init();
+        airplaneMode = false;
+    } else if (diver->isParachute) {
+        diver->gameObject().SetActive(false);
+        plane->init();
+        airplaneMode = true;
+    } else {
+        diver->deployParachute();
+    }
+    labelActionButton();
+}
+
+void Main::labelActionButton() {
+    if (!controls || !controls->actionButton || controls->actionButton->ID != "action") return;
+    if (!controls->actionButtonText) return;
+    const SkyDiverControl* diver = gameHandler ? gameHandler->skyDiver.get() : nullptr;
+    const bool falling = !airplaneMode && diver && !diver->isParachute;
+    controls->actionButtonText->setText(airplaneMode ? "JUMP" : (falling ? "CHUTE" : "PLANE"));
 }
 
 GameObject* Main::createExplodeObject(GameObject* trigger, Transform* parent) {

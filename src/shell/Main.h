@@ -3,7 +3,8 @@
 // points through the accessors of shell/Shared.h, which stay safe without it.
 // This holds the members the flight calls into so far: the HUD, the game camera, the world root,
 // the flight, the chosen mission template, the hangar catalogue, the briefing, the sky, the failure
-// screen, the debris effect, and the command entry points with the flight's commands. Screens and
+// screen, the debris effect, and the command entry points with the flight's commands, the sky-diver's
+// jump among them. Screens and
 // the menu commands come with the shell screens.
 
 #include <string>
@@ -55,6 +56,13 @@ public:
     void onButtonDown(const std::string& id);
     void onButtonUp(const std::string& id);
     void onButtonPress(const std::string& id);
+
+    // The "action" command: jump out of the airplane as the sky-diver, open the parachute, and
+    // with the parachute open give the airplane back to the player.
+    void action();
+    // While the HUD's action button carries "action", its label names what the next press does:
+    // JUMP, CHUTE (open the parachute) or PLANE (back to the airplane).
+    void labelActionButton();
 
     // A copy of the debris template at the trigger's position and rotation, under `parent`.
     GameObject* createExplodeObject(GameObject* trigger, Transform* parent);
