@@ -6,6 +6,7 @@
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
 #include "hangar/HangarHandler.h"
+#include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
 #include "platform/engine/Engine.h"
@@ -38,6 +39,8 @@ void Main::fields(FieldVisitor& v) {
     v.field("sun", sun);
     v.field("lockObject", lockObject);
     v.field("radarObject", radarObject);
+    v.field("gemObject", gemObject);
+    v.field("missionCompleted", missionCompleted);
     v.field("airplaneMode", airplaneMode);
     v.field("failedReason", failedReason, Use::State);
 }

@@ -8,6 +8,7 @@
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
 #include "hangar/HangarHandler.h"
+#include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
 #include "platform/engine/Random.h"
@@ -18,8 +19,12 @@
 namespace aero::shared {
 
 namespace {
-Main* mainController() { return Main::instance.get(); }
-AudioManager* sound() { return AudioManager::manager.get(); }
+Main* mainController() {
+    return Main::instance.get();
+}
+AudioManager* sound() {
+    return AudioManager::manager.get();
+}
 }  // namespace
 
 GameHandler* flight() {
@@ -67,6 +72,10 @@ MissionObject* missionTemplate() {
     return m ? m->activeMission.get() : nullptr;
 }
 
+void setMissionTemplate(MissionObject* mission) {
+    if (Main* m = mainController()) m->activeMission = mission;
+}
+
 LockObject* lockMarkerTemplate() {
     Main* m = mainController();
     return m ? m->lockObject.get() : nullptr;
@@ -77,7 +86,19 @@ RadarObject* radarBlipTemplate() {
     return m ? m->radarObject.get() : nullptr;
 }
 
-bool hasMainController() { return mainController() != nullptr; }
+GameObject* gemTemplate() {
+    Main* m = mainController();
+    return m ? m->gemObject.get() : nullptr;
+}
+
+MissionCompleted* completionScreen() {
+    Main* m = mainController();
+    return m ? m->missionCompleted.get() : nullptr;
+}
+
+bool hasMainController() {
+    return mainController() != nullptr;
+}
 
 void buttonDown(const std::string& id) {
     if (Main* m = mainController()) m->onButtonDown(id);

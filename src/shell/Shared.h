@@ -15,6 +15,7 @@ class GameControl;
 class GameHandler;
 class HangarHandler;
 class LockObject;
+class MissionCompleted;
 class MissionObject;
 class PremissionScript;
 class RadarObject;
@@ -38,8 +39,13 @@ PremissionScript* briefing();
 HangarHandler* hangar();
 // The mission template chosen in the menus.
 MissionObject* missionTemplate();
+// Makes a mission the one chosen in the menus; nothing without the main controller.
+void setMissionTemplate(MissionObject* mission);
 LockObject* lockMarkerTemplate();
 RadarObject* radarBlipTemplate();
+// The template of the gem a mission places.
+GameObject* gemTemplate();
+MissionCompleted* completionScreen();
 
 // --- The main controller's entry points; each does nothing without the main controller.
 
