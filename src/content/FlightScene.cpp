@@ -72,6 +72,7 @@ AudioManager* buildAudio(const std::filesystem::path& file) {
     checkClip("explode", audio->explode);
     checkClip("wheelSkid", audio->wheelSkid);
     checkClip("failMusic", audio->failMusic);
+    checkClip("checkpointSfx", audio->checkpointSfx);
     for (std::size_t i = 0; i < audio->damaged.size(); ++i)
         checkClip(fmt::format("damaged[{}]", i), audio->damaged[i]);
 

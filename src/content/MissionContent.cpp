@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "content/GuideModels.h"
 #include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
 #include "flight/LandingArea.h"
@@ -75,6 +76,7 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
         throw ContentError(fmt::format("{}: LandingAreaID: no landing area \"{}\" (there are: {})", where,
                                        mission->LandingAreaID, knownAreas(flight)));
     checkDestinations(node, where, flight);
+    dressGuides(*root);
     return mission;
 }
 

@@ -37,6 +37,11 @@ bool flightPaused() {
     return g && g->isPaused;
 }
 
+MissionObject* runningMission() {
+    GameHandler* g = flight();
+    return g ? g->activeMission.get() : nullptr;
+}
+
 GameControl* hud() {
     Main* m = mainController();
     return m ? m->controls.get() : nullptr;
@@ -141,6 +146,11 @@ void playAircraftSound(AircraftSound s, const Vec3& at) {
 
 void playBattleMusic() {
     if (AudioManager* a = sound()) a->playBattleMusic();
+}
+
+void playCheckpointSound() {
+    AudioManager* a = sound();
+    if (a && !a->checkpointSfx.empty()) a->playSfx2D(a->checkpointSfx);
 }
 
 float sfxVolume() {

@@ -28,6 +28,8 @@ namespace shared {
 GameHandler* flight();
 // The flight is paused; false without a flight.
 bool flightPaused();
+// The running copy of the mission, or null.
+MissionObject* runningMission();
 
 // --- The main controller's parts; null without the main controller or the part.
 
@@ -66,6 +68,8 @@ enum class AircraftSound { WheelSkid, Explosion, Damage };
 void playAircraftSound(AircraftSound sound, const Vec3& at);
 // The battle music takes over.
 void playBattleMusic();
+// The checkpoint chime, as a 2D sound.
+void playCheckpointSound();
 // The sound-effect volume: 1 on, 0 off.
 float sfxVolume();
 

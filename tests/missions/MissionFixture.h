@@ -5,6 +5,7 @@
 // the active aircraft, and an in-memory preference store.
 
 #include <string>
+#include <vector>
 
 #include "content/AircraftCatalogue.h"
 #include "content/TemplateLoader.h"
@@ -13,6 +14,7 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/RadarObject.h"
 #include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
 #include "platform/input/Input.h"
@@ -39,6 +41,8 @@ protected:
         hud->tempUI = &make("TempUI", &hud->gameObject())->transform();
         hud->radarAnchor = &make("RadarAnchor", &hud->gameObject())->transform();
         hud->freeMissionCompleteRewardTxt = make("FreeReward", &hud->gameObject())->AddComponent<TextMesh>();
+        hud->radioText = make("RadioText", &hud->gameObject())->AddComponent<TextMesh>();
+        main->radarObject = makeTemplate("Blip")->AddComponent<RadarObject>();
         main->controls = hud;
         cam = make("GameCamera")->AddComponent<GameCamera>();
         cam->setEnabled(false);
@@ -88,6 +92,15 @@ protected:
         aircraft->transform().setPosition(at);
         aircraft->onGround = false;
         aircraft->groundHeight = groundHeight;
+    }
+
+    // The radar blips the HUD has made for `target`.
+    std::vector<RadarObject*> blipsOf(const Transform* target) const {
+        std::vector<RadarObject*> out;
+        for (Transform* c : hud->tempUI->children())
+            if (auto* b = c->gameObject().GetComponent<RadarObject>(); b && b->target.get() == target)
+                out.push_back(b);
+        return out;
     }
 
     content::AircraftCatalogue catalogue;
