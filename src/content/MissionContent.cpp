@@ -8,6 +8,7 @@
 #include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
 #include "flight/LandingArea.h"
+#include "missions/LandingMission.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/ContentReader.h"
 #include "platform/engine/Serialize.h"
@@ -60,6 +61,26 @@ void checkDestinations(const json& node, const std::string& where, const GameHan
     }
 }
 
+// What a landing mission needs to be set up: checkpoints or a target; a tour one wait and one
+// announcement per stop.
+void checkLanding(MissionObject& mission, const std::string& where) {
+    if (auto* landing = dynamic_cast<LandingMission*>(&mission)) {
+        if (landing->destinationID.empty() && landing->checkpoints.empty())
+            throw ContentError(fmt::format(
+                "{}: destinationID: a landing mission needs a destination, checkpoints or both", where));
+    }
+    auto* tour = dynamic_cast<LandingMultipleMission*>(&mission);
+    if (!tour) return;
+    const std::size_t stops = tour->destinationID.size();
+    if (stops == 0)
+        throw ContentError(fmt::format("{}: destinationID: a tour needs at least one stop", where));
+    if (tour->waitTime.size() < stops)
+        throw ContentError(fmt::format("{}: waitTime: expected one wait per stop ({} stops)", where, stops));
+    if (tour->announcements.size() < stops)
+        throw ContentError(
+            fmt::format("{}: announcements: expected one text per stop ({} stops)", where, stops));
+}
+
 MissionObject* buildMission(const json& node, const std::string& file, std::size_t index,
                             const GameHandler& flight) {
     const std::string label = node.is_object() && node.contains("name") && node["name"].is_string()
@@ -76,6 +97,7 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
         throw ContentError(fmt::format("{}: LandingAreaID: no landing area \"{}\" (there are: {})", where,
                                        mission->LandingAreaID, knownAreas(flight)));
     checkDestinations(node, where, flight);
+    checkLanding(*mission, where);
     dressGuides(*root);
     return mission;
 }

@@ -10,6 +10,7 @@
 #include "flight/LandingArea.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/ContentReader.h"
+#include "platform/physics/Collider.h"
 #include "shell/GameHandler.h"
 #include "support/EngineFixture.h"
 
@@ -63,6 +64,16 @@ TEST_F(MissionContentTest, TheIslandMissionsBuild) {
     EXPECT_TRUE(c.find(0)->gameObject().isTemplate());
     EXPECT_TRUE(c.find(0)->gemLocation);
     EXPECT_EQ(c.list()[0]["missionID"], 0);
+    EXPECT_EQ(c.list()[0]["targets"], json::array({"harbour"}));
+    // Four kinds of flight at least: a first flight, a route, a tour and an engine failure.
+    ASSERT_GE(c.missions.size(), 4u);
+    for (const MissionObject* m : c.missions) EXPECT_TRUE(m->gemLocation) << m->missionName;
+    // Each checkpoint is drawn: a ring, a light pillar and a trigger.
+    Transform* cp = c.find(0)->transform().Find("Checkpoint1");
+    ASSERT_NE(cp, nullptr);
+    EXPECT_NE(cp->Find("Ring"), nullptr);
+    EXPECT_NE(cp->Find("Pillar"), nullptr);
+    EXPECT_TRUE(cp->gameObject().GetComponent<Collider>()->isTrigger);
 }
 
 struct BadMission {
@@ -99,6 +110,40 @@ TEST_F(MissionContentTest, BrokenMissionsAreNamed) {
          },
          {"MissionObject"}},
         {"no gem", [](json& f) { f.erase("gem"); }, {"gem"}},
+        {"unknown destination",
+         [](json& f) {
+             f["missions"][0]["components"][0]["type"] = "LandingMission";
+             f["missions"][0]["components"][0]["destinationID"] = "atlantis";
+         },
+         {"destinationID", "\"atlantis\""}},
+        {"unknown tour stop",
+         [](json& f) {
+             json& c = f["missions"][0]["components"][0];
+             c["type"] = "LandingMultipleMission";
+             c["destinationID"] = {"harbour", "atlantis"};
+             c["waitTime"] = {1, 1};
+             c["announcements"] = {"", ""};
+         },
+         {"destinationID", "\"atlantis\""}},
+        {"tour without waits",
+         [](json& f) {
+             json& c = f["missions"][0]["components"][0];
+             c["type"] = "LandingMultipleMission";
+             c["destinationID"] = {"harbour", "intl"};
+             c["waitTime"] = {1};
+             c["announcements"] = {"", ""};
+         },
+         {"waitTime", "2 stops"}},
+        {"landing with nothing to do",
+         [](json& f) { f["missions"][0]["components"][0]["type"] = "LandingMission"; },
+         {"destinationID", "checkpoints"}},
+        {"checkpoint list naming a missing node",
+         [](json& f) {
+             json& c = f["missions"][0]["components"][0];
+             c["type"] = "LandingMission";
+             c["checkpoints"] = {"CP9"};
+         },
+         {"checkpoints", "CP9"}},
     };
     for (const auto& c : cases) {
         json file = oneMission(json::object());

@@ -14,6 +14,7 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/LockObject.h"
 #include "flight/RadarObject.h"
 #include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
@@ -43,6 +44,9 @@ protected:
         hud->freeMissionCompleteRewardTxt = make("FreeReward", &hud->gameObject())->AddComponent<TextMesh>();
         hud->radioText = make("RadioText", &hud->gameObject())->AddComponent<TextMesh>();
         main->radarObject = makeTemplate("Blip")->AddComponent<RadarObject>();
+        GameObject* marker = makeTemplate("Marker");
+        main->lockObject = marker->AddComponent<LockObject>();
+        main->lockObject->Name = makeTemplate("Name", marker)->AddComponent<TextMesh>();
         main->controls = hud;
         cam = make("GameCamera")->AddComponent<GameCamera>();
         cam->setEnabled(false);

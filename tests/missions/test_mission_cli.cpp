@@ -60,7 +60,7 @@ TEST(MissionCli, StartsTheMissionOnItsArea) {
     DevMissions content;
     auto script =
         content.dir.write("s.json", R"([{"frames": 3}, {"dump": "MissionObject"}, {"dump": "Aircraft"},
-        {"dump": "GameHandler"}])");
+        {"dump": "GameHandler"}, {"dump": "AircraftControl"}, {"dump": "GuideHandler"}])");
     auto r = content.run({"--mission", "0", "--script", script.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json missions = itemsOf(r, "MissionObject");
@@ -68,7 +68,16 @@ TEST(MissionCli, StartsTheMissionOnItsArea) {
     EXPECT_TRUE(missions[0]["active"].get<bool>());
     EXPECT_TRUE(missions[0]["enabled"].get<bool>());
     EXPECT_EQ(missions[0]["fields"]["missionID"], 0);
+    EXPECT_EQ(missions[0]["class"], "LandingMission");         // a subclass is listed, naming its own class
     EXPECT_EQ(missions[0]["fields"]["gemLocation"], nullptr);  // placed
+    EXPECT_EQ(missions[0]["fields"]["destinationID"], "crossstrip");
+    const json controls = itemsOf(r, "AircraftControl");
+    ASSERT_FALSE(controls.empty());
+    EXPECT_EQ(controls[0]["class"], "AirplaneControl");
+    const json guides = itemsOf(r, "GuideHandler");
+    ASSERT_EQ(guides.size(), 1u);
+    EXPECT_EQ(guides[0]["class"], "NormalCheckpoint");
+    EXPECT_TRUE(guides[0]["fields"]["canTrigger"].get<bool>());
     const json aircraft = itemsOf(r, "Aircraft");
     ASSERT_EQ(aircraft.size(), 1u);
     EXPECT_EQ(aircraft[0]["path"], "Game/plane1");
