@@ -93,6 +93,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     auto* airOpt = cli.add_option("--air", air, "Start the flight in the air at X,Y,Z heading YAW degrees")
                        ->needs(flyOpt)
                        ->excludes(onOpt);
+    int mission = 0;
+    auto* missionOpt = cli.add_option("--mission", mission, "Start this mission (id 0 to 99; --fly picks the aircraft)")
+                           ->check(CLI::Range(0, 99))
+                           ->excludes(onOpt)
+                           ->excludes(airOpt);
     std::string camera;
     auto* cameraOpt = cli.add_option("--camera", camera,
                                      "Fix the game camera at X,Y,Z turned YAW,PITCH degrees (pitch > 0 looks down)");
@@ -136,6 +141,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         o.height = static_cast<int>(*h);
     }
     if (*flyOpt) o.fly = fly;
+    if (*missionOpt) o.mission = mission;
     if (*onOpt) o.on = on;
     if (*airOpt) {
         const auto a = numberList(air, 4, ',');

@@ -212,7 +212,7 @@ json dumpLine(const std::string& what, ScriptTargets& targets) {
     } else if (targets.providesDump(what)) {
         items = targets.dump(what);
     } else {
-        for (Component* c : Engine::get().componentsNamed(what)) items.push_back(dumpItem(*c));
+        for (Component* c : ComponentRegistry::get().liveOfKind(what)) items.push_back(dumpItem(*c));
     }
     line["items"] = items;
     return line;

@@ -17,6 +17,7 @@
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
 #include "missions/AreaData.h"
+#include "missions/MissionObject.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ContentReader.h"
@@ -78,6 +79,7 @@ AudioManager* buildAudio(const std::filesystem::path& file) {
     checkClip("explode", audio->explode);
     checkClip("wheelSkid", audio->wheelSkid);
     checkClip("failMusic", audio->failMusic);
+    checkClip("checkpointSfx", audio->checkpointSfx);
     for (std::size_t i = 0; i < audio->damaged.size(); ++i)
         checkClip(fmt::format("damaged[{}]", i), audio->damaged[i]);
 
@@ -200,7 +202,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     const std::string where = worldFile.string();
     json world = readJsonFile(worldFile);
     const ContentReader worldReader(world, where);
-    worldReader.onlyKeys({"GameHandler", "map", "sky"});
+    worldReader.onlyKeys({"GameHandler", "map", "sky", "missions"});
     const json& mapJson = worldReader.member("map");
     // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
     const bool islands = mapJson.is_object() && mapJson.contains("terrain");
@@ -242,6 +244,13 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
 
     s.handler->sun = sky;
     s.hangar = buildHangar(s.catalogue);
+    // The world names the file of the missions flown in it; a world without one has none.
+    if (worldReader.has("missions")) {
+        const std::string file = worldReader.nonEmptyText("missions");
+        if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+            worldReader.fail("missions", "expected a file name in the content folder");
+        s.missions = MissionContent::load(dir / file, *s.handler);
+    }
 
     HudBuilder::build(*s.hud, dir / "hud.json");
     // Wired as the main controller's start-up wires the loaded parts.
@@ -251,6 +260,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     s.main->hangarHandler = s.hangar;
     s.main->map = s.handler->map;
     s.main->sun = s.handler->sun;
+    s.main->gemObject = s.missions.gem;
     s.camera->horizon = s.handler->horizon;
     s.camera->waterSplash = s.handler->waterSplash;
     return s;
@@ -327,6 +337,25 @@ void FlightScene::offerTheJump() const {
     hud->actionButton->gameObject().SetActive(true);
 }
 
+Aircraft* FlightScene::startMission(int missionID, const std::optional<std::string>& itemID) {
+    MissionObject* templ = missions.find(missionID);
+    if (!templ)
+        throw ContentError(
+            fmt::format("--mission: no mission {} in the content (there are: {})", missionID, missions.ids()));
+    const std::string item = itemID ? *itemID : !templ->recommended.empty() ? templ->recommended : "plane1";
+    const CatalogueAircraft* entry = catalogue.find(item);
+    if (!entry)
+        throw ContentError(fmt::format("--fly: no aircraft \"{}\" in the catalogue (there are: {})", item,
+                                       catalogue.ids()));
+    handler->selectedAircraft = entry->templ->GetComponent<AirplaneControl>();
+    main->activeMission = templ;
+    handler->init();
+    // "playMission" with the device at rest.
+    GameData::calibrateValue = -Input::acceleration.y;
+    handler->startGame();
+    return Aircraft::activeAircraft.get();
+}
+
 json FlightScene::list() const {
     json out = {{"aircraft", json::array()}, {"landingAreas", json::array()}, {"deliveryAreas", json::array()}};
     for (const auto& a : catalogue.aircraft())
@@ -358,6 +387,7 @@ json FlightScene::list() const {
                                         {"subArea", subs},
                                         {"deliveryItemName", d->deliveryItemName}});
     }
+    out["missions"] = missions.list();
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "content/AircraftCatalogue.h"
+#include "content/MissionContent.h"
 #include "content/Terrain.h"
 #include "content/TemplateLoader.h"
 
@@ -51,6 +52,7 @@ struct FlightScene {
     HangarHandler* hangar = nullptr;
     GameObject* map = nullptr;
     AircraftCatalogue catalogue;
+    MissionContent missions;  // the mission templates of the world's missions file
     std::shared_ptr<Terrain> terrain;  // the island world's ground; null in a node-built world
 
     static constexpr const char* kWorldFile = "world.json";
@@ -71,8 +73,15 @@ struct FlightScene {
     // The HUD's action button sends "action" (jump, parachute, back to the airplane) and is shown.
     void offerTheJump() const;
 
+    // Starts mission `missionID` as the hangar's start would: the aircraft `itemID` (default: the
+    // mission's recommended one, else "plane1") chosen, the template made the main controller's
+    // mission, the flight prepared, then started from the briefing with the tilt of the moment.
+    // An unknown mission or aircraft throws ContentError naming it.
+    Aircraft* startMission(int missionID, const std::optional<std::string>& itemID);
+
     // {"aircraft": [{itemID, name, sets, shop, tuning}], "landingAreas": [{areaID, areaName, spawn,
-    // missionTypeList, missionType}], "deliveryAreas": [{AreaName, position, radius, ...}]}.
+    // missionTypeList, missionType}], "deliveryAreas": [{AreaName, position, radius, ...}],
+    // "missions": [{missionID, missionName, type, gameMode, start, targets}]}.
     nlohmann::json list() const;
 };
 

@@ -16,4 +16,9 @@ void RadarObject::fields(FieldVisitor& v) {
     v.field("pos", pos, Use::State);
 }
 
+void RadarObject::updateSprite() {
+    if (sprite) sprite->setSprite(static_cast<int>(spriteID));
+    rotate = spriteID == EnemyAircraft;
+}
+
 }  // namespace aero

@@ -32,6 +32,9 @@ public:
     Vec3 pos{0.0f};
 
     void fields(FieldVisitor& v) override;
+
+    // Shows picture spriteID; an enemy aircraft's blip turns with its heading.
+    void updateSprite();
 };
 
 }  // namespace aero

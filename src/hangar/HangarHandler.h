@@ -14,6 +14,23 @@ class ShopItemAircraft;
 class HangarHandler : public Component {
     AERO_COMPONENT(HangarHandler)
 public:
+    // The aircraft and weapon lists a mission lets the hangar offer.
+    enum class AircraftSet {
+        All,
+        Dogfight,
+        Water,
+        CropDuster,
+        PassengerSmall,
+        PassengerLarge,
+        Racing,
+        Cargo,
+        Formation,
+        MilitaryCargo,
+        Custom,
+        jet
+    };
+    enum class WeaponSet { None, Bomb, DogFight, Water, Flares, Fish, Supply, Homing };
+
     std::vector<Ref<ShopItemAircraft>> aircraftsAll;  // every aircraft, in catalogue order
 
     void fields(FieldVisitor& v) override;

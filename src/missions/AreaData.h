@@ -12,9 +12,9 @@ namespace aero {
 class AreaData : public Component {
     AERO_COMPONENT(AreaData)
 public:
-    std::string AreaName;                   // shown to the player
-    float radius = 500.0f;                  // world units around the object
-    std::vector<Ref<AreaData>> subArea;     // narrower areas inside this one
+    std::string AreaName;                       // shown to the player
+    float radius = 500.0f;                      // world units around the object
+    std::vector<Ref<AreaData>> subArea;         // narrower areas inside this one
     std::vector<std::string> deliveryItemName;  // goods that can be delivered here
 
     void fields(FieldVisitor& v) override;

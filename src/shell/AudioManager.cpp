@@ -39,6 +39,7 @@ void AudioManager::fields(FieldVisitor& v) {
     v.field("damaged", damaged);
     v.field("wheelSkid", wheelSkid);
     v.field("explode", explode);
+    v.field("checkpointSfx", checkpointSfx);
     v.field("mainAudio", mainAudio);
 }
 

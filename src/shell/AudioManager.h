@@ -35,6 +35,7 @@ public:
     std::vector<std::string> damaged;  // aircraft damage sounds
     std::string wheelSkid;             // tyre skid on landing
     std::string explode;               // aircraft explosion
+    std::string checkpointSfx;         // a checkpoint or ring passed
     Ref<AudioSource> mainAudio;        // the music source
 
     void fields(FieldVisitor& v) override;

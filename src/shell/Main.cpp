@@ -8,6 +8,7 @@
 #include "flight/RadarObject.h"
 #include "flight/SkyDiverControl.h"
 #include "hangar/HangarHandler.h"
+#include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
 #include "platform/engine/Engine.h"
@@ -42,6 +43,8 @@ void Main::fields(FieldVisitor& v) {
     v.field("sun", sun);
     v.field("lockObject", lockObject);
     v.field("radarObject", radarObject);
+    v.field("gemObject", gemObject);
+    v.field("missionCompleted", missionCompleted);
     v.field("airplaneMode", airplaneMode);
     v.field("failedReason", failedReason, Use::State);
 }

@@ -18,6 +18,7 @@ class GameCamera;
 class GameHandler;
 class HangarHandler;
 class LockObject;
+class MissionCompleted;
 class MissionObject;
 class PremissionScript;
 class RadarObject;
@@ -28,19 +29,21 @@ class Main : public Component {
 public:
     static inline Ref<Main> instance;
 
-    Ref<GameObject> pauseMenu;         // the in-flight pause panel
-    Ref<GameControl> controls;         // the in-flight HUD
-    Ref<GameCamera> cam;               // the 3D game camera
-    Ref<GameObject> explodeObject;     // template of the debris effect made by createExplodeObject
-    Ref<Transform> map;                // the world root
-    Ref<GameHandler> gameHandler;      // the flight
-    Ref<MissionObject> activeMission;  // the mission template chosen in the menus, if any
-    Ref<HangarHandler> hangarHandler;  // the hangar catalogue
-    Ref<PremissionScript> premission;  // the briefing screen
-    Ref<SunHandler> sun;               // the sky
-    Ref<LockObject> lockObject;        // template of the lock marker
-    Ref<RadarObject> radarObject;      // template of the radar blip
-    bool airplaneMode = true;          // the player flies the airplane (not the sky-diver)
+    Ref<GameObject> pauseMenu;               // the in-flight pause panel
+    Ref<GameControl> controls;               // the in-flight HUD
+    Ref<GameCamera> cam;                     // the 3D game camera
+    Ref<GameObject> explodeObject;           // template of the debris effect made by createExplodeObject
+    Ref<Transform> map;                      // the world root
+    Ref<GameHandler> gameHandler;            // the flight
+    Ref<MissionObject> activeMission;        // the mission template chosen in the menus, if any
+    Ref<HangarHandler> hangarHandler;        // the hangar catalogue
+    Ref<PremissionScript> premission;        // the briefing screen
+    Ref<SunHandler> sun;                     // the sky
+    Ref<LockObject> lockObject;              // template of the lock marker
+    Ref<RadarObject> radarObject;            // template of the radar blip
+    Ref<GameObject> gemObject;               // template of the gem a mission places
+    Ref<MissionCompleted> missionCompleted;  // the mission-completed screen
+    bool airplaneMode = true;                // the player flies the airplane (not the sky-diver)
     // The reason shown by the last opened failure screen; read by the failure screen once it
     // exists, and by tests and dumps until then.
     std::string failedReason;

@@ -8,6 +8,7 @@
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
 #include "hangar/HangarHandler.h"
+#include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
 #include "platform/engine/Random.h"
@@ -18,8 +19,12 @@
 namespace aero::shared {
 
 namespace {
-Main* mainController() { return Main::instance.get(); }
-AudioManager* sound() { return AudioManager::manager.get(); }
+Main* mainController() {
+    return Main::instance.get();
+}
+AudioManager* sound() {
+    return AudioManager::manager.get();
+}
 }  // namespace
 
 GameHandler* flight() {
@@ -30,6 +35,11 @@ GameHandler* flight() {
 bool flightPaused() {
     GameHandler* g = flight();
     return g && g->isPaused;
+}
+
+MissionObject* runningMission() {
+    GameHandler* g = flight();
+    return g ? g->activeMission.get() : nullptr;
 }
 
 GameControl* hud() {
@@ -67,6 +77,10 @@ MissionObject* missionTemplate() {
     return m ? m->activeMission.get() : nullptr;
 }
 
+void setMissionTemplate(MissionObject* mission) {
+    if (Main* m = mainController()) m->activeMission = mission;
+}
+
 LockObject* lockMarkerTemplate() {
     Main* m = mainController();
     return m ? m->lockObject.get() : nullptr;
@@ -77,7 +91,19 @@ RadarObject* radarBlipTemplate() {
     return m ? m->radarObject.get() : nullptr;
 }
 
-bool hasMainController() { return mainController() != nullptr; }
+GameObject* gemTemplate() {
+    Main* m = mainController();
+    return m ? m->gemObject.get() : nullptr;
+}
+
+MissionCompleted* completionScreen() {
+    Main* m = mainController();
+    return m ? m->missionCompleted.get() : nullptr;
+}
+
+bool hasMainController() {
+    return mainController() != nullptr;
+}
 
 void buttonDown(const std::string& id) {
     if (Main* m = mainController()) m->onButtonDown(id);
@@ -120,6 +146,11 @@ void playAircraftSound(AircraftSound s, const Vec3& at) {
 
 void playBattleMusic() {
     if (AudioManager* a = sound()) a->playBattleMusic();
+}
+
+void playCheckpointSound() {
+    AudioManager* a = sound();
+    if (a && !a->checkpointSfx.empty()) a->playSfx2D(a->checkpointSfx);
 }
 
 float sfxVolume() {

@@ -15,6 +15,7 @@ class GameControl;
 class GameHandler;
 class HangarHandler;
 class LockObject;
+class MissionCompleted;
 class MissionObject;
 class PremissionScript;
 class RadarObject;
@@ -27,6 +28,8 @@ namespace shared {
 GameHandler* flight();
 // The flight is paused; false without a flight.
 bool flightPaused();
+// The running copy of the mission, or null.
+MissionObject* runningMission();
 
 // --- The main controller's parts; null without the main controller or the part.
 
@@ -38,8 +41,13 @@ PremissionScript* briefing();
 HangarHandler* hangar();
 // The mission template chosen in the menus.
 MissionObject* missionTemplate();
+// Makes a mission the one chosen in the menus; nothing without the main controller.
+void setMissionTemplate(MissionObject* mission);
 LockObject* lockMarkerTemplate();
 RadarObject* radarBlipTemplate();
+// The template of the gem a mission places.
+GameObject* gemTemplate();
+MissionCompleted* completionScreen();
 
 // --- The main controller's entry points; each does nothing without the main controller.
 
@@ -60,6 +68,8 @@ enum class AircraftSound { WheelSkid, Explosion, Damage };
 void playAircraftSound(AircraftSound sound, const Vec3& at);
 // The battle music takes over.
 void playBattleMusic();
+// The checkpoint chime, as a 2D sound.
+void playCheckpointSound();
 // The sound-effect volume: 1 on, 0 off.
 float sfxVolume();
 

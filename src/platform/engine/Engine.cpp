@@ -412,6 +412,13 @@ std::vector<Component*> Engine::componentsNamed(std::string_view typeName) const
     return out;
 }
 
+std::vector<Component*> Engine::liveComponents() const {
+    std::vector<Component*> out;
+    for (Component* c : components_)
+        if (!c->destroyed_) out.push_back(c);
+    return out;
+}
+
 EngineSystem* Engine::addSystem(std::unique_ptr<EngineSystem> s) {
     systems_.push_back(std::move(s));
     return systems_.back().get();

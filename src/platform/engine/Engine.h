@@ -61,6 +61,8 @@ public:
     std::vector<GameObject*> findWithTag(std::string_view tag) const;
     // Every live component of the given class name, in creation order.
     std::vector<Component*> componentsNamed(std::string_view typeName) const;
+    // Every live component, in creation order.
+    std::vector<Component*> liveComponents() const;
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;

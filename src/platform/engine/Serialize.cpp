@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Math.h"
@@ -332,6 +333,7 @@ json dumpItem(Component& c) {
     Vec3 p = g.transform().position();
     Vec3 e = g.transform().eulerAngles();
     item["path"] = g.path();
+    item["class"] = c.typeName();
     item["active"] = g.activeInHierarchy();
     item["enabled"] = c.enabled();
     item["position"] = {number(p.x), number(p.y), number(p.z)};
@@ -345,7 +347,19 @@ ComponentRegistry& ComponentRegistry::get() {
     return r;
 }
 
-void ComponentRegistry::add(std::string name, Factory f) { factories_[std::move(name)] = std::move(f); }
+void ComponentRegistry::add(std::string name, Factory f, KindTest isKind) {
+    if (isKind) kinds_[name] = isKind;
+    factories_[std::move(name)] = std::move(f);
+}
+
+std::vector<Component*> ComponentRegistry::liveOfKind(const std::string& name) const {
+    auto it = kinds_.find(name);
+    if (it == kinds_.end()) return Engine::get().componentsNamed(name);
+    std::vector<Component*> out;
+    for (Component* c : Engine::get().liveComponents())
+        if (it->second(*c)) out.push_back(c);
+    return out;
+}
 
 std::vector<std::string> ComponentRegistry::names() const {
     std::vector<std::string> out;

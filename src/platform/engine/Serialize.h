@@ -48,22 +48,30 @@ Object* pickTarget(GameObject& obj, RefAccepts accepts);
 class ComponentRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Component>()>;
+    // Whether a component is of the class or one of its subclasses.
+    using KindTest = bool (*)(const Component&);
     static ComponentRegistry& get();
-    void add(std::string name, Factory f);
+    void add(std::string name, Factory f, KindTest isKind = nullptr);
     std::unique_ptr<Component> create(const std::string& name) const;
     bool has(const std::string& name) const { return factories_.count(name) != 0; }
     // Every registered class name, sorted.
     std::vector<std::string> names() const;
 
+    // Every live component of the registered class `name` and of its subclasses, in creation order.
+    std::vector<Component*> liveOfKind(const std::string& name) const;
+
 private:
     std::unordered_map<std::string, Factory> factories_;
+    std::unordered_map<std::string, KindTest> kinds_;
 };
 
 // Put once in a component's .cpp so that content files can name the class.
 #define AERO_REGISTER_COMPONENT(Type)                                                              \
     namespace {                                                                                    \
     const bool registered_##Type = [] {                                                            \
-        ::aero::ComponentRegistry::get().add(#Type, [] { return std::make_unique<Type>(); });      \
+        ::aero::ComponentRegistry::get().add(                                                      \
+            #Type, [] { return std::make_unique<Type>(); },                                        \
+            [](const ::aero::Component& c) { return dynamic_cast<const Type*>(&c) != nullptr; });  \
         return true;                                                                               \
     }();                                                                                           \
     }

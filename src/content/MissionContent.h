@@ -1,0 +1,41 @@
+#pragma once
+// The missions of a world (content/missions.json for the island, named by the world file): the gem that
+// missions place, and every mission template as a node tree (the mission component with its fields, its
+// checkpoints, rings, briefing camera anchor and gem location as children). Templates live outside the scene;
+// the flight clones the one chosen. The file reads:
+//   { "gem": { node }, "missions": [ { node with one MissionObject (or subclass) component } ] }
+// A fault throws ContentError naming the file, the mission and the field: a mission id outside
+// 0..99 or used twice, an unknown LandingAreaID or destinationID, a reference to a missing node.
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+
+namespace aero {
+class GameHandler;
+class MissionObject;
+}  // namespace aero
+
+namespace aero::content {
+
+struct MissionContent {
+    GameObject* gem = nullptr;             // the gem template
+    std::vector<MissionObject*> missions;  // the templates, in file order
+
+    // Reads and builds the file; the landing areas named are looked up in `flight`.
+    static MissionContent load(const std::filesystem::path& file, const GameHandler& flight);
+    static MissionContent fromJson(const nlohmann::json& j, const std::string& where,
+                                   const GameHandler& flight);
+
+    // The template of a mission id, or null.
+    MissionObject* find(int missionID) const;
+    // "0, 1, 5" for messages.
+    std::string ids() const;
+    // [{missionID, missionName, type, gameMode, start, targets}], in file order.
+    nlohmann::json list() const;
+};
+
+}  // namespace aero::content
