@@ -1,6 +1,8 @@
 #pragma once
-// A lock marker: floats over a thing's on-screen position with its name and distance. This holds
-// what the HUD sets when it makes a marker; the tracking comes with the radar work.
+// A lock marker: floats on the HUD over a thing's drawn position with its name, its distance and
+// an icon for the distance (close up to 500, far below 2000, very far beyond). It hides within
+// 100 of the thing, beyond displayDistance and behind the camera; a weapon's lock shows "Locked".
+// The marker goes when its target goes.
 
 #include "platform/engine/GameObject.h"
 
@@ -24,7 +26,27 @@ public:
     bool bendObject = true;
     bool locked = false;
 
+    static constexpr float kReachedDistance = 100.0f;
+    static constexpr const char* kIconClose = "pointer_close";
+    static constexpr const char* kIconFar = "lock_far";
+    static constexpr const char* kIconVeryFar = "lock_very_far";
+    static constexpr const char* kIconLocked = "lock_fire";
+    enum CustomLockIcon { Emergency = 34, Delivery = 35, Transport = 36 };
+
     void fields(FieldVisitor& v) override;
+    void start() override;
+    void update() override;
+
+    void setLockActive();
+    void setLockDeactivate();
+    // A free-mission icon in opaque white; the icon no longer follows the distance.
+    void setCustomIcon(int icon);
+
+    // The distance icon's state for a distance.
+    static LockState stateFor(float distance);
+
+private:
+    void showDistance(float distance);
 };
 
 }  // namespace aero

@@ -1,6 +1,10 @@
 #pragma once
-// A radar blip: where a thing lies relative to the aircraft on the HUD's heading-up radar. This
-// holds what the HUD sets when it makes a blip; the tracking comes with the radar work.
+// A radar blip: where a thing lies relative to the aircraft on the HUD's heading-up radar, under
+// the HUD's radar anchor. The radar's radius of 0.4 covers 8000 world units ahead; an important
+// blip beyond it sits on the rim, another one hides. An enemy's blip turns with its heading. The
+// blip goes when its target goes.
+
+#include <optional>
 
 #include "platform/engine/GameObject.h"
 
@@ -24,6 +28,11 @@ public:
         Plant = 152
     };
 
+    static constexpr float kRadius = 0.4f;
+    // Radar units per world unit, and an extra zoom.
+    static inline float scale = 0.00005f;
+    static inline float multiplier = 1.0f;
+
     radarIcon spriteID = pointGrey;
     bool important = false;
     bool rotate = false;
@@ -32,6 +41,13 @@ public:
     Vec3 pos{0.0f};
 
     void fields(FieldVisitor& v) override;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Where a point given in the aircraft's frame shows on the radar; nothing when it is out of
+    // range and not important.
+    static std::optional<Vec2> radarPoint(const Vec3& local, bool important);
 
     // Shows picture spriteID; an enemy aircraft's blip turns with its heading.
     void updateSprite();

@@ -98,12 +98,14 @@ protected:
         aircraft->groundHeight = groundHeight;
     }
 
-    // The radar blips the HUD has made for `target`.
+    // The radar blips the HUD has made for `target` (new ones in the temp UI, started ones on the
+    // radar).
     std::vector<RadarObject*> blipsOf(const Transform* target) const {
         std::vector<RadarObject*> out;
-        for (Transform* c : hud->tempUI->children())
-            if (auto* b = c->gameObject().GetComponent<RadarObject>(); b && b->target.get() == target)
-                out.push_back(b);
+        for (const Transform* parent : {hud->tempUI.get(), hud->radarAnchor.get()})
+            for (Transform* c : parent->children())
+                if (auto* b = c->gameObject().GetComponent<RadarObject>(); b && b->target.get() == target)
+                    out.push_back(b);
         return out;
     }
 
