@@ -137,7 +137,8 @@ void buildSky(const json& skyJson, const std::string& where, GameObject& cameraO
     RenderSettings::ambientLight = sky.color("ambient", RenderSettings::ambientLight);
 
     auto* curve = world->gameObject().AddComponent<CurvedWorld>();
-    curve->bendSize = {0.0f, sky.number("bend", 0.0f), 0.0f};
+    const float bend = sky.number("bend", 0.0f);
+    curve->bendSize = {bend, 0.0f, bend};
     curve->fogStart = sky.number("fogStart", 4000.0f);
     curve->fogEnd = sky.number("fogEnd", 25000.0f);
     curve->fogColor = color;

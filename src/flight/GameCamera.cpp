@@ -59,7 +59,8 @@ void GameCamera::start() {
 void GameCamera::lateUpdate() {
     bend = bendFor(transform().position().y);
     if (!curveWorld) return;
-    curveWorld->bendSize = Vec3(0.0f, bend * kRendererBendScale, 0.0f);
+    curveWorld->bendSize.x = bend;
+    curveWorld->bendSize.z = bend;
 }
 
 void GameCamera::resetCameraSetting() {

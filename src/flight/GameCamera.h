@@ -33,14 +33,9 @@ public:
     float distance = 0.0f;
     float targetDistance = 0.0f;
     float rollShift = 0.0f;
-    // The bend size in effect (0 at sea level, maxCurveValue at maxCurveHeight and above).
+    // The bend size in effect (0 at sea level, maxCurveValue at maxCurveHeight and above), as
+    // the controller's x and z bend sizes have it.
     float bend = 0.0f;
-
-    // Our curved-world controller drops the world by bendSize.y times the squared distance ahead
-    // of the camera (its x and z sizes shift the world sideways and along the view). The bend
-    // sizes of this camera are the world's downward curvature along x and z, and reach the
-    // controller as its y size times this scale: the full -0.06 drops a point 10 km ahead by 600.
-    static constexpr float kRendererBendScale = 1e-4f;
 
     void fields(FieldVisitor& v) override;
     void start() override;

@@ -178,18 +178,22 @@ TEST_F(Bending, ByTheCameraHeight) {
         camObj->transform().setPosition({0.0f, r.y, 0.0f});
         stepFrame();
         EXPECT_NEAR(cam->bend, r.bend, 1e-6f) << r.y;
-        // Our controller takes the downward curvature as its y bend; nothing shifts sideways.
-        EXPECT_NEAR(cam->curveWorld->bendSize.y, r.bend * GameCamera::kRendererBendScale, 1e-10f) << r.y;
-        EXPECT_EQ(cam->curveWorld->bendSize.x, 0.0f);
-        EXPECT_EQ(cam->curveWorld->bendSize.z, 0.0f);
+        // The controller's bend sizes along x and z both take it; the y size is left alone.
+        EXPECT_NEAR(cam->curveWorld->bendSize.x, r.bend, 1e-6f) << r.y;
+        EXPECT_NEAR(cam->curveWorld->bendSize.z, r.bend, 1e-6f) << r.y;
+        EXPECT_EQ(cam->curveWorld->bendSize.y, 0.0f);
     }
     EXPECT_FALSE(cam->curveWorld->disable);  // switched on when it started
-    // The ground falls away ahead of a high camera: a point 1000 ahead is drawn 3 lower at 2000.
+    // The ground falls away from a high camera, ahead and to the sides alike: at 2000 a point
+    // 1000 away is drawn 3 lower, as the bent-position query of the lock markers answers.
     camObj->transform().setPosition({0.0f, 2000.0f, 0.0f});
     stepFrame();
-    const Vec3 drawn = CurvedWorld::bend({0.0f, 0.0f, 1000.0f}, camObj->transform().position(),
-                                         camObj->transform().rotation(), cam->curveWorld->bendSize);
-    EXPECT_NEAR(drawn.y, -3.0f, 1e-3f);
+    for (const Vec3 p : {Vec3(0.0f, 0.0f, 1000.0f), Vec3(1000.0f, 0.0f, 0.0f)}) {
+        const Vec3 drawn = CurvedWorld::bend(p, camObj->transform().position(),
+                                             camObj->transform().rotation(), cam->curveWorld->bendSize);
+        EXPECT_NEAR(drawn.y, -3.0f, 1e-3f) << p.x;
+        EXPECT_NEAR(CurvedWorld::bentPosition(p, *camObj->GetComponent<Camera>()).y, -3.0f, 1e-3f) << p.x;
+    }
     // The curve eases in and out.
     EXPECT_LT(std::abs(cam->bendFor(400.0f)), 0.1f * 0.06f);
 }

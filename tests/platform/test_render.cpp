@@ -261,7 +261,7 @@ TEST_F(RenderCulling, CullingFollowsTheCurvedWorld) {
     stepFrame();
     EXPECT_FALSE(high->isVisible());
     auto* curve = make("World")->AddComponent<CurvedWorld>();
-    curve->bendSize = {0, -0.003f, 0};  // 30 down at 100 ahead
+    curve->bendSize = {0, 0, -30.0f};  // 30 down at 100 ahead
     stepFrame();
     EXPECT_TRUE(high->isVisible()) << "bent down into view";
     const Vec3 drawn = CurvedWorld::bentPosition(high->transform().position());
@@ -271,6 +271,20 @@ TEST_F(RenderCulling, CullingFollowsTheCurvedWorld) {
     curve->disable = true;
     stepFrame();
     EXPECT_FALSE(high->isVisible());
+}
+
+TEST_F(RenderCulling, CullingFollowsTheBendToTheSides) {
+    Camera* cam = camera();
+    cam->farClipPlane = 1000.0f;
+    // 90 to the right and 100 ahead, above the top of the view (57.7 there).
+    MeshRenderer* high = box("aside", {90, 70, 100}, 2.0f);
+    stepFrame();
+    EXPECT_FALSE(high->isVisible());
+    auto* curve = make("World")->AddComponent<CurvedWorld>();
+    curve->bendSize = {-30.0f, 0, 0};  // 24.3 down at 90 aside
+    stepFrame();
+    EXPECT_TRUE(high->isVisible()) << "bent down into view";
+    EXPECT_NEAR(CurvedWorld::bentPosition(high->transform().position()).y, 70.0f - 24.3f, 1e-3f);
 }
 
 // ---------------------------------------------------------------------------
@@ -286,33 +300,34 @@ TEST_F(RenderCurvedWorld, NoBendIsTheIdentity) {
     for (auto& p : pts) expectNear(CurvedWorld::bentPosition(p), p, 0.0f, "zero bend");
 }
 
-TEST_F(RenderCurvedWorld, BendGrowsWithTheSquareOfTheDistanceAlongTheCameraAxes) {
+TEST_F(RenderCurvedWorld, BendGrowsWithTheSquaresOfTheDistancesAcrossAndAhead) {
     auto* curve = make("World")->AddComponent<CurvedWorld>();
-    curve->bendSize = {0.002f, -0.01f, 0.0f};
+    curve->bendSize = {-50.0f, 7.0f, -100.0f};  // per squared unit: 0.005 across, 0.01 ahead; y bends nothing
     Camera* cam = camera();
     struct Case {
         Vec3 point, bent;
     };
     const Case straight[] = {
-        {{0, 0, 10}, {0.2f, -1, 10}},
-        {{0, 0, 20}, {0.8f, -4, 20}},  // twice as far, four times the offset
-        {{5, 3, 40}, {8.2f, -13, 40}},
-        {{0, 0, -10}, {0.2f, -1, -10}},  // behind bends the same way
+        {{0, 0, 10}, {0, -1, 10}},    {{0, 0, 20}, {0, -4, 20}},  // twice as far, four times the drop
+        {{10, 0, 0}, {10, -0.5f, 0}}, {{5, 3, 40}, {5, 3 - 16 - 0.125f, 40}},
+        {{0, 0, -10}, {0, -1, -10}},  // behind bends the same way
     };
     for (auto& c : straight)
         expectNear(CurvedWorld::bentPosition(c.point), c.bent, 1e-4f, "camera at origin");
     // Turned right 90 degrees: forward is +x, the camera's right is -z.
     cam->transform().setPosition({100, 0, 0});
     cam->transform().setRotation(math::euler(0, 90, 0));
-    expectNear(CurvedWorld::bentPosition({110, 0, 0}), {110, -1, -0.2f}, 1e-4f, "turned camera");
-    // Bend along z stretches the distance itself.
-    curve->bendSize = {0, 0, 0.01f};
-    expectNear(CurvedWorld::bentPosition({120, 0, 0}), {124, 0, 0}, 1e-3f, "bend along z");
+    expectNear(CurvedWorld::bentPosition({110, 0, 0}), {110, -1, 0}, 1e-4f, "turned camera, ahead");
+    expectNear(CurvedWorld::bentPosition({100, 0, 10}), {100, -0.5f, 10}, 1e-4f, "turned camera, aside");
+    // Pitched down 90 degrees the drop runs along the camera's up, which is world forward.
+    cam->transform().setPosition({0, 50, 0});
+    cam->transform().setRotation(math::euler(90, 0, 0));
+    expectNear(CurvedWorld::bentPosition({0, 40, 0}), {0, 40, -1}, 1e-4f, "looking down");
 }
 
 TEST_F(RenderCurvedWorld, DisabledOrOrthographicMeansStraight) {
     auto* curve = make("World")->AddComponent<CurvedWorld>();
-    curve->bendSize = {0, -0.01f, 0};
+    curve->bendSize = {0, 0, -100.0f};
     Camera* cam = camera();
     const Vec3 p(0, 0, 30);
     EXPECT_NEAR(CurvedWorld::bentPosition(p).y, -9.0f, 1e-4f);
@@ -331,15 +346,15 @@ TEST_F(RenderCurvedWorld, DisabledOrOrthographicMeansStraight) {
 
 TEST_F(RenderCurvedWorld, CpuQueryLandsWhereTheShaderDrawsTheVertex) {
     auto* curve = make("World")->AddComponent<CurvedWorld>();
-    curve->bendSize = {0.0007f, -0.0015f, 0.0002f};
+    curve->bendSize = {-7.0f, 3.0f, -15.0f};
     Camera* cam = camera({12, 30, -40}, {15, 35, 5});
     const CameraView view = RenderSystem::viewOf(*cam);
-    ASSERT_EQ(view.bend, curve->bendSize);
+    ASSERT_EQ(view.bend, curve->bendSize * CurvedWorld::kBendUnit);
     for (Vec3 local : {Vec3(0, 0, 50), Vec3(-20, 5, 120), Vec3(30, -10, 300)}) {
         const Vec3 p = cam->transform().TransformPoint(local);
         // The vertex shader: camera-relative view position, bent, then projected.
         glm::vec4 v = view.worldToView * glm::vec4(p, 1.0f);
-        v += glm::vec4(view.bend * (v.z * v.z), 0.0f);
+        v.y += view.bend.x * v.x * v.x + view.bend.z * v.z * v.z;
         const glm::vec4 shaderClip = view.viewToClip * v;
         const glm::vec4 cpuClip = cam->worldToClipMatrix() * glm::vec4(CurvedWorld::bentPosition(p), 1.0f);
         const Vec3 a = Vec3(shaderClip) / shaderClip.w, b = Vec3(cpuClip) / cpuClip.w;
@@ -758,12 +773,12 @@ TEST_F(RenderSystemPasses, WorldEffectsReachWorldCamerasOnly) {
 
     // An enabled curved-world controller brings its own fog and the bend.
     auto* curve = make("World")->AddComponent<CurvedWorld>();
-    curve->bendSize = {0, -0.001f, 0};
+    curve->bendSize = {-10.0f, 0, -10.0f};
     curve->fogStart = 50;
     curve->fogEnd = 80;
     stepFrame();
     EXPECT_EQ(backend->passes[0].view.fogEnd, 80.0f);
-    EXPECT_EQ(backend->passes[0].view.bend, curve->bendSize);
+    EXPECT_EQ(backend->passes[0].view.bend, curve->bendSize * CurvedWorld::kBendUnit);
     EXPECT_EQ(backend->passes[1].view.bend, Vec3(0.0f)) << "the interface is never bent";
     (void)world;
 }

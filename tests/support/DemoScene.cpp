@@ -43,7 +43,7 @@ DemoScene buildDemoScene() {
 
     GameObject* world = engine.createObject("World");
     auto* curve = world->AddComponent<CurvedWorld>();
-    curve->bendSize = {0.0f, -0.0006f, 0.0f};
+    curve->bendSize = {0.0f, 0.0f, -6.0f};  // the ground falls away ahead
     curve->fogStart = 25.0f;
     curve->fogEnd = 100.0f;
     curve->fogColor = sky;

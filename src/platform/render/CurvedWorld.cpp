@@ -64,7 +64,7 @@ Vec3 CurvedWorld::currentBend() {
 Vec3 CurvedWorld::bend(const Vec3& p, const Vec3& camPos, const Quat& camRot, const Vec3& b) {
     const Quat r = glm::normalize(camRot);
     Vec3 rel = glm::conjugate(r) * (p - camPos);
-    rel += b * (rel.z * rel.z);
+    rel.y += (b.x * rel.x * rel.x + b.z * rel.z * rel.z) * kBendUnit;
     return camPos + r * rel;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // The curved-world controller. While one is enabled, perspective cameras draw
-// the world bent: each vertex, taken relative to the camera in the camera's own
-// axes (x right, y up, z forward), is moved by bendSize * z² — so with a
-// negative y bend the ground falls away toward the horizon. The same formula
-// runs on the CPU in bentPosition(), so the HUD can put a marker exactly where a
-// thing is drawn. The controller's fog (linear, by distance from the camera)
-// replaces RenderSettings' fog for world cameras while it is enabled.
+// the world bent like the surface of a small planet: each vertex, taken
+// relative to the camera in the camera's own axes (x right, y up, z forward),
+// is drawn lower along the camera's y by
+//     (bendSize.x * x² + bendSize.z * z²) * kBendUnit,
+// so with negative bend sizes the ground falls away toward the horizon, ahead
+// along z and to the sides along x. (A bend size of -0.06 drops a point 10 km
+// ahead by 600.) The y size is kept for whoever reads it; nothing bends by it.
+// The same formula runs on the CPU in bentPosition(), so the HUD can put a
+// marker exactly where a thing is drawn. The controller's fog (linear, by
+// distance from the camera) replaces RenderSettings' fog for world cameras
+// while it is enabled.
 
 #include "platform/engine/Component.h"
 
@@ -26,7 +31,9 @@ public:
           fogColor(o.fogColor) {}
     ~CurvedWorld() override;
 
-    Vec3 bendSize{0.0f};   // offset per squared unit of forward distance, along the camera's x, y, z
+    static constexpr float kBendUnit = 1e-4f;  // the drop per squared unit of a bend size of 1
+
+    Vec3 bendSize{0.0f};   // the bend along the camera's x and z (see above)
     bool disable = false;  // draw the world straight (fog stays)
     float fogStart = 0.0f;
     float fogEnd = 0.0f;  // no fog while fogEnd <= fogStart

@@ -27,7 +27,7 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uWorldToView;  // engine convention: x right, y up, z forward
 uniform mat4 uViewToClip;   // z mirror and projection
-uniform vec3 uBend;
+uniform vec3 uBend;         // the curved world's drop per squared unit across (x) and ahead (z)
 
 out vec3 vWorld;
 out vec3 vNormal;
@@ -38,8 +38,9 @@ out float vDistance;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 view = (uWorldToView * world).xyz;
-    // The curved world: camera-relative, along the camera's axes, by bend * depth^2.
-    view += uBend * (view.z * view.z);
+    // The curved world: camera-relative, lower along the camera's y by the squared
+    // distances across and ahead.
+    view.y += uBend.x * view.x * view.x + uBend.z * view.z * view.z;
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;

@@ -34,7 +34,7 @@ struct CameraView {
     glm::mat4 viewToClip{1.0f};   // the z mirror and the projection
 
     // World effects; off for orthographic (interface) cameras.
-    Vec3 bend{0.0f};
+    Vec3 bend{0.0f};  // the curved world's drop per squared unit across (x) and ahead (z); y unused
     bool fog = false;
     Color fogColor{0.0f};
     float fogStart = 0.0f, fogEnd = 1.0f;

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -72,7 +73,7 @@ CameraView RenderSystem::viewOf(const Camera& c) {
     v.worldToView = c.worldToViewMatrix();
     v.viewToClip = c.viewToClipMatrix();
     if (!c.orthographic) {
-        v.bend = CurvedWorld::currentBend();
+        v.bend = CurvedWorld::currentBend() * CurvedWorld::kBendUnit;
         if (CurvedWorld* cw = CurvedWorld::active(); cw && cw->fogEnd > cw->fogStart) {
             v.fog = true;
             v.fogColor = cw->fogColor;
@@ -101,17 +102,26 @@ std::vector<Camera*> RenderSystem::camerasInDrawOrder() {
 }
 
 Bounds RenderSystem::cullingBounds(const Bounds& b, const CameraView& view) {
-    if (view.bend == Vec3(0.0f)) return b;
-    // Each point moves by R * bend * d², d its depth in front of the camera; over
-    // the box d² spans [lo, hi], so the bent box lies between the box moved by
-    // the smallest and by the largest offset.
-    const Vec3 fwd = view.rotation * Vec3(0, 0, 1);
-    const float c = glm::dot(b.center - view.position, fwd);
-    const float r = glm::dot(glm::abs(fwd), b.extents);
-    const float dmin = c - r, dmax = c + r;
-    const float lo = dmin <= 0.0f && dmax >= 0.0f ? 0.0f : std::min(dmin * dmin, dmax * dmax);
-    const float hi = std::max(dmin * dmin, dmax * dmax);
-    const Vec3 offLo = view.rotation * (view.bend * lo), offHi = view.rotation * (view.bend * hi);
+    if (view.bend.x == 0.0f && view.bend.z == 0.0f) return b;
+    // Each point moves along the camera's up by bend.x * x² + bend.z * z², x and z
+    // its distances across and ahead of the camera; over the box x² and z² span
+    // ranges, so the bent box lies between the box moved by the smallest and by
+    // the largest offset.
+    auto squares = [&](const Vec3& axis) {
+        const float c = glm::dot(b.center - view.position, axis);
+        const float r = glm::dot(glm::abs(axis), b.extents);
+        const float dmin = c - r, dmax = c + r;
+        const float lo = dmin <= 0.0f && dmax >= 0.0f ? 0.0f : std::min(dmin * dmin, dmax * dmax);
+        return std::pair{lo, std::max(dmin * dmin, dmax * dmax)};
+    };
+    const auto [xlo, xhi] = squares(view.rotation * Vec3(1, 0, 0));
+    const auto [zlo, zhi] = squares(view.rotation * Vec3(0, 0, 1));
+    const float lo =
+        std::min(view.bend.x * xlo, view.bend.x * xhi) + std::min(view.bend.z * zlo, view.bend.z * zhi);
+    const float hi =
+        std::max(view.bend.x * xlo, view.bend.x * xhi) + std::max(view.bend.z * zlo, view.bend.z * zhi);
+    const Vec3 up = view.rotation * Vec3(0, 1, 0);
+    const Vec3 offLo = up * lo, offHi = up * hi;
     Bounds a = b, z = b;
     a.center += offLo;
     z.center += offHi;
