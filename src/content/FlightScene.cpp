@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
 #include "content/TemplateLoader.h"
@@ -22,6 +23,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
@@ -155,7 +157,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     const std::string where = worldFile.string();
     json world = readJsonFile(worldFile);
     const ContentReader worldReader(world, where);
-    worldReader.onlyKeys({"GameHandler", "map", "sky"});
+    worldReader.onlyKeys({"GameHandler", "map", "sky", "horizon", "waterSplash"});
     const json& mapJson = worldReader.member("map");
     // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
     const bool islands = mapJson.is_object() && mapJson.contains("terrain");
@@ -186,6 +188,10 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
         buildSky(world.contains("sky") ? world["sky"] : kNoSky, where + ": sky", s.camera->gameObject(),
                  &s.map->transform());
     }
+    // The camera keeps the world's horizon under itself and throws its water splash.
+    const HorizonAndSplash sea = buildHorizonAndSplash(worldReader, &s.map->transform());
+    s.camera->horizon = sea.horizon;
+    s.camera->waterSplash = sea.waterSplash;
     s.handler = game->AddComponent<GameHandler>();
     loadNamed(*s.handler, worldReader.member("GameHandler"), where + ": GameHandler", *game);
     s.handler->map = &s.map->transform();

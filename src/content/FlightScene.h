@@ -1,10 +1,10 @@
 #pragma once
 // The scene of a flight started without the menus: the main controller, the sound service, the
-// game camera with the sky, sun and world bend, a minimal flight HUD, the flight with its world
-// below it (the island world of content/world.json, or a small node-built test world such as
-// content/devworld.json), and the aircraft catalogue of content/aircraft.json. `fly` places an aircraft on a
-// landing area's spawn point or in the air, takes the device's tilt of the moment as the neutral
-// tilt and hands the aircraft to the pilot, as the briefing's start does.
+// game camera with the sky, sun and world bend, the world's horizon and water splash, a minimal
+// flight HUD, the flight with its world below it (the island world of content/world.json, or a small
+// node-built test world such as content/devworld.json), and the aircraft catalogue of content/aircraft.json.
+// `fly` places an aircraft on a landing area's spawn point or in the air, takes the device's tilt of the
+// moment as the neutral tilt and hands the aircraft to the pilot, as the briefing's start does.
 
 #include <array>
 #include <filesystem>
