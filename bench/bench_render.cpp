@@ -41,7 +41,7 @@ void buildScene(int meshes, int cells, int quads) {
     cam->cullingMask = ~(1 << kUiLayer);
     e.createObject("Sun")->AddComponent<Light>()->transform().setRotation(math::euler(50, 30, 0));
     auto* curve = e.createObject("World")->AddComponent<CurvedWorld>();
-    curve->bendSize = {0, -0.0005f, 0};
+    curve->bendSize = {-5.0f, 0, -5.0f};
     curve->fogStart = 100;
     curve->fogEnd = 400;
 

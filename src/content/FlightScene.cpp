@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/FlightHandlerContent.h"
+#include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
 #include "content/TemplateLoader.h"
@@ -29,6 +30,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
@@ -202,7 +204,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     const std::string where = worldFile.string();
     json world = readJsonFile(worldFile);
     const ContentReader worldReader(world, where);
-    worldReader.onlyKeys({"GameHandler", "map", "sky", "missions"});
+    worldReader.onlyKeys({"GameHandler", "map", "sky", "missions", "horizon", "waterSplash"});
     const json& mapJson = worldReader.member("map");
     // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
     const bool islands = mapJson.is_object() && mapJson.contains("terrain");
@@ -233,8 +235,13 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
         sky = buildSky(world.contains("sky") ? world["sky"] : kNoSky, where + ": sky", s.camera->gameObject(),
                        &s.map->transform());
     }
+    // The world's horizon band and water splash; the flight hands them to the camera below.
+    const HorizonAndSplash sea = buildHorizonAndSplash(worldReader, &s.map->transform());
     s.handler = game->AddComponent<GameHandler>();
     loadFlightHandler(*s.handler, worldReader.member("GameHandler"), where + ": GameHandler", s.catalogue);
+    // The world's own horizon and splash, unless the flight's values name others.
+    if (!s.handler->horizon) s.handler->horizon = sea.horizon;
+    if (!s.handler->waterSplash) s.handler->waterSplash = sea.waterSplash;
     if (s.handler->landingAreas.empty())
         throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
     for (const auto& area : s.handler->landingAreas)

@@ -1,6 +1,7 @@
 #pragma once
 // The scene of a flight started without the menus: the main controller, the sound service, the
-// game camera with the sky, sun and world bend, a minimal flight HUD, the flight with its world
+// game camera with the sky, sun and world bend, the world's horizon and water splash, a minimal
+// flight HUD, the flight with its world
 // below it (the island world of content/world.json, or a small node-built test world such as
 // content/devworld.json) and its authored values (the world file's "GameHandler"), the aircraft
 // catalogue of content/aircraft.json and the hangar's list of it. `fly` prepares a flight of a

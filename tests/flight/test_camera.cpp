@@ -10,6 +10,7 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/EngineFixture.h"
+#include "world/HorizonBand.h"
 
 namespace aero::test {
 
@@ -157,6 +158,45 @@ INSTANTIATE_TEST_SUITE_P(Table, Splash,
                                            SplashCase{"slow", 20.0f, 49.0f, 100.0f, false},
                                            SplashCase{"destroyed", 20.0f, 60.0f, 0.0f, false}),
                          ByName{});
+
+// --- The flight's own horizon and water splash, authored with the world.
+
+TEST_F(Chase, TheWorldsHorizonFollowsTheCameraAndItsSplashSprays) {
+    inAir(0.0f, 20.0f, 4000.0f);  // low over the development world's sea
+    ASSERT_TRUE(cam().horizon);
+    ASSERT_TRUE(cam().waterSplash);
+    // The development world has no sky: the camera gets its lens here, as the island's sky gives it.
+    auto* lens = cam().gameObject().AddComponent<Camera>();
+    cam().gameObject().tag = "MainCamera";
+    cam().resetCameraSetting();
+    throttle(1.0f);
+    a->speed = a->topAirSpeed;
+    frames(5);
+    // The horizon stands at sea level under the camera.
+    const Vec3 c = cam().transform().position();
+    const Vec3 h = cam().horizon->position();
+    EXPECT_NEAR(h.x, c.x, 1e-3f);
+    EXPECT_NEAR(h.z, c.z, 1e-3f);
+    EXPECT_NEAR(h.y, mapObject("Sea")->transform().position().y, 1e-3f);
+    // Its band stands just inside the far clip plane, tall enough to hide what lies beyond.
+    auto* band = cam().horizon->gameObject().GetComponentInChildren<HorizonBand>();
+    ASSERT_TRUE(band);
+    const float farClip = lens->farClipPlane;
+    EXPECT_NEAR(band->radius, band->farClipShare * farClip, 1e-2f);
+    EXPECT_LT(band->radius, farClip);
+    EXPECT_GE(band->height, (c.y - h.y) * (1.0f - band->farClipShare));
+    // Low and fast over the sea: the spray is thrown ahead of the aircraft, on the water.
+    EXPECT_TRUE(cam().waterSplash->emissionEnabled());
+    EXPECT_TRUE(cam().waterSplash->isPlaying());
+    EXPECT_GT(cam().waterSplash->particleCount(), 0);
+    const Vec3 p = cam().waterSplash->transform().position();
+    EXPECT_NEAR(p.y, h.y + 0.03f, 1e-4f);
+    EXPECT_GT(glm::dot(p - a->transform().position(), a->transform().forward()), 9.0f);
+    // Climbing away, the spray stops.
+    a->transform().setPosition(a->transform().position() + Vec3(0.0f, 300.0f, 0.0f));
+    frames(1);
+    EXPECT_FALSE(cam().waterSplash->emissionEnabled());
+}
 
 // --- Bending, and the settings reset.
 
