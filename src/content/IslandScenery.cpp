@@ -242,7 +242,7 @@ TerrainLod* buildChunk(IslandBuild& b, const LodRecipe& lod, int cx, int cz, Tra
     auto source = std::make_shared<const ChunkSource>(
         ChunkSource{b.world.terrain, b.palette, b.recipe.seaLevel - 4.0f, k, chunk->name});
     l->levelMesh = [source, steps = lod.steps](int level) {
-        return chunkLevel(*source, steps.at(static_cast<std::size_t>(level))).take(source->name);
+        return drawnOnly(chunkLevel(*source, steps.at(static_cast<std::size_t>(level))).take(source->name));
     };
     return l;
 }
@@ -317,7 +317,7 @@ std::shared_ptr<Mesh> runwayMesh(const AirportRecipe& a) {
             break;
         }
     }
-    return lp.take("Runway");
+    return drawnOnly(lp.take("Runway"));
 }
 
 void buildAirportBuildings(IslandBuild& b, const AirportRecipe& a, Transform* parent) {
@@ -487,7 +487,7 @@ void buildSceneryMeshes(IslandBuild& b) {
         GameObject* g =
             Engine::get().createObject(fmt::format("Scenery_{}", index), &sceneryRoot->transform());
         b.world.triangles += lp.triangleCount();
-        auto* r = g->AddComponent<MeshRenderer>(lp.take(g->name), sceneryMat);
+        auto* r = g->AddComponent<MeshRenderer>(drawnOnly(lp.take(g->name)), sceneryMat);
         if (auto it = b.chunkLods.find(index); it != b.chunkLods.end()) it->second->scenery = r;
     }
 }

@@ -140,7 +140,7 @@ std::shared_ptr<Mesh> seaMesh(const Color& seaColor, float extent, int cells) {
             const Color c(Vec3(seaColor) * shade, 1.0f);
             lp.quad({x, 0, z}, {x, 0, z + step}, {x + step, 0, z + step}, {x + step, 0, z}, c);
         }
-    return lp.take("Sea");
+    return drawnOnly(lp.take("Sea"));
 }
 
 // The sea: a wide grid tagged "Water", solid at its surface.

@@ -74,10 +74,12 @@ std::shared_ptr<Mesh> LowPoly::take(const std::string& name) {
     mesh->name = name;
     std::vector<std::uint32_t> tris(vertices_.size());
     for (std::size_t i = 0; i < tris.size(); ++i) tris[i] = static_cast<std::uint32_t>(i);
+    // Kept for the mesh's life: no room left over from the growing.
+    vertices_.shrink_to_fit();
+    colors_.shrink_to_fit();
     mesh->setVertices(std::move(vertices_));
     mesh->setColors(std::move(colors_));
     mesh->setTriangles(std::move(tris));
-    mesh->recalculateNormals();
     mesh->recalculateBounds();
     vertices_.clear();
     colors_.clear();

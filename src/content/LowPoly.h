@@ -28,7 +28,8 @@ public:
 
     bool empty() const { return vertices_.empty(); }
     std::size_t triangleCount() const { return vertices_.size() / 3; }
-    // The mesh so far (normals and bounds computed); the builder is left empty.
+    // The mesh so far, with its bounds; the builder is left empty. It has no normals: its
+    // materials light each triangle by its own face normal.
     std::shared_ptr<Mesh> take(const std::string& name);
 
 private:
@@ -37,5 +38,12 @@ private:
 };
 
 glm::mat4 placeAt(const Vec3& position, float yawDeg = 0.0f, const Vec3& scale = Vec3(1.0f));
+
+// Marks a mesh of the world as only drawn, never read back: a window run keeps it on the GPU alone
+// (see Mesh::readable).
+inline std::shared_ptr<Mesh> drawnOnly(std::shared_ptr<Mesh> mesh) {
+    mesh->readable = false;
+    return mesh;
+}
 
 }  // namespace aero::content

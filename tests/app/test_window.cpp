@@ -22,10 +22,12 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/GlPrograms.h"
 #include "platform/render/GlSurface.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "shell/ScriptTargets.h"
 #include "support/DemoScene.h"
+#include "support/EngineFixture.h"
 #include "support/RunGame.h"
 #include "support/VirtualDisplay.h"
 
@@ -172,6 +174,48 @@ TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
     EXPECT_GT(lit, shadow * 1.5f) << "lit " << lit << " shadow " << shadow;
     const glm::ivec3 litColour = img.atScreen(litFace.x, litFace.y);
     EXPECT_GT(litColour.r, litColour.b + 80) << "the block is orange";
+}
+
+// A mesh marked to be drawn only gives its arrays up once the renderer holds its copy, and that
+// copy stays while the mesh lives, even through a long stretch unseen that lets other copies go.
+TEST_F(RenderWindow, AMeshDrawnOnlyKeepsDrawingAfterItsArraysGo) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    VirtualDisplay display(1280, 720);
+    ASSERT_TRUE(display.running()) << display.error();
+    TempDir dir;
+    const auto shot = dir.path() / "out.png";
+    const DemoScene demo = buildDemoScene();
+    auto* block = demo.block->GetComponent<MeshRenderer>();
+    const std::shared_ptr<Mesh> mesh = block->mesh;
+    const std::size_t triangles = mesh->triangleCount();
+    mesh->readable = false;
+    // Hidden from the fifth frame to the 300th: far longer than unused copies are kept.
+    int frame = 0;
+    auto* toggle = demo.camera->AddComponent<test::Recorder>();
+    toggle->on["update"] = [&](test::Recorder&) {
+        ++frame;
+        if (frame == 5) block->setEnabled(false);
+        if (frame == 300) block->setEnabled(true);
+    };
+    app::Options o;
+    o.frames = 310;
+    o.screenshot = shot;
+    o.dataDir = dir.path() / "tmp";
+    ScriptTargets targets;
+    std::ostringstream out;
+    ASSERT_EQ(app::runWindow(o, targets, out), 0);
+    EXPECT_TRUE(mesh->released());
+    EXPECT_TRUE(mesh->vertices().empty());
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+    EXPECT_TRUE(block->isVisible()) << "culled by the bounds it kept";
+    Image img;
+    ASSERT_TRUE(img.load(shot));
+    Input::screenSize = {1280, 720};
+    const Camera* cam = demo.camera->GetComponent<Camera>();
+    const Vec3 face = cam->worldToScreenPoint(
+        CurvedWorld::bentPosition(demo.block->transform().TransformPoint(Vec3(0, 0, -1.25f))));
+    const glm::ivec3 c = img.atScreen(face.x, face.y);
+    EXPECT_GT(c.r, c.b + 80) << "the orange block is drawn";
 }
 
 // Most variants draw only in rare scenes (a smooth-shaded textured mesh under fog); each compiles.

@@ -625,6 +625,46 @@ TEST_F(RenderMesh, NormalsPointOutOfClockwiseFacesAndSplitMeshesAreFlat) {
         expectNear(roof.normals()[static_cast<std::size_t>(i)], {s, s, 0}, 1e-5f, "right slope");
 }
 
+// A mesh drawn only gives its arrays to the renderer: its bounds and counts stay for culling, a
+// new array brings it back, and the renderer hears when it is gone.
+TEST_F(RenderMesh, ReleasedArraysKeepTheBoundsAndCountsUntilSetAgain) {
+    camera();
+    GameObject* o = make("Box");
+    o->transform().setPosition({0, 0, 20});
+    auto mesh = primitives::box({2, 4, 6});
+    o->AddComponent<MeshRenderer>(mesh, std::make_shared<Material>());
+    const Bounds before = mesh->bounds();
+    const std::size_t vertices = mesh->vertexCount(), triangles = mesh->triangleCount();
+    mesh->releaseArrays();
+    EXPECT_TRUE(mesh->released());
+    EXPECT_TRUE(mesh->vertices().empty() && mesh->triangles().empty() && mesh->normals().empty());
+    EXPECT_EQ(mesh->vertexCount(), vertices);
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+    mesh->recalculateBounds();
+    expectNear(mesh->bounds().min(), before.min(), 0.0f, "min");
+    expectNear(mesh->bounds().max(), before.max(), 0.0f, "max");
+    stepFrame(0.02f);
+    EXPECT_TRUE(o->GetComponent<MeshRenderer>()->isVisible()) << "still culled by its bounds";
+
+    mesh->setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh->setTriangles(std::vector<int>{0, 1, 2});
+    EXPECT_FALSE(mesh->released());
+    EXPECT_EQ(mesh->triangleCount(), 1u);
+    expectNear(mesh->bounds().max(), {1, 1, 0}, 0.0f, "bounds of the new vertices");
+
+    Mesh::takeDestroyedReleased();
+    std::uint64_t id = 0;
+    {
+        Mesh gone;
+        gone.setVertices({{0, 0, 0}});
+        gone.releaseArrays();
+        id = gone.id();
+        Mesh kept;
+    }
+    EXPECT_EQ(Mesh::takeDestroyedReleased(), std::vector<std::uint64_t>{id});
+    EXPECT_TRUE(Mesh::takeDestroyedReleased().empty());
+}
+
 TEST_F(RenderMesh, BoundsFollowTheVerticesAndTheTransform) {
     Mesh m;
     m.setVertices({{-1, 0, 2}, {3, 5, -4}, {0, 1, 0}});

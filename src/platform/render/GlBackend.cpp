@@ -1,6 +1,7 @@
 #include "platform/render/GlBackend.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -28,6 +29,7 @@ struct GpuMesh {
     GLenum indexType = GL_UNSIGNED_INT;
     GLsizei vertexCount = 0;
     GLsizeiptr vertexBytes = 0, indexBytes = 0;  // the sizes of the buffers' storage
+    bool sole = false;  // the mesh freed its arrays: this is its only copy, kept while the mesh lives
     long lastUsed = 0;
 };
 
@@ -119,6 +121,7 @@ struct GlBackend::Impl {
     // Vertex data on its way to the GL, kept between uploads.
     GlMeshData layout;
     std::vector<std::uint16_t> shortIndices;
+    bool released = false;  // some mesh freed its arrays since the last eviction
 
     void drawItem(const CameraView& view, const DrawItem& item, DrawState& state, bool transparentPass,
                   RenderStats& stats);
@@ -167,6 +170,13 @@ struct GlBackend::Impl {
         }
         g.indexCount = static_cast<GLsizei>(layout.indices.size());
         g.vertexCount = static_cast<GLsizei>(layout.vertices.size());
+        if (!m.readable) {
+            // Marked to be drawn only: the mesh's own arrays can go (the mesh object is not const,
+            // only the view of it handed to the backend).
+            const_cast<Mesh&>(m).releaseArrays();
+            g.sole = true;
+            released = true;
+        }
         return g;
     }
 
@@ -223,12 +233,26 @@ struct GlBackend::Impl {
         return g.name;
     }
 
+    static void release(GpuMesh& g) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ebo);
+    }
+
+    // Copies unused for a while go, but a mesh's only copy goes with the mesh.
     void evict() {
+        // The arrays of meshes drawn only are many small blocks: hand the pages they leave back.
+        if (released) malloc_trim(0);
+        released = false;
+        for (std::uint64_t id : Mesh::takeDestroyedReleased())
+            for (std::uint64_t key : {id * 2, id * 2 + 1})
+                if (auto it = meshes.find(key); it != meshes.end()) {
+                    release(it->second);
+                    meshes.erase(it);
+                }
         for (auto it = meshes.begin(); it != meshes.end();) {
-            if (frame - it->second.lastUsed > kEvictAfterFrames) {
-                glDeleteVertexArrays(1, &it->second.vao);
-                glDeleteBuffers(1, &it->second.vbo);
-                glDeleteBuffers(1, &it->second.ebo);
+            if (!it->second.sole && frame - it->second.lastUsed > kEvictAfterFrames) {
+                release(it->second);
                 it = meshes.erase(it);
             } else {
                 ++it;
@@ -259,11 +283,7 @@ GlBackend::GlBackend(int samples) : impl_(std::make_unique<Impl>()) {
 
 GlBackend::~GlBackend() {
     Impl& m = *impl_;
-    for (auto& [id, g] : m.meshes) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ebo);
-    }
+    for (auto& [id, g] : m.meshes) Impl::release(g);
     for (auto& [id, g] : m.textures) glDeleteTextures(1, &g.name);
     m.sampled.release();
 }

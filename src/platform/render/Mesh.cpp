@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 
 namespace aero {
@@ -11,9 +12,46 @@ std::uint64_t nextMeshId() {
     static std::atomic<std::uint64_t> n{1};
     return n++;
 }
+
+struct DestroyedReleased {
+    std::mutex mutex;
+    std::vector<std::uint64_t> ids;
+};
+DestroyedReleased& destroyedReleased() {
+    static DestroyedReleased* d = new DestroyedReleased;  // meshes may die while the process exits
+    return *d;
+}
 }  // namespace
 
 Mesh::Mesh() : id_(nextMeshId()) {}
+
+Mesh::~Mesh() {
+    if (!released_) return;
+    DestroyedReleased& d = destroyedReleased();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.ids.push_back(id_);
+}
+
+std::vector<std::uint64_t> Mesh::takeDestroyedReleased() {
+    DestroyedReleased& d = destroyedReleased();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    std::vector<std::uint64_t> out;
+    out.swap(d.ids);
+    return out;
+}
+
+void Mesh::releaseArrays() {
+    if (released_) return;
+    setBounds(bounds());
+    releasedVertices_ = vertices_.size();
+    releasedTriangles_ = triangles_.size() / 3;
+    std::vector<Vec3>().swap(vertices_);
+    std::vector<Vec3>().swap(normals_);
+    std::vector<Color>().swap(colors_);
+    std::vector<Vec2>().swap(uv_);
+    std::vector<std::uint32_t>().swap(triangles_);
+    released_ = true;
+}
 
 Mesh::Mesh(const Mesh& o)
     : name(o.name),
@@ -24,7 +62,9 @@ Mesh::Mesh(const Mesh& o)
       triangles_(o.triangles_),
       bounds_(o.bounds_),
       customBounds_(o.customBounds_),
-      id_(nextMeshId()) {}
+      id_(nextMeshId()) {
+    readable = o.readable;
+}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
@@ -36,25 +76,26 @@ Mesh& Mesh::operator=(const Mesh& o) {
     triangles_ = o.triangles_;
     bounds_ = o.bounds_;
     customBounds_ = o.customBounds_;
-    ++version_;
+    readable = o.readable;
+    changed();
     return *this;
 }
 
 void Mesh::setVertices(std::vector<Vec3> v) {
     vertices_ = std::move(v);
-    ++version_;
+    changed();
 }
 void Mesh::setNormals(std::vector<Vec3> n) {
     normals_ = std::move(n);
-    ++version_;
+    changed();
 }
 void Mesh::setColors(std::vector<Color> c) {
     colors_ = std::move(c);
-    ++version_;
+    changed();
 }
 void Mesh::setUv(std::vector<Vec2> uv) {
     uv_ = std::move(uv);
-    ++version_;
+    changed();
 }
 
 void Mesh::setTriangles(std::vector<std::uint32_t> t) {
@@ -66,7 +107,7 @@ void Mesh::setTriangles(std::vector<std::uint32_t> t) {
             throw std::invalid_argument(
                 fmt::format("mesh '{}': triangle index {} but only {} vertices", name, i, vertices_.size()));
     triangles_ = std::move(t);
-    ++version_;
+    changed();
 }
 
 void Mesh::setTriangles(const std::vector<int>& t) {
@@ -85,8 +126,8 @@ void Mesh::clear() {
     colors_.clear();
     uv_.clear();
     triangles_.clear();
+    changed();
     customBounds_ = false;
-    ++version_;
 }
 
 void Mesh::recalculateNormals() {
@@ -105,10 +146,11 @@ void Mesh::recalculateNormals() {
         v = l > 1e-20f ? v / l : Vec3(0.0f, 1.0f, 0.0f);
     }
     normals_ = std::move(n);
-    ++version_;
+    changed();
 }
 
 void Mesh::recalculateBounds() {
+    if (released_) return;  // the vertices are gone; the bounds stay as they were
     customBounds_ = false;
     boundsVersion_ = 0;
     bounds();
@@ -151,7 +193,7 @@ void Mesh::splitVertices() {
     colors_ = std::move(c);
     uv_ = std::move(uv);
     triangles_ = std::move(t);
-    ++version_;
+    changed();
 }
 
 void Mesh::append(const Mesh& other, const glm::mat4& m) {
@@ -177,7 +219,7 @@ void Mesh::append(const Mesh& other, const glm::mat4& m) {
     fill(colors_, other.colors_, Color(1.0f));
     fill(uv_, other.uv_, Vec2(0.0f));
     for (std::uint32_t i : other.triangles_) triangles_.push_back(static_cast<std::uint32_t>(base + i));
-    ++version_;
+    changed();
 }
 
 }  // namespace aero

@@ -3,6 +3,11 @@
 // triangle indices (three per triangle, clockwise seen from the front, as the
 // engine's left-handed convention has it). Every change raises the version, so
 // the GL backend uploads the mesh again.
+//
+// A mesh that is only drawn, never read back (the world's terrain and scenery),
+// can be marked not readable: once a drawing backend holds its own copy, it frees
+// the arrays here, and the mesh keeps its bounds and counts. Runs that draw
+// nothing keep the arrays.
 
 #include <cstdint>
 #include <string>
@@ -19,8 +24,10 @@ public:
     // A copy is a new mesh with its own identity.
     Mesh(const Mesh& o);
     Mesh& operator=(const Mesh& o);
+    ~Mesh();
 
     std::string name;
+    bool readable = true;  // false: the arrays may go once the mesh is uploaded (see above)
 
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<Vec3>& normals() const { return normals_; }
@@ -36,15 +43,22 @@ public:
     void setTriangles(std::vector<std::uint32_t> t);
     void setTriangles(const std::vector<int>& t);
     // Writable access for builders that fill the arrays in place; raises the version.
-    std::vector<Vec3>& editVertices() { return ++version_, vertices_; }
-    std::vector<Vec3>& editNormals() { return ++version_, normals_; }
-    std::vector<Color>& editColors() { return ++version_, colors_; }
-    std::vector<Vec2>& editUv() { return ++version_, uv_; }
-    std::vector<std::uint32_t>& editTriangles() { return ++version_, triangles_; }
+    std::vector<Vec3>& editVertices() { return changed(), vertices_; }
+    std::vector<Vec3>& editNormals() { return changed(), normals_; }
+    std::vector<Color>& editColors() { return changed(), colors_; }
+    std::vector<Vec2>& editUv() { return changed(), uv_; }
+    std::vector<std::uint32_t>& editTriangles() { return changed(), triangles_; }
     void clear();
 
-    std::size_t vertexCount() const { return vertices_.size(); }
-    std::size_t triangleCount() const { return triangles_.size() / 3; }
+    std::size_t vertexCount() const { return released_ ? releasedVertices_ : vertices_.size(); }
+    std::size_t triangleCount() const { return released_ ? releasedTriangles_ : triangles_.size() / 3; }
+    // The arrays went to the drawing backend (see `readable`); setting any of them brings them back.
+    bool released() const { return released_; }
+    // Frees the arrays, keeping the bounds and the counts; for the drawing backend, once it holds
+    // its own copy of a mesh that is not readable.
+    void releaseArrays();
+    // The ids of released meshes destroyed since the last call: their backend copies can go.
+    static std::vector<std::uint64_t> takeDestroyedReleased();
 
     // Each vertex gets the normalised sum of the area-weighted normals of the
     // triangles that use it; a mesh whose triangles share no vertex (see
@@ -68,9 +82,16 @@ public:
     // Identity for the GPU copy: never reused within a run.
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
-    void markChanged() { ++version_; }
+    void markChanged() { changed(); }
 
 private:
+    void changed() {
+        ++version_;
+        if (released_) {
+            released_ = false;
+            customBounds_ = false;
+        }
+    }
     std::vector<Vec3> vertices_, normals_;
     std::vector<Color> colors_;
     std::vector<Vec2> uv_;
@@ -80,6 +101,8 @@ private:
     bool customBounds_ = false;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
+    bool released_ = false;
+    std::size_t releasedVertices_ = 0, releasedTriangles_ = 0;
 };
 
 }  // namespace aero

@@ -209,7 +209,7 @@ void RenderSystem::drawPasses() {
             if (!boxes_[i].first || !k.sees(*r, box)) continue;
             DrawItem it;
             it.mesh = r->geometry(k.view, it.model);
-            if (!it.mesh || it.mesh->triangles().empty()) continue;
+            if (!it.mesh || it.mesh->triangleCount() == 0) continue;
             it.material = &r->drawMaterial();
             it.sortingOrder = r->sortingOrder;
             it.distance = k.view.orthographic ? glm::dot(box.center - k.view.position, fwd)
