@@ -1,3 +1,5 @@
+// parallelFor on the standard library's threads (see Parallel.h).
+
 #include "platform/engine/Parallel.h"
 
 #include <algorithm>

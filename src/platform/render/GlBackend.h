@@ -2,9 +2,12 @@
 // Draws with OpenGL 3.3 core (through libepoxy) into the current context:
 // flat-shaded low-poly surfaces under one directional light plus ambient,
 // linear fog toward the sky colour, the curved-world bend in the vertex shader,
-// back-face culling, and a transparent pass. Meshes and textures are uploaded
-// on first use and again whenever their version changes; copies unused for a
-// while are freed. Create it, use it and destroy it with the context current.
+// back-face culling, and a transparent pass. Each surface draws with the shader
+// program of its variant (GlPrograms.h); meshes lit by their face normals go to
+// the GL with shared corners and one face vertex a triangle (GlMeshLayout.h).
+// Meshes and textures are uploaded on first use and again whenever their version
+// changes; copies unused for a while are freed, except a mesh's only copy (see
+// Mesh::readable). Create it, use it and destroy it with the context current.
 //
 // Multisampling happens in an offscreen framebuffer resolved into the window's
 // at the end of each frame, so the window itself never asks for samples: its

@@ -1,3 +1,5 @@
+// The plain and the flat layouts of meshes for the GL (see GlMeshLayout.h).
+
 #include "platform/render/GlMeshLayout.h"
 
 #include <algorithm>

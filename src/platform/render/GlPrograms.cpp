@@ -1,3 +1,5 @@
+// The shader sources of every variant, and their compilation on first use (see GlPrograms.h).
+
 #include "platform/render/GlPrograms.h"
 
 #include <epoxy/gl.h>
