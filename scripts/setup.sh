@@ -12,6 +12,7 @@ PACKAGES=(
   libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
+  bc time
 )
 
 missing=()
