@@ -49,6 +49,8 @@ struct SoundCase {
     double minRms, maxRms;  // over the whole clip
 };
 
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
 class GameSoundsWaveform : public EngineFixture, public ::testing::WithParamInterface<SoundCase> {};
 
 TEST_P(GameSoundsWaveform, IsBelowFullScaleAtASensibleLoudness) {
