@@ -5,6 +5,7 @@
 
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
+#include "platform/engine/FieldCheck.h"
 #include "platform/engine/Serialize.h"
 #include "shell/Shared.h"
 
@@ -59,5 +60,17 @@ void DynamicAudio::follow(const Vec3& p, const float* height) {
     if (audio) audio->volume = shared::sfxVolume();
     prevCamPos = p;
 }
+
+// Heights and distances within the world's reach, up to ten turns of angle, a pitch rise up to 100
+// per 20 units moved.
+AERO_CHECK_FIELDS(DynamicAudio, [](const DynamicAudio& d, const FieldCheck& k) {
+    k.range("addedPitch", d.addedPitch, 0.0f, 100.0f);
+    k.range("minHeight", d.minHeight, -1e5f, 1e6f);
+    k.range("maxHeight", d.maxHeight, -1e5f, 1e6f);
+    k.range("limitHeight", d.limitHeight, -1e5f, 1e6f);
+    k.range("distanceMax", d.distanceMax, 0.0f, 1e5f);
+    k.range("distanceMin", d.distanceMin, 0.0f, 1e5f);
+    k.range("angle", d.angle, -63.0f, 63.0f);
+})
 
 }  // namespace aero
