@@ -322,6 +322,8 @@ GameObject* buildAircraftTemplate(const json& entry, const std::string& where) {
         engineAudio->loop = true;
         engineAudio->playOnAwake = false;
         engineAudio->spatialBlend = 1.0f;
+        engineAudio->minDistance = 30.0f;  // full volume at the chase camera
+        engineAudio->maxDistance = 1500.0f;
 
         Aircraft* aircraft = addFlyingBody(*root, {model, subModel, gear, seat, look}, entry, where);
         aircraft->bottomFire = &fire->transform();

@@ -61,14 +61,23 @@ void loadNamed(Component& c, const json& values, const std::string& where, GameO
     }
 }
 
-// The sound service of content/audio.json: its clips, the music source, the one-shot template.
+// Every sound source of an authored sound object names a clip the library has.
+void checkSourceClips(GameObject& obj, const std::string& where) {
+    for (AudioSource* src : obj.GetComponentsInChildren<AudioSource>(true))
+        if (!src->clip.empty() && !AudioClips::has(src->clip))
+            throw ContentError(fmt::format("{}: {}: AudioSource.clip: no sound clip named {}", where,
+                                           src->gameObject().name, quote(src->clip)));
+}
+
+// The sound service of content/audio.json: its clips, the music source, the one-shot template and
+// the ambient sounds that follow the camera.
 AudioManager* buildAudio(const std::filesystem::path& file) {
     // Made while the world is built, ready for the first frame.
     AudioClips::synthesizeInBackground();
     const std::string where = file.string();
     json j = readJsonFile(file);
     const ContentReader r(j, where);
-    r.onlyKeys({"AudioManager"});
+    r.onlyKeys({"AudioManager", "music", "oneShot", "ambient"});
     Engine& e = Engine::get();
     GameObject* obj = e.createObject("AudioManager");
     auto* audio = obj->AddComponent<AudioManager>();
@@ -78,26 +87,36 @@ AudioManager* buildAudio(const std::filesystem::path& file) {
             throw ContentError(
                 fmt::format("{}: AudioManager.{}: no sound clip named {}", where, field, quote(clip)));
     };
-    checkClip("explode", audio->explode);
-    checkClip("wheelSkid", audio->wheelSkid);
-    checkClip("failMusic", audio->failMusic);
-    checkClip("checkpointSfx", audio->checkpointSfx);
+    const std::pair<const char*, const std::string*> clips[] = {
+        {"menuMusic", &audio->menuMusic},   {"victoryMusic", &audio->victoryMusic},
+        {"failMusic", &audio->failMusic},   {"checkpointSfx", &audio->checkpointSfx},
+        {"boxPickupClip", &audio->boxPickupClip}, {"wheelSkid", &audio->wheelSkid},
+        {"explode", &audio->explode},       {"bombDrop", &audio->bombDrop}};
+    for (const auto& [field, clip] : clips) checkClip(field, *clip);
     for (std::size_t i = 0; i < audio->damaged.size(); ++i)
         checkClip(fmt::format("damaged[{}]", i), audio->damaged[i]);
+    for (std::size_t i = 0; i < audio->playOnce.size(); ++i)
+        checkClip(fmt::format("playOnce[{}]", i), audio->playOnce[i]);
 
-    auto* music = e.createObject("Music", &obj->transform())->AddComponent<AudioSource>();
-    music->loop = true;
-    music->playOnAwake = false;
-    music->spatialBlend = 0.0f;
-    audio->mainAudio = music;
+    const std::string musicWhere = where + ": music";
+    GameObject* musicObj = buildNode(r.member("music"), musicWhere, &obj->transform(), false);
+    checkSourceClips(*musicObj, musicWhere);
+    audio->mainAudio = musicObj->GetComponent<AudioSource>();
+    if (!audio->mainAudio) throw ContentError(fmt::format("{}: expected an AudioSource", musicWhere));
 
-    GameObject* shot = e.createTemplate("AudioObject");
-    auto* source = shot->AddComponent<AudioSource>();
-    source->playOnAwake = false;
-    source->spatialBlend = 1.0f;
-    auto* oneShot = shot->AddComponent<AudioObject>();
-    oneShot->source = source;
-    audio->audioObject = oneShot;
+    const std::string shotWhere = where + ": oneShot";
+    GameObject* shot = buildNode(r.member("oneShot"), shotWhere);
+    audio->audioObject = shot->GetComponent<AudioObject>();
+    if (!audio->audioObject || !audio->audioObject->source)
+        throw ContentError(fmt::format("{}: expected an AudioObject with its AudioSource", shotWhere));
+
+    if (const json* ambient = r.find("ambient")) {
+        if (!ambient->is_array()) r.fail("ambient", "expected a list");
+        for (std::size_t i = 0; i < ambient->size(); ++i) {
+            const std::string w = fmt::format("{}: ambient[{}]", where, i);
+            checkSourceClips(*buildNode((*ambient)[i], w, &obj->transform(), false), w);
+        }
+    }
     return audio;
 }
 
@@ -218,6 +237,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     s.main = e.createObject("Main")->AddComponent<Main>();
     s.audio = buildAudio(dir / "audio.json");
     s.camera = e.createObject("GameCamera")->AddComponent<GameCamera>();
+    s.camera->gameObject().AddComponent<AudioListener>();  // sounds are heard from the camera
     s.hud = buildHud(s.throttle);
 
     // The flight, with the world below it so that it finds the landing areas when created.

@@ -1,53 +1,45 @@
 #include "shell/AudioManager.h"
 
-#include "platform/audio/AudioClip.h"
+#include <algorithm>
+
+#include "flight/Aircraft.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 
 namespace aero {
 
-AERO_REGISTER_COMPONENT(AudioObject)
 AERO_REGISTER_COMPONENT(AudioManager)
 
 namespace {
 const bool registered = registerStaticReset([] { AudioManager::manager = nullptr; });
+
+float flipped(float v) { return v == 0.0f ? 1.0f : 0.0f; }
 }  // namespace
-
-void AudioObject::fields(FieldVisitor& v) {
-    v.field("clip", clip);
-    v.field("source", source);
-}
-
-void AudioObject::start() {
-    ClipPtr c = clip.empty() ? nullptr : AudioClips::get(clip);
-    if (!c || !source) {
-        destroy(&gameObject());
-        return;
-    }
-    source->clip = clip;
-    source->play();
-    destroy(&gameObject(), static_cast<float>(c->length()));
-}
 
 void AudioManager::fields(FieldVisitor& v) {
     v.field("musicVolume", musicVolume);
     v.field("musicMasterVol", musicMasterVol);
     v.field("sfxMasterVol", sfxMasterVol);
     v.field("audioObject", audioObject);
+    v.field("menuMusic", menuMusic);
+    v.field("victoryMusic", victoryMusic);
     v.field("failMusic", failMusic);
+    v.field("checkpointSfx", checkpointSfx);
+    v.field("boxPickupClip", boxPickupClip);
     v.field("damaged", damaged);
     v.field("wheelSkid", wheelSkid);
     v.field("explode", explode);
-    v.field("checkpointSfx", checkpointSfx);
+    v.field("bombDrop", bombDrop);
     v.field("mainAudio", mainAudio);
+    v.field("playOnce", playOnce);
 }
 
 void AudioManager::awake() {
     manager = this;
 }
 
-AudioObject* AudioManager::playSfx2D(const std::string& clip) {
+AudioObject* AudioManager::makeOneShot(const std::string& clip) {
     if (!audioObject) return nullptr;
     GameObject* copy = instantiate(audioObject->gameObject());
     auto* obj = copy->GetComponent<AudioObject>();
@@ -57,10 +49,15 @@ AudioObject* AudioManager::playSfx2D(const std::string& clip) {
     return obj;
 }
 
+AudioObject* AudioManager::playSfx2D(const std::string& clip) {
+    AudioObject* obj = makeOneShot(clip);
+    if (obj && obj->source) obj->source->spatialBlend = 0.0f;
+    return obj;
+}
+
 AudioObject* AudioManager::playSfx(const std::string& clip, const Vec3& position) {
-    AudioObject* obj = playSfx2D(clip);
+    AudioObject* obj = makeOneShot(clip);
     if (!obj) return nullptr;
-    if (obj->source) obj->source->volume = sfxMasterVol;
     obj->transform().setPosition(position);
     return obj;
 }
@@ -71,15 +68,31 @@ void AudioManager::swapMusic(const std::string& newClip) {
         if (!mainAudio->isPlaying()) mainAudio->play();
     } else if (mainAudio->clip.empty()) {
         mainAudio->clip = newClip;
+        mainAudio->loop = std::find(playOnce.begin(), playOnce.end(), newClip) == playOnce.end();
         mainAudio->volume = musicMasterVol * musicVolume;
         mainAudio->play();
     }
+}
+
+void AudioManager::stopMusic() {
+    if (mainAudio) mainAudio->stop();
 }
 
 void AudioManager::playBattleMusic() {
     if (!mainAudio) return;
     mainAudio->stop();
     mainAudio->clip.clear();
+}
+
+void AudioManager::toggleSfx() {
+    sfxMasterVol = flipped(sfxMasterVol);
+    if (Aircraft* a = Aircraft::activeAircraft.get())
+        if (AudioSource* engine = a->engineAudio.get()) engine->volume = sfxMasterVol;
+}
+
+void AudioManager::toggleMusic() {
+    musicMasterVol = flipped(musicMasterVol);
+    if (mainAudio) mainAudio->volume = musicVolume * musicMasterVol;
 }
 
 }  // namespace aero

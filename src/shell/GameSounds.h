@@ -16,9 +16,11 @@ struct GameSounds {
     static constexpr const char* kCheckpoint = "checkpoint";  // two-note chime
     static constexpr const char* kPickup = "pickup";          // rising arpeggio
     static constexpr const char* kBombDrop = "bombDrop";      // falling whistle
-    static constexpr const char* kMusicMenu = "musicMenu";    // music loops
-    static constexpr const char* kMusicVictory = "musicVictory";
-    static constexpr const char* kMusicFail = "musicFail";
+    // Wind rushing past, looping; the ambient sound that follows the camera.
+    static constexpr const char* kWind = "wind";
+    static constexpr const char* kMusicMenu = "musicMenu";        // a tune that loops
+    static constexpr const char* kMusicVictory = "musicVictory";  // a fanfare, played once
+    static constexpr const char* kMusicFail = "musicFail";        // a falling sting, played once
 };
 
 }  // namespace aero

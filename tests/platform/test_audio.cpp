@@ -126,13 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Audio, AudioClipLibrary,
                                            ClipCase{"hit2", 0.22}, ClipCase{"hit3", 0.12},
                                            ClipCase{"checkpoint", 0.8}, ClipCase{"pickup", 0.36},
                                            ClipCase{"bombDrop", 1.5}, ClipCase{"musicMenu", 8.0},
-                                           ClipCase{"musicVictory", 4.0}, ClipCase{"musicFail", 5.0}),
+                                           ClipCase{"musicVictory", 4.0}, ClipCase{"musicFail", 5.0},
+                                           ClipCase{"wind", 4.0}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(AudioFixture, AudioClipsBuiltInNamesAreExactlyTheTestedSet) {
     EXPECT_THAT(AudioClips::builtInNames(),
                 ::testing::UnorderedElementsAre("engine", "skid", "explosion", "hit1", "hit2", "hit3", "checkpoint",
-                                                "pickup", "bombDrop", "musicMenu", "musicVictory", "musicFail"));
+                                                "pickup", "bombDrop", "wind", "musicMenu", "musicVictory", "musicFail"));
 }
 
 TEST_F(AudioFixture, AudioClipsMusicLoopsSoundThroughoutNotOnlyAtTheStart) {

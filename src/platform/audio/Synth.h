@@ -1,6 +1,6 @@
 #pragma once
 // The sound synthesiser: the building blocks of clip recipes (noise, filters, envelopes, notes),
-// the one sample loop every recipe renders through, and a small chiptune sequencer for music.
+// the one sample loop every recipe renders through, and instruments and a small sequencer for music.
 // Which sounds exist, and how each is made, is up to the game (AudioClips::addRecipe).
 //
 //   std::vector<float> s = synth::render({0.8, 0.02, 0.15, 0.7}, [&](std::size_t, double t) {
@@ -88,30 +88,66 @@ using SampleFn = std::function<double(std::size_t i, double t)>;
 // edges, then normalised to its peak.
 std::vector<float> render(const Shape& shape, const SampleFn& sample);
 
-// --- A small chiptune sequencer ------------------------------------------------------------------
+// --- Instruments and a small sequencer for music ---------------------------------------------------
+
+// One cycle of a band-limited wave made of harmonics: no partial above `maxHz` is kept, so that a
+// high note does not fold back into noise. Read with a phase in [0, 1).
+class Wavetable {
+public:
+    static constexpr int kSize = 1024;
+    // amplitudes[k] is the level of harmonic k + 1 (the fundamental first).
+    Wavetable(const std::vector<double>& amplitudes, double freq, double maxHz = 10000.0);
+    double at(double phase01) const;
+
+private:
+    std::vector<float> table_;  // kSize + 1 entries, the last equal to the first
+};
+
+// How a note sounds: its harmonics, its loudness over time (attack, then a fall toward the sustain
+// level, then a release once the note ends), an optional vibrato, and an optional brightness that
+// opens a low-pass filter with the loudness (brass "blare", muted "wah").
+struct Instrument {
+    std::vector<double> harmonics = {1.0};
+    double attack = 0.005;   // seconds to full level
+    double decay = 0.3;      // seconds for the fall toward sustain (time constant)
+    double sustain = 0.0;    // level held after the fall; 0 for a plucked note that dies away
+    double release = 0.05;   // seconds to silence once the note ends
+    double vibratoHz = 0.0;
+    double vibratoCents = 0.0;  // depth; reached over the first 0.3 s after the delay
+    double vibratoDelay = 0.0;  // seconds before the vibrato starts
+    double brightness = 0.0;    // 0 for none; else the cutoff is freq * (1 + brightness * level)
+    double gain = 1.0;
+};
+
+// The loudness of an instrument's note at `u` seconds after it started, for a note held `held`
+// seconds (then released).
+double envelope(const Instrument& in, double u, double held);
 
 constexpr int kRest = -1;
 constexpr int kHold = -2;  // the previous note goes on through this step
 
-enum class Wave { Square, Pulse, Triangle };
-
 struct Part {
-    Wave wave;
-    double gain;
-    double decay;            // seconds of exponential decay; 0 holds the note at full level
-    std::vector<int> notes;  // one entry per step; a MIDI note, kRest or kHold
+    Instrument instrument;
+    std::vector<int> notes;  // one entry per step; a MIDI note, kRest or kHold; a shorter part repeats
 };
 
 struct Song {
     double bpm;
     int stepsPerBeat;
     int steps;
-    std::vector<Part> parts;  // a shorter part repeats
-    std::vector<int> kicks;   // steps with a kick drum
-    std::vector<int> hats;    // steps with a hi-hat
+    std::vector<Part> parts;
+    std::vector<int> kicks;    // steps with a kick drum
+    std::vector<int> hats;     // steps with a hi-hat
+    std::vector<int> crashes;  // steps with a cymbal crash
+    // A loop: whatever rings past the end (a note's release, a cymbal) sounds again from the start,
+    // so that the seam is as smooth as any other moment. Otherwise it is cut, and the song fades out
+    // over its last `fadeOut` seconds.
+    bool loop = false;
+    double fadeOut = 0.0;
+    double drumGain = 1.0;
 };
 
-// The song's parts, kicks and hats mixed, softened and normalised.
+// The song's parts and drums mixed, softened and normalised; steps * 60 / bpm / stepsPerBeat long.
 std::vector<float> sequence(const Song& song);
 
 // Steps offset, offset + every, ... below `steps`.
