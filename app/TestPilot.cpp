@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
-#include <cstdlib>
 #include <limits>
 
 #include "Script.h"
@@ -84,15 +83,6 @@ TestPilot::Outcome TestPilot::fly() {
     else
         c = toPoint(*a, o.point);
     apply(*a, c);
-    static double nextTrace = 0.0;
-    if (std::getenv("PILOT_TRACE") && Time::time >= nextTrace) {
-        nextTrace = Time::time + 2.0;
-        const Vec3 p = a->transform().position();
-        fmt::print(stderr, "t={:.0f} pos=({:.0f},{:.0f},{:.0f}) hdg={:.0f} spd={:.1f} va={:.1f} gh={:.0f} ground={} obj={} cmd(h={:.0f} c={:.1f} th={:.2f}) final={}\n",
-                   Time::time, p.x, p.y, p.z, a->rotationEuler.y, a->speed, a->verticalAngle, a->groundHeight, a->onGround,
-                   o.area ? o.area->areaID : fmt::format("({:.0f},{:.0f},{:.0f})", o.point.x, o.point.y, o.point.z),
-                   c.heading, c.climb, c.throttle, onFinal_);
-    }
     return Outcome::Flying;
 }
 
