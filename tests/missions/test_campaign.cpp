@@ -43,6 +43,13 @@ std::vector<json> campaign() {
     return all;
 }
 
+// The table's rows: the positions of the missions in the file.
+std::vector<std::size_t> rows() {
+    std::vector<std::size_t> r(campaign().size());
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = i;
+    return r;
+}
+
 // --- How a mission run starts: in one place, so that the start through the briefing screen
 // ("--briefing", then "playMission" at rest) replaces `--mission ID` here alone once it exists.
 std::vector<std::string> startArgs(int missionID) {
@@ -81,10 +88,10 @@ PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::st
     return p;
 }
 
-class CampaignFlown : public ::testing::TestWithParam<json> {};
+class CampaignFlown : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
-    const json& m = GetParam();
+    const json m = campaign().at(GetParam());
     const int id = m["missionID"].get<int>();
     const auto i = static_cast<std::size_t>(id);
     TempDir dir;
@@ -107,14 +114,15 @@ TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
               << '\n';
 }
 
-std::string rowName(const ::testing::TestParamInfo<json>& info) {
-    std::string name = "Mission" + std::to_string(info.param["missionID"].get<int>()) + "_";
-    for (char c : info.param["missionName"].get<std::string>())
+std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
+    const json m = campaign().at(info.param);
+    std::string name = "Mission" + std::to_string(m["missionID"].get<int>()) + "_";
+    for (char c : m.value("missionName", ""))
         if (std::isalnum(static_cast<unsigned char>(c))) name += c;
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMission, CampaignFlown, ::testing::ValuesIn(campaign()), rowName);
+INSTANTIATE_TEST_SUITE_P(EveryMission, CampaignFlown, ::testing::ValuesIn(rows()), rowName);
 
 // A mission of a kind the pilot does not fly stops the run with exit code 2, naming the mission and
 // its kind: such a mission fails its row of the table instead of passing unflown.
