@@ -65,12 +65,12 @@ float angleDeg(float rise, float run) {
 TestPilot::TestPilot(ScriptedInput& input, ScriptTargets& targets) : input_(input), targets_(targets) {}
 
 TestPilot::Outcome TestPilot::fly() {
-    if (GameHandler::gameFinished) return Outcome::Completed;
-    const Aircraft* a = Aircraft::activeAircraft.get();
-    if (!a || !a->gameObject().activeInHierarchy()) return Outcome::Failed;
     const GameHandler* flight = shared::flight();
     if (!flight || !flight->gameStarted)
         throw ScriptError("\"pilot\": no mission has started (the pilot takes over a running flight)");
+    if (GameHandler::gameFinished) return Outcome::Completed;
+    const Aircraft* a = Aircraft::activeAircraft.get();
+    if (!a || !a->gameObject().activeInHierarchy()) return Outcome::Failed;
     if (shared::flightPaused()) return Outcome::Flying;
 
     Objective o = objective();
