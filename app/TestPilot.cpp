@@ -77,7 +77,8 @@ TestPilot::Outcome TestPilot::fly() {
     if (a->engineFail) o.area = engineOutArea(*a, o.area);
     Command c;
     if (a->onGround)
-        c = onRunway(*a, o.area && a->currentLandArea.get() == o.area);
+        // With a failed engine any full stop counts.
+        c = onRunway(*a, a->engineFail || (o.area && a->currentLandArea.get() == o.area));
     else if (o.area)
         c = toRunway(*a, *o.area);
     else
