@@ -5,9 +5,9 @@
 
 #include "TestPilot.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <limits>
 
 #include "Script.h"
@@ -16,8 +16,8 @@
 #include "missions/GuideHandler.h"
 #include "missions/LandingMission.h"
 #include "platform/engine/Time.h"
-#include "platform/math/Math.h"
 #include "platform/input/Input.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "shell/GameData.h"
@@ -30,16 +30,16 @@ namespace aero::app {
 
 namespace {
 
-constexpr float kClearance = 150.0f;      // height kept above the terrain on the way
-constexpr float kLookAhead = 3000.0f;     // how far ahead the terrain is read
-constexpr float kSampleStep = 150.0f;     // spacing of the terrain readings
-constexpr float kGlide = 0.1f;            // the approach's descent per unit flown (about 6 degrees)
-constexpr float kFinalFix = 2500.0f;      // where the final approach begins, before the aim point
-constexpr float kSlowDown = 1000.0f;      // where the power comes off on the final
-constexpr float kMaxTurnRate = 35.0f;     // degrees a second
-constexpr float kLowTurnRate = 6.0f;      // degrees a second close to the ground
-constexpr float kLowHeight = 80.0f;       // "close to the ground"
-constexpr float kEngineOutSink = 20.0f;   // the least sink rate with a failed engine
+constexpr float kClearance = 150.0f;     // height kept above the terrain on the way
+constexpr float kLookAhead = 3000.0f;    // how far ahead the terrain is read
+constexpr float kSampleStep = 150.0f;    // spacing of the terrain readings
+constexpr float kGlide = 0.1f;           // the approach's descent per unit flown (about 6 degrees)
+constexpr float kFinalFix = 2500.0f;     // where the final approach begins, before the aim point
+constexpr float kSlowDown = 1000.0f;     // where the power comes off on the final
+constexpr float kMaxTurnRate = 35.0f;    // degrees a second
+constexpr float kLowTurnRate = 6.0f;     // degrees a second close to the ground
+constexpr float kLowHeight = 80.0f;      // "close to the ground"
+constexpr float kEngineOutSink = 20.0f;  // the least sink rate with a failed engine
 constexpr const char* kGearButton = "toggleLandingGear";
 
 float headingTo(const Vec3& from, const Vec3& to) {

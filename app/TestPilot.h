@@ -38,10 +38,10 @@ private:
     };
     // The attitude and power wanted this frame.
     struct Command {
-        float heading = 0.0f;     // degrees, the aircraft's rotation about y
-        float climb = 0.0f;       // flight path angle, degrees, positive up
-        float throttle = 1.0f;    // 0..1
-        bool onGround = false;    // steer along the ground: no pitch input
+        float heading = 0.0f;   // degrees, the aircraft's rotation about y
+        float climb = 0.0f;     // flight path angle, degrees, positive up
+        float throttle = 1.0f;  // 0..1
+        bool onGround = false;  // steer along the ground: no pitch input
     };
     // A runway as the pilot sees it: the aim point of the touchdown, the landing direction.
     struct Approach {
@@ -69,10 +69,10 @@ private:
 
     ScriptedInput& input_;
     ScriptTargets& targets_;
-    float throttle_ = -1.0f;           // the last value put on the slider
+    float throttle_ = -1.0f;                // the last value put on the slider
     const LandingArea* planned_ = nullptr;  // the area `approach_` belongs to
     Approach approach_;
-    bool onFinal_ = false;  // lined up on the approach
+    bool onFinal_ = false;   // lined up on the approach
     float gearWait_ = 0.0f;  // seconds before the gear button is tried again
 };
 

@@ -99,11 +99,13 @@ TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
     ASSERT_EQ(p.run.exitCode, 0) << p.run.err;
     ASSERT_TRUE(p.before.is_object() && p.after.is_object()) << p.run.out << p.run.err;
     ASSERT_EQ(p.before["star1"][i], 0);
-    ASSERT_EQ(p.after["star1"][i], 1) << "mission " << id << " not completed in " << p.seconds
-                                      << " game seconds\n" << p.run.err;
+    ASSERT_EQ(p.after["star1"][i], 1)
+        << "mission " << id << " not completed in " << p.seconds << " game seconds\n"
+        << p.run.err;
     EXPECT_EQ(p.after["star2"][i], 1) << "no retry";
     const bool gem = p.after["star3"][i] == 1;
-    const int coins = m.value("rewardStar1", 100) + m.value("rewardStar2", 100) + (gem ? m.value("rewardStar3", 100) : 0);
+    const int coins =
+        m.value("rewardStar1", 100) + m.value("rewardStar2", 100) + (gem ? m.value("rewardStar3", 100) : 0);
     EXPECT_EQ(p.after["currency"].get<int>() - p.before["currency"].get<int>(), coins);
     EXPECT_EQ(p.after["special"][i].get<bool>(), m.value("isSpecial", false));
     // The pilot's measure, for the record.
@@ -131,7 +133,8 @@ TEST(CampaignPilot, AMissionItCannotFlyIsNamed) {
     const std::filesystem::path content = dir.path() / "content";
     std::filesystem::create_directories(content);
     for (const auto& f : std::filesystem::directory_iterator(kContent))
-        if (f.path().extension() == ".json") std::filesystem::copy_file(f.path(), content / f.path().filename());
+        if (f.path().extension() == ".json")
+            std::filesystem::copy_file(f.path(), content / f.path().filename());
     json missions = readContent("missions.json");
     missions["missions"].push_back({{"name", "Sightseeing"},
                                     {"components",
@@ -170,7 +173,8 @@ TEST_F(CampaignContent, CheckpointsAndGemsClearTheTerrain) {
         if (!landing) continue;
         for (const auto& cp : landing->checkpoints) {
             ASSERT_TRUE(cp) << m->missionName;
-            EXPECT_GE(clearance(cp->transform().position()), 150.0f) << m->missionName << ": " << cp->gameObject().name;
+            EXPECT_GE(clearance(cp->transform().position()), 150.0f)
+                << m->missionName << ": " << cp->gameObject().name;
         }
     }
 }
@@ -178,9 +182,9 @@ TEST_F(CampaignContent, CheckpointsAndGemsClearTheTerrain) {
 // The recommended aircraft belongs to the set the mission allows, and where the mission lands on the
 // water aerodrome it floats.
 TEST_F(CampaignContent, TheRecommendedAircraftFitsTheMission) {
-    const std::vector<std::string> sets = {"All",   "Dogfight", "Water",     "CropDuster",    "PassengerSmall",
-                                           "PassengerLarge", "Racing", "Cargo", "Formation", "MilitaryCargo",
-                                           "Custom", "jet"};
+    const std::vector<std::string> sets = {
+        "All",    "Dogfight", "Water",     "CropDuster",    "PassengerSmall", "PassengerLarge",
+        "Racing", "Cargo",    "Formation", "MilitaryCargo", "Custom",         "jet"};
     const json aircraft = readContent("aircraft.json")["aircraft"];
     auto find = [&](const std::string& item) {
         for (const json& a : aircraft)
@@ -194,7 +198,8 @@ TEST_F(CampaignContent, TheRecommendedAircraftFitsTheMission) {
         const std::string set = sets.at(static_cast<std::size_t>(m.value("ValidAircrafts", 0)));
         const auto& itsSets = plane["sets"];
         if (set != "All") {
-            EXPECT_NE(std::find(itsSets.begin(), itsSets.end(), set), itsSets.end()) << name << " allows " << set;
+            EXPECT_NE(std::find(itsSets.begin(), itsSets.end(), set), itsSets.end())
+                << name << " allows " << set;
         }
         json stops = m.value("destinationID", json());
         if (!stops.is_array()) stops = json::array({stops});
