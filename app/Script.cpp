@@ -17,7 +17,7 @@ using nlohmann::json;
 
 const std::vector<std::string>& scriptStepNames() {
     static const std::vector<std::string> names = {"wait", "frames", "tilt", "throttle", "command",   "down",
-                                                   "up",   "tap",    "back", "dump",     "screenshot"};
+                                                   "up",   "tap",    "back", "dump",     "screenshot", "pilot"};
     return names;
 }
 
@@ -89,6 +89,9 @@ ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
         s.text = text("a component class name, or Time");
         if (!knownDump(s.text))
             throw fail(fmt::format("\"dump\": nothing named {} can be dumped", quote(s.text)));
+    } else if (key == "pilot") {
+        s.kind = ScriptStep::Kind::Pilot;
+        s.number = number(0.0, 1e6, "a number of game seconds, 0 or more");
     } else if (key == "screenshot") {
         s.kind = ScriptStep::Kind::Screenshot;
         s.text = text("a file name");
@@ -131,11 +134,25 @@ void ScriptPlayer::fail(const std::string& why) const {
 }
 
 bool ScriptPlayer::advance() {
+    if (pilot_) {
+        // The pilot flies this frame unless the mission has ended or its time is up.
+        try {
+            pilotOutcome_ = pilot_->fly();
+        } catch (const ScriptError& e) {
+            fail(e.what());
+        }
+        if (pilotOutcome_ != TestPilot::Outcome::Flying) {
+            pilot_.reset();
+            waiting_ = false;
+            ++next_;
+        }
+    }
     if (waiting_) {
         bool done = framesLeft_ > 0 ? --framesLeft_ == 0
                                     : (untilReal_ ? Time::unscaledTime : Time::time) >= untilTime_ - Time::margin(untilTime_);
         if (!done) return true;
         waiting_ = false;
+        pilot_.reset();
         ++next_;
     }
     while (next_ < script_.steps.size()) {
@@ -182,6 +199,25 @@ bool ScriptPlayer::advance() {
             case ScriptStep::Kind::Screenshot:
                 err = targets_.screenshot(s.text);
                 break;
+            case ScriptStep::Kind::Pilot:
+                if (s.number <= 0.0) break;
+                pilot_ = std::make_unique<TestPilot>(input_, targets_);
+                pilotOutcome_ = TestPilot::Outcome::Flying;
+                waiting_ = true;
+                framesLeft_ = 0;
+                untilReal_ = false;
+                untilTime_ = Time::time + s.number;
+                try {
+                    pilotOutcome_ = pilot_->fly();
+                } catch (const ScriptError& e) {
+                    fail(e.what());
+                }
+                if (pilotOutcome_ != TestPilot::Outcome::Flying) {
+                    pilot_.reset();
+                    waiting_ = false;
+                    break;
+                }
+                return true;
         }
         if (!err.empty()) fail(err);
         ++next_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/ScriptTargets.h"
+#include "TestPilot.h"
 
 namespace aero {
 class ScriptedInput;
@@ -18,9 +19,9 @@ class ScriptedInput;
 namespace aero::app {
 
 struct ScriptStep {
-    enum class Kind { Wait, Frames, Tilt, Throttle, Command, Down, Up, Tap, Back, Dump, Screenshot };
+    enum class Kind { Wait, Frames, Tilt, Throttle, Command, Down, Up, Tap, Back, Dump, Screenshot, Pilot };
     Kind kind;
-    double number = 0.0;  // wait seconds, frame count, throttle value
+    double number = 0.0;  // wait or pilot seconds, frame count, throttle value
     glm::vec3 vec{0.0f};  // tilt
     std::string text;     // command id, object name, dump name, file
 };
@@ -52,6 +53,9 @@ public:
     // Throws ScriptError when a step cannot act.
     bool advance();
 
+    // How the last "pilot" step ended: it is still flying until the mission ends or its time is up.
+    TestPilot::Outcome pilotOutcome() const { return pilotOutcome_; }
+
 private:
     void dump(const std::string& what);
     [[noreturn]] void fail(const std::string& why) const;
@@ -66,6 +70,9 @@ private:
     double untilTime_ = 0.0;
     bool untilReal_ = false;
     long framesLeft_ = 0;
+    // The test pilot of a running "pilot" step.
+    std::unique_ptr<TestPilot> pilot_;
+    TestPilot::Outcome pilotOutcome_ = TestPilot::Outcome::Flying;
 };
 
 // Whether a dump step may name `what`: Time, a name the game provides, or a component class.

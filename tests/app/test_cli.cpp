@@ -56,6 +56,8 @@ TEST(Cli, BadInputIsNamed) {
         {"[{\"frames\": 1},", {}, "not valid JSON"},
         {"{\"frames\": 1}", {}, "a script is a JSON array of steps"},
         {"[{\"frames\": 2}, {\"throttle\": 0.5}]", {}, "step 2: this build has no throttle slider yet"},
+        {"[{\"pilot\": \"long\"}]", {}, "step 1: \"pilot\" must be a number of game seconds"},
+        {"[{\"frames\": 2}, {\"pilot\": 10}]", {}, "step 2: \"pilot\": no mission has started"},
         {nullptr, {"--bogus"}, "--bogus"},
         {nullptr, {"--dt", "0"}, "--dt"},
         {nullptr, {"--size", "big"}, "--size"},

@@ -1,0 +1,215 @@
+// The campaign of content/missions.json, flown: one row per mission of the file (a mission added to
+// the file adds a row), each started as the player starts it and handed to the test pilot, which
+// must complete it on the first try with the first completion's stars and coins. Beside the table:
+// the content rules the pilot relies on (every checkpoint and gem clears the terrain, every mission
+// recommends an aircraft of the set it allows, one that floats where it lands on water), and a
+// mission the pilot cannot fly stopping the run with a message that names it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/FlightScene.h"
+#include "content/Terrain.h"
+#include "missions/GuideHandler.h"
+#include "missions/LandingMission.h"
+#include "platform/engine/Statics.h"
+#include "support/RunGame.h"
+
+namespace aero::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::filesystem::path kContent = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
+
+json readContent(const std::string& name) {
+    std::ifstream in(kContent / name);
+    return json::parse(in);
+}
+
+// The mission component of each entry of content/missions.json, in file order.
+std::vector<json> campaign() {
+    std::vector<json> all;
+    const json file = readContent("missions.json");
+    for (const json& m : file["missions"]) all.push_back(m["components"][0]);
+    return all;
+}
+
+// The table's rows: the positions of the missions in the file.
+std::vector<std::size_t> rows() {
+    std::vector<std::size_t> r(campaign().size());
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = i;
+    return r;
+}
+
+// --- How a mission run starts: in one place, so that the start through the briefing screen
+// ("--briefing", then "playMission" at rest) replaces `--mission ID` here alone once it exists.
+std::vector<std::string> startArgs(int missionID) {
+    return {"--headless", "--seed", "1", "--dt", "0.2", "--mission", std::to_string(missionID)};
+}
+json startSteps() {
+    return json::array();
+}
+
+// Game seconds the pilot may take; the longest tour needs some 900.
+constexpr int kPilotSeconds = 2400;
+
+// One run of the pilot over a mission: the progress before and after, the clock at the end.
+struct PilotRun {
+    GameRun run;
+    json before, after;
+    double seconds = 0.0;
+};
+
+PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::string>& extraArgs = {}) {
+    json script = startSteps();
+    for (const json& step : json::array({{{"dump", "GameData"}},
+                                         {{"pilot", kPilotSeconds}},
+                                         {{"dump", "GameData"}},
+                                         {{"dump", "Time"}}}))
+        script.push_back(step);
+    std::vector<std::string> args = startArgs(missionID);
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.insert(args.end(), {"--script", dir.write("pilot.json", script.dump()).string()});
+    PilotRun p{runGame(args, dir), {}, {}, 0.0};
+    for (const json& line : p.run.jsonLines()) {
+        const std::string what = line.value("what", "");
+        if (what == "GameData") (p.before.is_null() ? p.before : p.after) = line["items"][0]["fields"];
+        if (what == "Time") p.seconds = line["time"].get<double>();
+    }
+    return p;
+}
+
+class CampaignFlown : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
+    const json m = campaign().at(GetParam());
+    const int id = m["missionID"].get<int>();
+    const auto i = static_cast<std::size_t>(id);
+    TempDir dir;
+    const PilotRun p = flyMission(id, dir);
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.err;
+    ASSERT_TRUE(p.before.is_object() && p.after.is_object()) << p.run.out << p.run.err;
+    ASSERT_EQ(p.before["star1"][i], 0);
+    ASSERT_EQ(p.after["star1"][i], 1)
+        << "mission " << id << " not completed in " << p.seconds << " game seconds\n"
+        << p.run.err;
+    EXPECT_EQ(p.after["star2"][i], 1) << "no retry";
+    const bool gem = p.after["star3"][i] == 1;
+    const int coins =
+        m.value("rewardStar1", 100) + m.value("rewardStar2", 100) + (gem ? m.value("rewardStar3", 100) : 0);
+    EXPECT_EQ(p.after["currency"].get<int>() - p.before["currency"].get<int>(), coins);
+    EXPECT_EQ(p.after["special"][i].get<bool>(), m.value("isSpecial", false));
+    // The pilot's measure, for the record.
+    RecordProperty("gameSeconds", std::to_string(p.seconds));
+    RecordProperty("gem", gem ? "collected" : "not collected");
+    std::cout << "mission " << id << " (" << m["missionName"].get<std::string>() << "): completed in "
+              << static_cast<int>(p.seconds) << " game seconds, gem " << (gem ? "collected" : "not collected")
+              << '\n';
+}
+
+std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
+    const json m = campaign().at(info.param);
+    std::string name = "Mission" + std::to_string(m["missionID"].get<int>()) + "_";
+    for (char c : m.value("missionName", ""))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMission, CampaignFlown, ::testing::ValuesIn(rows()), rowName);
+
+// A mission of a kind the pilot does not fly stops the run with exit code 2, naming the mission and
+// its kind: such a mission fails its row of the table instead of passing unflown.
+TEST(CampaignPilot, AMissionItCannotFlyIsNamed) {
+    TempDir dir;
+    const std::filesystem::path content = dir.path() / "content";
+    std::filesystem::create_directories(content);
+    for (const auto& f : std::filesystem::directory_iterator(kContent))
+        if (f.path().extension() == ".json")
+            std::filesystem::copy_file(f.path(), content / f.path().filename());
+    json missions = readContent("missions.json");
+    missions["missions"].push_back({{"name", "Sightseeing"},
+                                    {"components",
+                                     {{{"type", "MissionObject"},
+                                       {"missionID", 77},
+                                       {"missionName", "Sightseeing"},
+                                       {"LandingAreaID", "intl"}}}}});
+    std::ofstream(content / "missions.json") << missions.dump(1);
+    ::setenv("AEROLUMO_CONTENT_DIR", content.c_str(), 1);
+    const PilotRun p = flyMission(77, dir);
+    ::unsetenv("AEROLUMO_CONTENT_DIR");
+    EXPECT_EQ(p.run.exitCode, 2);
+    for (const char* named : {"pilot", "cannot fly mission 77", "Sightseeing", "MissionObject"})
+        EXPECT_NE(p.run.err.find(named), std::string::npos) << "expected " << named << " in: " << p.run.err;
+}
+
+// --- The content the pilot relies on.
+
+class CampaignContent : public ::testing::Test {
+protected:
+    void SetUp() override { resetStatics(); }
+    void TearDown() override { resetStatics(); }
+};
+
+// Every checkpoint stands at least 150 above the ground below it and every gem at least 50: none is
+// buried in a hillside.
+TEST_F(CampaignContent, CheckpointsAndGemsClearTheTerrain) {
+    content::FlightScene scene = content::FlightScene::build();
+    ASSERT_TRUE(scene.terrain);
+    auto clearance = [&](const Vec3& p) { return p.y - std::max(scene.terrain->heightAt(p.x, p.z), 0.0f); };
+    for (MissionObject* m : scene.missions.missions) {
+        if (m->gemLocation) {
+            EXPECT_GE(clearance(m->gemLocation->position()), 50.0f) << m->missionName << ": gem";
+        }
+        auto* landing = dynamic_cast<LandingMission*>(m);
+        if (!landing) continue;
+        for (const auto& cp : landing->checkpoints) {
+            ASSERT_TRUE(cp) << m->missionName;
+            EXPECT_GE(clearance(cp->transform().position()), 150.0f)
+                << m->missionName << ": " << cp->gameObject().name;
+        }
+    }
+}
+
+// The recommended aircraft belongs to the set the mission allows, and where the mission lands on the
+// water aerodrome it floats.
+TEST_F(CampaignContent, TheRecommendedAircraftFitsTheMission) {
+    const std::vector<std::string> sets = {
+        "All",    "Dogfight", "Water",     "CropDuster",    "PassengerSmall", "PassengerLarge",
+        "Racing", "Cargo",    "Formation", "MilitaryCargo", "Custom",         "jet"};
+    const json aircraft = readContent("aircraft.json")["aircraft"];
+    auto find = [&](const std::string& item) {
+        for (const json& a : aircraft)
+            if (a["itemID"] == item) return a;
+        return json();
+    };
+    for (const json& m : campaign()) {
+        const std::string name = m["missionName"];
+        const json plane = find(m.value("recommended", ""));
+        ASSERT_TRUE(plane.is_object()) << name;
+        const std::string set = sets.at(static_cast<std::size_t>(m.value("ValidAircrafts", 0)));
+        const auto& itsSets = plane["sets"];
+        if (set != "All") {
+            EXPECT_NE(std::find(itsSets.begin(), itsSets.end(), set), itsSets.end())
+                << name << " allows " << set;
+        }
+        json stops = m.value("destinationID", json());
+        if (!stops.is_array()) stops = json::array({stops});
+        for (const json& stop : stops) {
+            if (stop == "lagoon") {
+                EXPECT_TRUE(plane["Aircraft"].value("landOnWater", false)) << name;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace aero::testing
