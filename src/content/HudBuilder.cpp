@@ -133,7 +133,9 @@ T* buildTemplate(const json& templates, const char* key, const std::string& wher
     GameObject* root = Engine::get().createTemplate(nodeName(node, at));
     buildLayout(*root, node, at);
     T* c = root->GetComponent<T>();
-    if (!c) throw ContentError(fmt::format("{}: expected a {} component on the template's root", at, T::kTypeName));
+    if (!c)
+        throw ContentError(
+            fmt::format("{}: expected a {} component on the template's root", at, T::kTypeName));
     return c;
 }
 

@@ -48,7 +48,8 @@ void NormalCheckpoint::start() {
 void NormalCheckpoint::init() {
     makeRadar();
     recolour(radar.get(), RadarObject::PointGreen, true);
-    if (GameControl* hud = shared::hud(); hud && !marker) marker = hud->addLockObject(&transform(), kMarkerName);
+    if (GameControl* hud = shared::hud(); hud && !marker)
+        marker = hud->addLockObject(&transform(), kMarkerName);
     gameObject().SetActive(true);
     canTrigger = true;
     GuideHandler::init();

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <string>
 
 #include "content/FlightScene.h"
@@ -45,7 +45,8 @@ protected:
         float top = std::max(0.0f, scene.terrain->heightAt(x, z));
         for (int i = 0; i < 16; ++i) {
             const float a = static_cast<float>(i) * 6.2831853f / 16.0f;
-            top = std::max(top, scene.terrain->heightAt(x + kRingRadius * std::cos(a), z + kRingRadius * std::sin(a)));
+            top = std::max(
+                top, scene.terrain->heightAt(x + kRingRadius * std::cos(a), z + kRingRadius * std::sin(a)));
         }
         return top;
     }

@@ -85,7 +85,8 @@ TEST(MissionScreenshot, TheCheckpointItsBlipAndItsMarkerShow) {
     GameRun r;
     for (int attempt = 0; attempt < 3; ++attempt) {
         r = runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'",
-                        {"--mission", "0", "--camera", "3166,810,-1488,52.4,4", "--script", script.string()}, dir);
+                        {"--mission", "0", "--camera", "3166,810,-1488,52.4,4", "--script", script.string()},
+                        dir);
         if (r.err.find("Xvfb failed to start") == std::string::npos) break;
     }
     ASSERT_EQ(r.exitCode, 0) << r.err;
