@@ -51,8 +51,10 @@ glm::vec3 firstCheckpoint() {
     return glm::vec3(0.0f);
 }
 
+// Played at 10 frames a game second to keep the long flight short; the scripts fly it at 60 too.
 GameRun playMission0(const std::string& script, const TempDir& dir) {
-    return runGame({"--headless", "--seed", "1", "--mission", "0", "--script", (kScripts / script).string()},
+    return runGame({"--headless", "--seed", "1", "--dt", "0.1", "--mission", "0", "--script",
+                    (kScripts / script).string()},
                    dir);
 }
 
