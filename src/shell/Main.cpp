@@ -89,6 +89,12 @@ void Main::onButtonPress(const std::string& id) {
         action();
         return;
     }
+    if (id == "retryGame") {
+        // The failure screen closes and the flight goes on from the mission's saved point.
+        if (controls) controls->gameObject().SetActive(true);
+        if (gameHandler && gameHandler->activeMission) gameHandler->activeMission->retryGame();
+        return;
+    }
     Aircraft* a = Aircraft::activeAircraft.get();
     if (!a) return;
     if (id == "toggleLandingGear") a->ToggleWheel();
