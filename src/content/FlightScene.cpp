@@ -198,6 +198,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     Engine& e = Engine::get();
     // The player's aircraft and the sky-diver who jumps out of it never touch each other.
     Physics::ignoreLayerCollision(GameLayers::kPlayer, GameLayers::kPlayer);
+    GameLayers::setupCombatCollisions();
     s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
 
     const std::filesystem::path worldFile = dir / worldName;
