@@ -13,6 +13,8 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/LockObject.h"
+#include "flight/RadarObject.h"
 #include "flight/SkyDiverControl.h"
 #include "flight/SpeedControl.h"
 #include "hangar/HangarHandler.h"
@@ -260,9 +262,11 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
         s.missions = MissionContent::load(dir / file, *s.handler);
     }
 
-    HudBuilder::build(*s.hud, dir / "hud.json");
+    const HudTemplates markers = HudBuilder::build(*s.hud, dir / "hud.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;
+    s.main->radarObject = markers.radarObject;
+    s.main->lockObject = markers.lockObject;
     s.main->cam = s.camera;
     s.main->gameHandler = s.handler;
     s.main->hangarHandler = s.hangar;
