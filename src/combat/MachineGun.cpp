@@ -14,18 +14,6 @@ namespace aero {
 
 AERO_REGISTER_COMPONENT(MachineGun)
 
-namespace {
-
-void gradientFields(FieldVisitor& v, const char* times, const char* stops, ColorGradient& g) {
-    std::vector<float> flat;
-    for (const Color& c : g.colors) flat.insert(flat.end(), {c.r, c.g, c.b, c.a});
-    v.field(times, g.times);
-    v.field(stops, flat);
-    g.colors.clear();
-    for (std::size_t i = 0; i + 3 < flat.size(); i += 4) g.colors.emplace_back(flat[i], flat[i + 1], flat[i + 2], flat[i + 3]);
-}
-
-}  // namespace
 
 void MachineGun::fields(FieldVisitor& v) {
     Weapon::fields(v);
@@ -34,8 +22,10 @@ void MachineGun::fields(FieldVisitor& v) {
     v.field("ammo", ammo, Use::State);
     v.field("ammoChargeTimer", ammoChargeTimer);
     v.field("overHeatDuration", overHeatDuration);
-    gradientFields(v, "ammoReadyTimes", "ammoReadyColor", ammoReadyColor);
-    gradientFields(v, "overheatTimes", "overheatColor", overheatColor);
+    v.field("ammoReadyTimes", ammoReadyTimes);
+    v.field("ammoReadyColor", ammoReadyColor);
+    v.field("overheatTimes", overheatTimes);
+    v.field("overheatColor", overheatColor);
     v.field("fireTimer", fireTimer, Use::State);
     v.field("ammoCharge", ammoCharge, Use::State);
     v.field("overheatTimer", overheatTimer, Use::State);
@@ -43,7 +33,18 @@ void MachineGun::fields(FieldVisitor& v) {
     v.field("fireID", fireID, Use::State);
 }
 
+ColorGradient MachineGun::gradient(const std::vector<float>& times, const std::vector<float>& flat) {
+    ColorGradient g;
+    for (std::size_t i = 0; i < times.size() && 4 * i + 3 < flat.size(); ++i) {
+        g.times.push_back(times[i]);
+        g.colors.emplace_back(flat[4 * i], flat[4 * i + 1], flat[4 * i + 2], flat[4 * i + 3]);
+    }
+    return g;
+}
+
 void MachineGun::init() {
+    gradients_.ready = gradient(ammoReadyTimes, ammoReadyColor);
+    gradients_.heat = gradient(overheatTimes, overheatColor);
     setEnabled(true);
     ammo = ammoMax;
     updateGreen();
@@ -53,7 +54,7 @@ void MachineGun::init() {
 void MachineGun::updateGreen() {
     CircleProgressbar* r = ring();
     if (!r) return;
-    r->color = ammoReadyColor;
+    r->color = gradients_.ready;
     r->progress = ammoMax > 0 ? static_cast<float>(ammo) / static_cast<float>(ammoMax) : 0.0f;
 }
 
@@ -83,7 +84,7 @@ void MachineGun::update() {
         if (ammo > 0) {
             shoot();
         } else {
-            if (CircleProgressbar* r = ring()) r->color = overheatColor;
+            if (CircleProgressbar* r = ring()) r->color = gradients_.heat;
             overheatTimer = overHeatDuration;
         }
         fireTimer = fireRate;

@@ -20,8 +20,9 @@ public:
     int ammo = 0;
     float ammoChargeTimer = 0.15f;  // seconds per recharged shot
     float overHeatDuration = 5.0f;
-    ColorGradient ammoReadyColor;
-    ColorGradient overheatColor;
+    // The ring's gradients: stop times and their colours, four numbers (r, g, b, a) per stop.
+    std::vector<float> ammoReadyTimes, ammoReadyColor;
+    std::vector<float> overheatTimes, overheatColor;
     float fireTimer = 0.0f;
     float ammoCharge = 0.0f;
     float overheatTimer = 0.0f;
@@ -40,6 +41,12 @@ private:
     void shoot();
     Projectile* launch(Transform* parent);
     void updateGreen();
+    static ColorGradient gradient(const std::vector<float>& times, const std::vector<float>& flat);
+
+    struct Gradients {
+        ColorGradient ready, heat;
+    };
+    Fresh<Gradients> gradients_;  // made from the stops at init
 };
 
 }  // namespace aero

@@ -78,7 +78,7 @@ void Projectile::destroyed() {
     if (ended_) return;
     ended_ = true;
     if (destroyedParticle)
-        instantiate(*destroyedParticle, transform().position(), transform().rotation());
+        destroy(instantiate(*destroyedParticle, transform().position(), transform().rotation()), kEffectLife);
     destroy(&gameObject());
 }
 

@@ -21,6 +21,8 @@ public:
     // its muzzle direction.
     static constexpr float kLaunchTurn = 15.0f;
     static constexpr float kNoTurnDistance = 100.0f;
+    // Seconds the impact effect plays before it is removed.
+    static constexpr float kEffectLife = 1.5f;
 
     Ref<FireTarget> target;               // the target this shot was locked on
     float life = 7.0f;                    // seconds left
