@@ -54,7 +54,7 @@ CatalogueWeapon readWeapon(const json& e, const std::string& where, const Combat
         const auto& known = weaponSetNames();
         if (std::find(known.begin(), known.end(), name) == known.end())
             r.fail("sets", fmt::format("no weapon set {} (there are: Bomb, DogFight, Water, Flares, Fish, Supply, Homing)",
-                                       quote(s.dump())));
+                                       s.is_string() ? quote(name) : s.dump()));
         w.sets.push_back(name);
     }
     w.shop = r.member("shop");
