@@ -56,8 +56,11 @@ std::shared_ptr<Material> glowing() {
 // --- Projectiles (along +z).
 
 void tracer(LowPoly& lp, const Color& c) {
-    lp.box(at(Vec3(0, 0, -6)), Vec3(0.5f, 0.5f, 14.0f), c);
-    lp.box(at(Vec3(0, 0, 0.6f)), Vec3(0.9f, 0.9f, 1.2f), Color(1.0f, 1.0f, 0.9f, 1.0f));
+    // A streak drawn a frame's flight ahead of the shot (a fast shot covers 25 units a frame), so
+    // that it never shows as a block at the muzzle; its head is fat enough to show at a few
+    // hundred units.
+    lp.box(at(Vec3(0, 0, 30)), Vec3(0.9f, 0.9f, 22.0f), c);
+    lp.box(at(Vec3(0, 0, 41)), Vec3(2.4f, 2.4f, 3.0f), Color(1.0f, 1.0f, 0.85f, 1.0f));
 }
 
 void axe(LowPoly& lp, const Color& c) {
