@@ -37,7 +37,8 @@ TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
         kinds.insert(w.at("kind").get<std::string>());
         for (const json& s : w.at("sets")) sets.insert(s.get<std::string>());
     }
-    EXPECT_EQ(sets, (std::set<std::string>{"Bomb", "DogFight", "Water", "Flares", "Fish", "Supply", "Homing"}));
+    EXPECT_EQ(sets,
+              (std::set<std::string>{"Bomb", "DogFight", "Water", "Flares", "Fish", "Supply", "Homing"}));
     EXPECT_EQ(kinds, (std::set<std::string>{"MachineGun", "DistanceBasedWeapon"}));
     std::set<int> combat;
     for (const json& m : list.at("missions"))
@@ -48,7 +49,8 @@ TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
 TEST(CombatCli, ABrokenWeaponsFileIsNamed) {
     TempDir dir;
     for (const auto& f : std::filesystem::directory_iterator(kContent))
-        if (f.path().extension() == ".json") std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
+        if (f.path().extension() == ".json")
+            std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
     std::ifstream in(kContent / "weapons.json");
     json weapons = json::parse(in);
     weapons["weapons"][0]["sets"] = json::array({"Cannons"});
@@ -57,7 +59,9 @@ TEST(CombatCli, ABrokenWeaponsFileIsNamed) {
     GameRun r = runGame({"--list-content"}, dir);
     ::unsetenv("AEROLUMO_CONTENT_DIR");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("weapons.json: weapon \"gun1\": \"sets\": no weapon set \"Cannons\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("weapons.json: weapon \"gun1\": \"sets\": no weapon set \"Cannons\""),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(CombatScenario, HoldingTheTriggerOnFightersAheadShootsThemDownIntoDebris) {
