@@ -123,8 +123,8 @@ TEST_P(GroundAttack, PutsOutOrBlowsUpATargetAhead) {
     for (const std::string& path : standing) EXPECT_EQ(path.find(c.destroyed), std::string::npos) << path;
     bool shown = false;
     for (const json& e : itemsOf(lines, c.effect, 0))
-        shown |=
-            e["path"].get<std::string>().find(c.effectAt) != std::string::npos && e["active"].get<bool>();
+        shown |= e["path"].get<std::string>().find(c.effectAt) != std::string::npos &&
+                 e["active"].get<bool>() && e["fields"].value("emission", true);  // a spray still falling
     EXPECT_TRUE(shown) << c.effect << " at " << c.effectAt;
 }
 
