@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,22 @@ TEST_F(MissionsMenuTest, ASwipeThatStartsAndEndsOnAButtonDoesNotSelectIt) {
 }
 
 // --- Content ------------------------------------------------------------------------------------
+
+TEST_F(MissionsMenuTest, TheContentsPagesPlaceEveryIslandMissionOnce) {
+    GameObject* island = make("Island");
+    for (const char* id : {"intl", "harbour", "tabletop", "needle", "green", "palm", "north", "east", "south",
+                           "west", "fareast", "lagoon"})
+        make(id, island)->AddComponent<LandingArea>()->areaID = id;
+    const auto all = content::MissionContent::load(contentDir() / "missions.json", *island->AddComponent<GameHandler>());
+    MissionsMenu& m = content::MissionMenuBuilder::build(contentDir(), all);
+    EXPECT_GE(m.pages.size(), 5u);
+    EXPECT_EQ(m.pageTitle.size(), m.pages.size());
+    std::set<int> placed;
+    for (auto& b : m.buttons) placed.insert(b->mission->missionID);
+    for (MissionObject* mission : all.missions)
+        EXPECT_TRUE(placed.count(mission->missionID)) << "mission " << mission->missionID << " is on no page";
+    EXPECT_FALSE(m.gameObject().activeSelf()) << "hidden until the main controller opens it";
+}
 
 TEST_F(MissionsMenuTest, PageFaultsNameTheFileThePageAndTheField) {
     struct Fault {
