@@ -19,6 +19,7 @@
 namespace aero {
 
 AERO_REGISTER_COMPONENT(MissionsMenu)
+AERO_UI_OPERATION(MissionsMenu, init)
 AERO_UI_OPERATION(MissionsMenu, prevPage)
 AERO_UI_OPERATION(MissionsMenu, nextPage)
 AERO_UI_OPERATION(MissionsMenu, closeConfirm)

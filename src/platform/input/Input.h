@@ -32,7 +32,8 @@ struct Input {
 
     static inline glm::vec3 acceleration = kRestingTilt;  // in g
     static inline std::vector<Touch> touches;
-    static inline bool backPressed = false;  // the back key went down this frame
+    static inline bool backPressed = false;    // the back key went down this frame
+    static inline bool submitPressed = false;  // the Enter key went down this frame
     // A desktop page key went down this frame: -1 for the previous page (left arrow, Page Up),
     // +1 for the next (right arrow, Page Down), 0 for none.
     static inline int pageTurn = 0;
@@ -52,6 +53,7 @@ struct Input {
         touches.clear();
         backPressed = false;
         pageTurn = 0;
+        submitPressed = false;
         screenSize = {1280.0f, 720.0f};
         source().reset();
     }
@@ -70,6 +72,7 @@ public:
     void setTilt(const glm::vec3& a) { tilt_ = a; }
     void pressBack() { back_ = true; }
     void turnPage(int direction) { page_ = direction; }
+    void pressSubmit() { submit_ = true; }
     void tap(const glm::vec2& screenPos, int fingerId = 0);
     void press(const glm::vec2& screenPos, int fingerId = 0);
     void drag(const glm::vec2& screenPos, int fingerId = 0);
@@ -85,6 +88,7 @@ private:
     glm::vec3 tilt_ = Input::kRestingTilt;
     bool back_ = false;
     int page_ = 0;
+    bool submit_ = false;
     std::vector<Touch> active_;
     std::vector<Pending> queued_;
 };
