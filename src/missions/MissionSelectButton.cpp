@@ -9,6 +9,7 @@
 #include "missions/MissionObject.h"
 #include "missions/MissionsMenu.h"
 #include "platform/engine/Serialize.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
@@ -87,9 +88,9 @@ void MissionSelectButton::missionSelected() {
     if (menu && menu->disablePressTimer > 0.0f) return;
     if (!mission) return;
     if (mission->gameMode == MissionObject::MissionType::StuntMode) {
-        if (!MissionsMenu::rewardedVideo) return;
+        // Only a video watched to its reward opens the stunt mode.
         Ref<MissionSelectButton> self(this);
-        MissionsMenu::rewardedVideo("StuntMode", [self] {
+        PlatformServices::get().showRewardedVideo("StuntMode", [self] {
             if (MissionSelectButton* b = self.get()) b->choose();
         });
         return;

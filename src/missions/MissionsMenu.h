@@ -8,7 +8,6 @@
 // mission buttons take no press, so the tap that follows a swipe selects nothing. The back key
 // closes the confirm screen, or goes back to the main menu.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,6 @@ public:
     Vec3 pageTarget{0.0f}, pointerTarget{0.0f};
     int page = 0;
     float disablePressTimer = 0.0f;  // mission buttons take no press while above 0
-
-    // Shows a rewarded video for a placement and calls the action once its reward is earned. The
-    // advert service sets it; without one no video completes, so the stunt mode stays closed.
-    static inline std::function<void(const std::string& placement, std::function<void()> earned)>
-        rewardedVideo;
 
     void fields(FieldVisitor& v) override;
     void start() override;

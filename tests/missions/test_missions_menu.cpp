@@ -18,6 +18,7 @@
 #include "missions/MissionsMenu.h"
 #include "platform/engine/ContentReader.h"
 #include "platform/input/Input.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
@@ -252,12 +253,18 @@ TEST_F(MissionsMenuTest, AReplayedMissionConfirmsWithItsFullRewardsAndTicks) {
 }
 
 TEST_F(MissionsMenuTest, FreeFlightAndStuntModeSkipTheConfirmScreen) {
-    bool videoAsked = false;
-    std::function<void()> earn;
-    MissionsMenu::rewardedVideo = [&](const std::string& placement, std::function<void()> earned) {
-        videoAsked = placement == "StuntMode";
-        earn = std::move(earned);
+    // Holds the video's reward until the test pays it.
+    struct Videos : PlatformServices {
+        std::string asked;
+        std::function<void()> earn;
+        void showRewardedVideo(const std::string& placement, std::function<void()> earned) override {
+            asked = placement;
+            earn = std::move(earned);
+        }
     };
+    auto owned = std::make_unique<Videos>();
+    Videos& videos = *owned;
+    PlatformServices::set(std::move(owned));
     open(pagesFile({{8, 9}, {}, {}}));
     tap(buttonOf(8)->gameObject());
     EXPECT_EQ(Main::instance->activeMission.get(), missions.find(8));
@@ -265,13 +272,13 @@ TEST_F(MissionsMenuTest, FreeFlightAndStuntModeSkipTheConfirmScreen) {
 
     Main::instance->activeMission = nullptr;
     tap(buttonOf(9)->gameObject());
-    EXPECT_TRUE(videoAsked);
+    EXPECT_EQ(videos.asked, "StuntMode");
     EXPECT_FALSE(Main::instance->activeMission) << "not before the video's reward";
-    ASSERT_TRUE(earn);
-    earn();
+    ASSERT_TRUE(videos.earn);
+    videos.earn();
     EXPECT_EQ(Main::instance->activeMission.get(), missions.find(9));
     EXPECT_FALSE(shown(menu->confirmScreen));
-    MissionsMenu::rewardedVideo = nullptr;
+    PlatformServices::set(nullptr);
 }
 
 TEST_F(MissionsMenuTest, AStarGatedButtonShowsTheStarsNeededAndTakesNoPressUntilThen) {
