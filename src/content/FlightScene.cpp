@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/FlightHandlerContent.h"
+#include "content/HangarBuild.h"
 #include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
@@ -168,29 +169,6 @@ SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& 
     return sunObj->AddComponent<SunHandler>();
 }
 
-// The hangar's list of the catalogue: one entry per aircraft, in catalogue order, with its
-// unlock kind.
-HangarHandler* buildHangar(const AircraftCatalogue& catalogue) {
-    static const std::pair<const char*, ShopItem::unlockType> kinds[] = {
-        {"Purchase", ShopItem::unlockType::Purchase},
-        {"Unlock", ShopItem::unlockType::Unlock},
-        {"Lottery", ShopItem::unlockType::Lottery},
-        {"AlwaysAvailable", ShopItem::unlockType::AlwaysAvailable},
-    };
-    Engine& e = Engine::get();
-    auto* hangar = e.createObject("Hangar")->AddComponent<HangarHandler>();
-    for (const auto& entry : catalogue.aircraft()) {
-        auto* item = e.createObject(entry.itemID, &hangar->transform())->AddComponent<ShopItemAircraft>();
-        item->itemID = entry.itemID;
-        item->aircraft = entry.templ->GetComponent<Aircraft>();
-        const std::string method = entry.shop.value("unlockMethod", "");
-        for (const auto& [name, kind] : kinds)
-            if (method == name) item->unlockMethod = kind;
-        hangar->aircraftsAll.emplace_back(item);
-    }
-    return hangar;
-}
-
 }  // namespace
 
 FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
@@ -250,7 +228,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
                 fmt::format("{}: map: LandingArea {} has no spawnPoint", where, quote(area->areaID)));
 
     s.handler->sun = sky;
-    s.hangar = buildHangar(s.catalogue);
+    s.hangar = buildHangar(s.catalogue, dir / "hangar.json").handler;
     // The world names the file of the missions flown in it; a world without one has none.
     if (worldReader.has("missions")) {
         const std::string file = worldReader.nonEmptyText("missions");
