@@ -22,8 +22,8 @@ def picture(a):
     s, st = a["shape"], a["style"]
     col = st["colors"]
     span = max(s["bodyLength"], s["wingSpan"] * 0.95)
-    k = 120.0 / span  # pixels per unit
-    cx, cy = 80.0, 62.0  # the centre of the aircraft in the picture
+    k = min(120.0 / s["bodyLength"], 80.0 / s["wingSpan"])  # pixels per unit
+    cx, cy = 80.0, 66.0  # the centre of the aircraft in the picture
 
     def pt(z, x):  # aircraft z (forward) to the right, x (right wing) downward
         return [round(cx + z * k, 1), round(cy - x * k, 1)]
@@ -68,7 +68,7 @@ def picture(a):
     if st["engines"] == "nose":
         shapes.append({"type": "line", "color": "#202020ff", "from": pt(L / 2 + 0.1, 0.9 * st.get("propRadius", 1)),
                        "to": pt(L / 2 + 0.1, -0.9 * st.get("propRadius", 1)), "width": 3})
-    shapes.append({"type": "text", "text": a["name"].upper(), "size": 15, "position": [80, 11], "bold": True})
+    shapes.append({"type": "text", "text": a["name"].upper(), "size": 14, "position": [80, 13], "bold": True})
     return {"id": a["shop"]["spriteID"], "name": a["itemID"], "size": [W, H], "shapes": shapes}
 
 
@@ -87,6 +87,11 @@ pictures += [
         {"type": "ringSegment", "center": [20, 24], "radius": 10, "width": 4, "from": 0, "to": 180, "color": "#e9eef5ff"},
         {"type": "circle", "center": [20, 14], "radius": 3, "color": "#16324fff"}]},
 ]
+for pid, name, dark, light in ((5, "flyButton", "#1e7d3a", "#35b95a"), (6, "buyButton", "#b35f0c", "#f29a2e"),
+                               (7, "luckyButton", "#5b2a8c", "#9a5fd6")):
+    pictures.append({"id": pid, "name": name, "size": [96, 48], "slice": [18, 18, 18, 18], "shapes": [
+        {"type": "roundRect", "radius": 16, "color": dark}, {"type": "roundRect", "rect": [3, 3, 90, 42], "radius": 13, "color": light},
+        {"type": "roundRect", "radius": 16, "outline": 3, "color": "#ffffffd9"}]})
 # Written as a block of its own lines at the head of the collections, leaving the rest of the
 # file as it is.
 lines = ['    "hangar": {', '      "padding": 2,', '      "pictures": [']

@@ -90,13 +90,15 @@ GameObject* photoBomber(Transform& pivot) {
     lp.box(placeAt({0.0f, 1.1f, 0.45f}), {0.16f, 0.16f, 0.12f}, Color(0.35f, 0.55f, 0.85f, 1.0f));
     lp.box(placeAt({-0.42f, 0.95f, 0.18f}), {0.16f, 0.5f, 0.16f}, overall);
     lp.box(placeAt({0.42f, 0.95f, 0.18f}), {0.16f, 0.5f, 0.16f}, overall);
-    GameObject* g = Engine::get().createObject("PhotoBomber", &pivot);
+    GameObject* mount = Engine::get().createObject("PhotoBomberMount", &pivot);
+    GameObject* g = Engine::get().createObject("PhotoBomber", &mount->transform());
     auto mat = std::make_shared<Material>(Color(1.0f));
     mat->name = "PhotoBomber";
     mat->vertexColors = true;
     mat->fog = false;
     g->AddComponent<MeshRenderer>(lp.take("PhotoBomber"), mat);
-    g->transform().localPosition = {-2.2f, -0.8f, 11.0f};
+    g->transform().localPosition = {-1.5f, -0.9f, 0.0f};
+    g->transform().localRotation = math::euler(0.0f, 200.0f, 0.0f);
     g->transform().localScale = Vec3(0.6f);
     return g;
 }
@@ -104,7 +106,7 @@ GameObject* photoBomber(Transform& pivot) {
 // The hall, its light, the camera pivot and the photo bomber.
 void buildBackdrop(HangarHandler& h, const json& values, const std::string& where) {
     const ContentReader r(values, where, FieldNaming::Plain);
-    r.onlyKeys({"radius", "wallHeight", "pivot", "light", "lightColor", "lightIntensity", "floorColor"});
+    r.onlyKeys({"radius", "wallHeight", "pivot", "pivotYaw", "light", "lightColor", "lightIntensity", "floorColor"});
     Engine& e = Engine::get();
     GameObject* root = e.createObject("Backdrop", &h.transform());
     h.hangar = &root->transform();
@@ -121,6 +123,7 @@ void buildBackdrop(HangarHandler& h, const json& values, const std::string& wher
 
     GameObject* pivot = e.createObject("CameraPivot", &root->transform());
     pivot->transform().localPosition = r.has("pivot") ? r.vec3("pivot", -100.0f, 100.0f) : Vec3(0.0f, 2.2f, 0.0f);
+    pivot->transform().localRotation = math::euler(0.0f, r.number("pivotYaw", -360.0f, 360.0f, 0.0f), 0.0f);
     h.cameraPos = &pivot->transform();
     h.photoBomber = &photoBomber(pivot->transform())->transform();
 }

@@ -37,7 +37,7 @@ std::shared_ptr<Material> material(const char* name, bool lit, bool transparent 
 
 // The inside of the walls, seen from the middle: panels, a stripe, pillars, the door opening.
 void walls(LowPoly& lp, float r, float h) {
-    const Color panelA{0.82f, 0.84f, 0.86f, 1.0f}, panelB{0.74f, 0.77f, 0.80f, 1.0f};
+    const Color panelA{0.96f, 0.95f, 0.92f, 1.0f}, panelB{0.88f, 0.89f, 0.90f, 1.0f};
     const Color stripe{0.12f, 0.36f, 0.66f, 1.0f}, skirting{0.22f, 0.24f, 0.27f, 1.0f};
     const float step = 2.0f * kPi / kSides;
     for (int i = 0; i < kSides; ++i) {
@@ -72,7 +72,7 @@ void roof(LowPoly& lp, float r, float h) {
             const float t0 = static_cast<float>(k) / rings, t1 = static_cast<float>(k + 1) / rings;
             const float r0 = r * (1.0f - t0), r1 = r * (1.0f - t1);
             const float y0 = h + rise * std::sin(t0 * kPi * 0.5f), y1 = h + rise * std::sin(t1 * kPi * 0.5f);
-            const Color c = (i + k) % 2 ? Color(0.56f, 0.60f, 0.65f, 1.0f) : Color(0.50f, 0.54f, 0.60f, 1.0f);
+            const Color c = (i + k) % 2 ? Color(0.80f, 0.82f, 0.86f, 1.0f) : Color(0.72f, 0.75f, 0.80f, 1.0f);
             lp.quad(ring(r0, a1, y0), ring(r1, a1, y1), ring(r1, a0, y1), ring(r0, a0, y0), c);
         }
     }

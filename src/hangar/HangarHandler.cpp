@@ -156,6 +156,8 @@ void HangarHandler::initPlaneChooser() {
             for (std::size_t i = 0; i < aircrafts.size(); ++i) {
                 GameObject* copy = instantiate(ui->aircraftButton->gameObject(), &temp);
                 copy->SetActive(true);
+                // Named for its aircraft, so that a script can tap it.
+                if (aircrafts[i]) copy->name = aircrafts[i]->itemID;
                 auto* button = copy->GetComponent<AircraftSelectButton>();
                 button->shopItem = aircrafts[i];
                 aircraftButtons.emplace_back(button);
@@ -314,6 +316,9 @@ void HangarHandler::updateCamera(float dt) {
     vert = math::clamp(vert + vertSpeed, cameraClamp, -5.0f);
 
     if (Transform* pivot = cameraPos.get()) {
+        // The photo bomber pops up a few units before the camera, however far it stands.
+        if (photoBomber && photoBomber->parent() && photoBomber->parent() != pivot)
+            photoBomber->parent()->localPosition = Vec3(0.0f, 0.0f, std::max(0.0f, camDistance - kPhotoBomberAhead));
         const Vec3 e = pivot->eulerAngles();
         pivot->setRotation(math::euler(vert, e.y + hori, e.z));
         camDistance += (distance - camDistance) * (camDistance > distance ? std::min(1.0f, dt) : 0.35f);

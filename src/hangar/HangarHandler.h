@@ -39,6 +39,8 @@ public:
     static constexpr Vec3 kHangarPosition{1500.0f, 0.0f, 0.0f};
     // Spacing of the selection buttons along the row, in row units.
     static constexpr float kButtonSpacing = 2.5f;
+    // The photo bomber's mount (its parent below the camera pivot) stays this far before the camera.
+    static constexpr float kPhotoBomberAhead = 4.0f;
 
     using Aircrafts = std::vector<Ref<ShopItemAircraft>>;
     using Weapons = std::vector<Ref<ShopItemWeapon>>;
@@ -75,7 +77,8 @@ public:
     float distance = 30.0f;      // target camera distance
     float cameraClamp = -85.0f;  // lowest camera pitch
     float camDistance = 80.0f;   // current camera distance
-    float vert = 0.0f, vertSpeed = 0.0f, hori = 0.0f;
+    // Camera pitch (degrees; starts at the idle pitch), pitch speed, and yaw step per frame (degrees).
+    float vert = -15.0f, vertSpeed = 0.0f, hori = 0.0f;
 
     void fields(FieldVisitor& v) override;
     // The backdrop moves away from the island; the photo bomber hides.
