@@ -111,6 +111,9 @@ void HangarUI::updateScreen() {
     if (e) {
         using Kind = ShopItem::unlockType;
         if (e->unlockMethod == Kind::AlwaysAvailable) e->unlocked = true;
+        // Its catalogue entry has just been read from the store.
+        if (h->selectedAircraft && h->selectedAircraft->itemID == e->itemID && h->selectedAircraft->unlocked)
+            e->unlocked = true;
         setText(seatTxt, std::to_string(e->aircraft ? e->aircraft->seats : 0));
         if (!e->unlocked && e->unlockMethod == Kind::Unlock && GameData::getSpecialCount() >= e->unlockPage)
             e->unlocked = true;  // earned, never stored
