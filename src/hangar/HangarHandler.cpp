@@ -203,12 +203,16 @@ void HangarHandler::init() {
         wep = wep && sameItem(weapons, wep) ? wep : first(weapons);
     }
 
-    // 3. The backdrop shows, in its own light.
-    gameObject().SetActive(true);
-    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    // 3.
+    showBackdrop();
 
     // 4.
     refreshScreen(plane, wep);
+}
+
+void HangarHandler::showBackdrop() {
+    gameObject().SetActive(true);
+    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f, 1.0f);
 }
 
 void HangarHandler::refreshPlane(ShopItemAircraft* plane) {

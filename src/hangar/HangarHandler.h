@@ -90,6 +90,9 @@ public:
     void initPlaneChooser();
     // Settles the selection within the current sets and shows it.
     void init();
+    // The backdrop behind a menu (the main menu, the mission menu, the settings): the hangar with
+    // the aircraft last shown, in its own light.
+    void showBackdrop();
     void refreshPlane(ShopItemAircraft* plane);
     void refreshWeapon(ShopItemWeapon* wep);
     void refreshScreen(ShopItemAircraft* plane, ShopItemWeapon* wep);

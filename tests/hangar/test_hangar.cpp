@@ -24,6 +24,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/toolkit/Sprite.h"
+#include "platform/toolkit/SpriteCollection.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
 #include "shell/GameData.h"
@@ -424,6 +425,26 @@ TEST_F(Hangar, TheSeatsChangeAtOnceAndTheBarsGrowSmoothly) {
     EXPECT_GT(frames, 3);
     EXPECT_FLOAT_EQ(ui->handleBar->localScale.x,
                     liner.horizontalAngleAirPerSecond / 3.0f + liner.verticalSpeed / 240.0f);
+}
+
+// --- The catalogue's content.
+
+TEST_F(Hangar, EveryAircraftHasItsPictureAndEveryMissionSetAnAircraftToFly) {
+    const auto pictures = SpriteCollections::get("hangar");
+    for (const auto& a : hangar->aircraftsAll) {
+        EXPECT_NE(pictures->find(a->spriteID), nullptr) << a->itemID;
+        if (a->unlockMethod == ShopItem::unlockType::Purchase) {
+            EXPECT_GT(a->normalPrice, 0) << a->itemID;
+        }
+    }
+    for (int set = 0; set <= static_cast<int>(Set::jet); ++set) {
+        if (static_cast<Set>(set) == Set::Custom) continue;
+        const HangarHandler::Aircrafts* list = hangar->aircraftSet(static_cast<Set>(set));
+        ASSERT_NE(list, nullptr) << set;
+        bool obtainable = false;
+        for (const auto& a : *list) obtainable |= a->unlockMethod != ShopItem::unlockType::Lottery;
+        EXPECT_TRUE(obtainable) << "set " << set << " offers no aircraft a player can get";
+    }
 }
 
 }  // namespace
