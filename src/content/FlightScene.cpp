@@ -8,6 +8,7 @@
 #include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
+#include "content/ScreenBuilder.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
@@ -32,11 +33,13 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/toolkit/UiCamera.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/GameLayers.h"
 #include "shell/Main.h"
+#include "shell/UIManager.h"
 #include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"
 
@@ -169,6 +172,41 @@ SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& 
     return sunObj->AddComponent<SunHandler>();
 }
 
+// The menu screens of every layout file below the interface root, with the HUD and the interface
+// camera handed to it.
+UIManager* buildScreens(const std::filesystem::path& dir, GameControl& hud) {
+    GameObject* root = nullptr;
+    for (const char* file : FlightScene::kScreenFiles) {
+        for (GameObject* screen : ScreenBuilder::buildFile(dir / file, root ? &root->transform() : nullptr))
+            if (!root) root = screen;
+    }
+    auto* ui = root ? root->GetComponent<UIManager>() : nullptr;
+    if (!ui)
+        throw ContentError(fmt::format("{}: UI: the interface root has no UIManager",
+                                       (dir / FlightScene::kScreenFiles[0]).string()));
+    ui->gameControl = &hud;
+    if (!UiCamera::all().empty()) ui->UICam = UiCamera::all().front();
+    return ui;
+}
+
+// The release's settings of the main controller: its name, version, support address and privacy page.
+void loadRelease(Main& main, const std::filesystem::path& file) {
+    const std::string where = file.string();
+    json j = readJsonFile(file);
+    const ContentReader r(j, where);
+    r.onlyKeys({"Main"});
+    const ContentReader m(r.member("Main"), where + ": Main");
+    m.onlyKeys({"productName", "appVersion", "supportAddress", "policyPage"});
+    main.productName = m.nonEmptyText("productName");
+    main.appVersion = m.nonEmptyText("appVersion");
+    main.supportAddress = m.nonEmptyText("supportAddress");
+    main.policyPage = m.nonEmptyText("policyPage");
+    if (main.supportAddress.find('@') == std::string::npos)
+        m.fail("supportAddress", "expected a mail address");
+    if (main.policyPage.rfind("https://", 0) != 0 && main.policyPage.rfind("http://", 0) != 0)
+        m.fail("policyPage", "expected a web address (http:// or https://)");
+}
+
 }  // namespace
 
 FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
@@ -238,6 +276,8 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     }
 
     HudBuilder::build(*s.hud, dir / "hud.json");
+    s.ui = buildScreens(dir, *s.hud);
+    loadRelease(*s.main, dir / "release.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;
     s.main->cam = s.camera;
@@ -246,8 +286,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     s.main->map = s.handler->map;
     s.main->sun = s.handler->sun;
     s.main->gemObject = s.missions.gem;
-    s.camera->horizon = s.handler->horizon;
-    s.camera->waterSplash = s.handler->waterSplash;
+    s.main->wireScreens();
     return s;
 }
 
@@ -322,7 +361,7 @@ void FlightScene::offerTheJump() const {
     hud->actionButton->gameObject().SetActive(true);
 }
 
-Aircraft* FlightScene::startMission(int missionID, const std::optional<std::string>& itemID) {
+Aircraft* FlightScene::startMission(int missionID, const std::optional<std::string>& itemID, bool start) {
     MissionObject* templ = missions.find(missionID);
     if (!templ)
         throw ContentError(
@@ -334,11 +373,17 @@ Aircraft* FlightScene::startMission(int missionID, const std::optional<std::stri
                                        catalogue.ids()));
     handler->selectedAircraft = entry->templ->GetComponent<AirplaneControl>();
     main->activeMission = templ;
-    handler->init();
+    // As the hangar's start: a fresh flight with its briefing.
+    main->initGame();
     // "playMission" with the device at rest.
-    GameData::calibrateValue = -Input::acceleration.y;
-    handler->startGame();
+    if (start) main->startFromBriefing();
     return Aircraft::activeAircraft.get();
+}
+
+void FlightScene::openMenus() const {
+    main->openMenuAtStart = true;
+    if (!missions.missions.empty()) main->activeMission = missions.missions.front();
+    if (hud) hud->gameObject().SetActive(false);
 }
 
 json FlightScene::list() const {

@@ -31,7 +31,8 @@ struct Input {
 
     static inline glm::vec3 acceleration = kRestingTilt;  // in g
     static inline std::vector<Touch> touches;
-    static inline bool backPressed = false;  // the back key went down this frame
+    static inline bool backPressed = false;    // the back key went down this frame
+    static inline bool submitPressed = false;  // the Enter key went down this frame
     static inline glm::vec2 screenSize{1280.0f, 720.0f};
 
     static int touchCount() { return static_cast<int>(touches.size()); }
@@ -47,6 +48,7 @@ struct Input {
         acceleration = kRestingTilt;
         touches.clear();
         backPressed = false;
+        submitPressed = false;
         screenSize = {1280.0f, 720.0f};
         source().reset();
     }
@@ -64,6 +66,7 @@ class ScriptedInput final : public InputSource {
 public:
     void setTilt(const glm::vec3& a) { tilt_ = a; }
     void pressBack() { back_ = true; }
+    void pressSubmit() { submit_ = true; }
     void tap(const glm::vec2& screenPos, int fingerId = 0);
     void press(const glm::vec2& screenPos, int fingerId = 0);
     void drag(const glm::vec2& screenPos, int fingerId = 0);
@@ -78,6 +81,7 @@ private:
     };
     glm::vec3 tilt_ = Input::kRestingTilt;
     bool back_ = false;
+    bool submit_ = false;
     std::vector<Touch> active_;
     std::vector<Pending> queued_;
 };

@@ -45,6 +45,8 @@ bool deviceKey(SDL_Scancode sc) {
         case SDL_SCANCODE_S:
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
         case SDL_SCANCODE_F11:
         case SDL_SCANCODE_F12:
             return true;
@@ -235,6 +237,10 @@ void SdlInput::key(int scancode, bool down, bool repeat) {
         case SDL_SCANCODE_AC_BACK:
             if (down && !repeat) backPending_ = true;
             break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (down && !repeat) submitPending_ = true;
+            break;
         default:
             break;
     }
@@ -255,6 +261,8 @@ void SdlInput::poll() {
     Input::acceleration = tilt_;
     Input::backPressed = backPending_;
     backPending_ = false;
+    Input::submitPressed = submitPending_;
+    submitPending_ = false;
 
     Input::touches.clear();
     std::erase_if(contacts_, [](Contact& c) {
