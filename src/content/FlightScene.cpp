@@ -266,7 +266,6 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
                 fmt::format("{}: map: LandingArea {} has no spawnPoint", where, quote(area->areaID)));
 
     s.handler->sun = sky;
-    s.hangar = buildHangar(s.catalogue, dir / "hangar.json").handler;
     // The world names the file of the missions flown in it; a world without one has none.
     if (worldReader.has("missions")) {
         const std::string file = worldReader.nonEmptyText("missions");
@@ -277,6 +276,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
 
     HudBuilder::build(*s.hud, dir / "hud.json");
     s.ui = buildScreens(dir, *s.hud);
+    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", &s.ui->transform()).handler;
     loadRelease(*s.main, dir / "release.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;

@@ -137,10 +137,10 @@ HangarContent buildHangar(const AircraftCatalogue& catalogue, const std::filesys
     const bool hasFile = std::filesystem::exists(file);
     json j = hasFile ? readJsonFile(file) : json::object();
     const ContentReader r(j, where);
-    r.onlyKeys({"backdrop", "HangarScreen"});
+    r.onlyKeys({"backdrop", "Hangar"});
 
     Engine& e = Engine::get();
-    GameObject* obj = e.createObject("Hangar");
+    GameObject* obj = e.createObject("HangarHandler");
     obj->SetActive(false);
     HangarContent out;
     out.handler = obj->AddComponent<HangarHandler>();
@@ -151,11 +151,15 @@ HangarContent buildHangar(const AircraftCatalogue& catalogue, const std::filesys
     buildBackdrop(*out.handler, r.has("backdrop") ? r.member("backdrop") : kNone, where + ": backdrop");
 
     if (!hasFile) return out;
-    GameObject* screen = e.createObject("HangarScreen", uiParent);
+    // The screen the interface root names "Hangar" is completed; otherwise one is made.
+    GameObject* screen = nullptr;
+    if (uiParent)
+        if (Transform* t = uiParent->Find("Hangar")) screen = &t->gameObject();
+    if (!screen) screen = e.createObject("Hangar", uiParent);
     screen->SetActive(false);
-    ScreenBuilder::build(*screen, r.member("HangarScreen"), where + ": HangarScreen");
+    ScreenBuilder::build(*screen, r.member("Hangar"), where + ": Hangar");
     out.screen = screen->GetComponent<HangarUI>();
-    if (!out.screen) throw ContentError(fmt::format("{}: HangarScreen: the screen has no HangarUI", where));
+    if (!out.screen) throw ContentError(fmt::format("{}: Hangar: the screen has no HangarUI", where));
     // Reached while inactive: the hangar builds the row before it shows the screen.
     HangarUI::instance = out.screen;
     return out;

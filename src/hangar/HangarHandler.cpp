@@ -18,12 +18,19 @@
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/render/Light.h"
+#include "platform/toolkit/Button.h"
 #include "shell/GameHandler.h"
+#include "shell/Main.h"
 #include "shell/Shared.h"
 
 namespace aero {
 
 AERO_REGISTER_COMPONENT(HangarHandler)
+// The main controller reaches the hangar by these names.
+AERO_UI_OPERATION(HangarHandler, init)
+AERO_UI_OPERATION(HangarHandler, initPlaneChooser)
+AERO_UI_OPERATION(HangarHandler, selectPlane)
+AERO_UI_OPERATION(HangarHandler, hangarResumeAble)
 
 namespace {
 
@@ -268,7 +275,7 @@ void HangarHandler::selectPlane() {
         if (!wep->unlocked) return;
         if (flight) flight->selectedAircraftWeapon = wep->weapon;
     }
-    shared::buttonPress("initGame");
+    if (Main* main = Main::instance.get()) main->initGame();
 }
 
 void HangarHandler::hangarResumeAble() {

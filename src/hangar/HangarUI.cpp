@@ -25,6 +25,7 @@ AERO_REGISTER_COMPONENT(HangarUI)
 AERO_UI_OPERATION(HangarUI, purchaseNormal)
 AERO_UI_OPERATION(HangarUI, closeCoinTab)
 AERO_UI_OPERATION(HangarUI, closeInfo)
+AERO_UI_OPERATION(HangarUI, showHanggarUI)
 
 namespace {
 
@@ -101,7 +102,10 @@ void HangarUI::updateScreen() {
     if (MissionObject* mission = shared::missionTemplate())
         show(wifiText, mission->gameMode == MissionObject::MissionType::StuntMode);
 
-    // 3-7. The way to fly the shown aircraft, or to get it.
+    // 3.
+    shared::updateTopBar();
+
+    // 4-7. The way to fly the shown aircraft, or to get it.
     HangarHandler* h = shared::hangar();
     ShopItemAircraft* e = h ? h->activeAircraft.get() : nullptr;
     show(startButton, false);
