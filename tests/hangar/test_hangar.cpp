@@ -427,6 +427,17 @@ TEST_F(Hangar, TheSeatsChangeAtOnceAndTheBarsGrowSmoothly) {
                     liner.horizontalAngleAirPerSecond / 3.0f + liner.verticalSpeed / 240.0f);
 }
 
+TEST_F(Hangar, TheBackKeyReturnsToTheMainMenuWithTheBackdrop) {
+    main->hangarUI = &ui->gameObject();
+    openHangar(mission(Set::Cargo));
+    button("plane7")->selected();
+    input->pressBack();
+    stepFrame();
+    EXPECT_FALSE(ui->gameObject().activeSelf());
+    EXPECT_TRUE(hangar->gameObject().activeSelf());  // the main menu's backdrop
+    EXPECT_EQ(shown(), "plane7");
+}
+
 // --- The catalogue's content.
 
 TEST_F(Hangar, EveryAircraftHasItsPictureAndEveryMissionSetAnAircraftToFly) {
