@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "content/FlightHandlerContent.h"
+#include "content/HangarBuild.h"
 #include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
-#include "content/MissionMenuBuilder.h"
 #include "content/IslandWorld.h"
+#include "content/MissionMenuBuilder.h"
 #include "content/ScreenBuilder.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
@@ -208,29 +209,6 @@ void loadRelease(Main& main, const std::filesystem::path& file) {
         m.fail("policyPage", "expected a web address (http:// or https://)");
 }
 
-// The hangar's list of the catalogue: one entry per aircraft, in catalogue order, with its
-// unlock kind.
-HangarHandler* buildHangar(const AircraftCatalogue& catalogue) {
-    static const std::pair<const char*, ShopItem::unlockType> kinds[] = {
-        {"Purchase", ShopItem::unlockType::Purchase},
-        {"Unlock", ShopItem::unlockType::Unlock},
-        {"Lottery", ShopItem::unlockType::Lottery},
-        {"AlwaysAvailable", ShopItem::unlockType::AlwaysAvailable},
-    };
-    Engine& e = Engine::get();
-    auto* hangar = e.createObject("Hangar")->AddComponent<HangarHandler>();
-    for (const auto& entry : catalogue.aircraft()) {
-        auto* item = e.createObject(entry.itemID, &hangar->transform())->AddComponent<ShopItemAircraft>();
-        item->itemID = entry.itemID;
-        item->aircraft = entry.templ->GetComponent<Aircraft>();
-        const std::string method = entry.shop.value("unlockMethod", "");
-        for (const auto& [name, kind] : kinds)
-            if (method == name) item->unlockMethod = kind;
-        hangar->aircraftsAll.emplace_back(item);
-    }
-    return hangar;
-}
-
 }  // namespace
 
 FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
@@ -290,7 +268,6 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
                 fmt::format("{}: map: LandingArea {} has no spawnPoint", where, quote(area->areaID)));
 
     s.handler->sun = sky;
-    s.hangar = buildHangar(s.catalogue);
     // A file of the content folder that the world names.
     auto namedFile = [&](const char* key) {
         const std::string file = worldReader.nonEmptyText(key);
@@ -309,6 +286,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
         if (!menu) worldReader.fail("missionPages", "the interface's mission menu has no MissionsMenu");
         MissionMenuBuilder::addPages(*menu, namedFile("missionPages"), s.missions);
     }
+    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", &s.ui->transform()).handler;
     loadRelease(*s.main, dir / "release.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;

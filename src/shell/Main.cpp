@@ -365,7 +365,8 @@ void Main::restart() {
 }
 
 void Main::purchaseOffer3() {
-    PlatformServices::get().showRewardedVideo("PurchaseOffer3", [] {
+    PlatformServices::get().showRewardedVideo("PurchaseOffer3", [this] {
+        if (HangarHandler* hangar = hangarHandler.get()) hangar->photoBomberTimer = 1.5f;
         GameData::currency += 1500;
         GameData::save();
         shared::updateTopBar();
