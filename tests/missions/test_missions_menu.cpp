@@ -248,7 +248,7 @@ TEST_F(MissionsMenuTest, AReplayedMissionConfirmsWithItsFullRewardsAndTicks) {
     EXPECT_FALSE(shown(menu->confirmScreen));
     EXPECT_TRUE(menu->gameObject().activeSelf()) << "the back key only closed the confirm screen";
     tap(buttonOf(1)->gameObject());
-    tap(menu->confirmScreen->transform().Find("Panel/Back")->gameObject());
+    tap(menu->confirmScreen->transform().Find("Panel/CloseConfirm")->gameObject());
     EXPECT_TRUE(shown(menu->missionSelect));
 }
 

@@ -109,7 +109,7 @@ TEST_F(MissionsScenario, MainMenuToTheBriefingOfASecondPageMission) {
 
     tap("UI/MissionMenu/Confirm/Panel/Fly");
     ASSERT_EQ(open(), (Names{"hangar"}));
-    tap("selectPlane");
+    tap("StartButton");
     EXPECT_EQ(open(), (Names{"briefing"}));
     ASSERT_TRUE(scene.handler->activeMission);
     EXPECT_EQ(scene.handler->activeMission->missionID, 3);
