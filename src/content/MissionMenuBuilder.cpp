@@ -43,13 +43,12 @@ Templates readTemplates(const ContentReader& r) {
 MissionObject& missionOf(const ContentReader& r, const MissionContent& missions, std::set<int>& placed) {
     const int id = r.whole("id", 0, 99);
     MissionObject* m = missions.find(id);
-    if (!m)
-        r.fail("id", fmt::format("no mission {} in the missions file (it has {})", id, missions.ids()));
+    if (!m) r.fail("id", fmt::format("no mission {} in the missions file (it has {})", id, missions.ids()));
     if (!placed.insert(id).second) r.fail("id", fmt::format("mission {} is already on a page", id));
     auto pictures = SpriteCollections::get(MissionMenuBuilder::kPreviewCollection);
     if (!pictures->find(m->previewSpriteID))
-        r.fail("id", fmt::format("mission {}'s previewSpriteID {} is not a picture of the \"{}\" collection", id,
-                                 m->previewSpriteID, MissionMenuBuilder::kPreviewCollection));
+        r.fail("id", fmt::format("mission {}'s previewSpriteID {} is not a picture of the \"{}\" collection",
+                                 id, m->previewSpriteID, MissionMenuBuilder::kPreviewCollection));
     return *m;
 }
 
@@ -84,10 +83,12 @@ void addPage(MissionsMenu& menu, const json& node, std::size_t index, const std:
     if (const json* list = r.find("missions")) {
         if (!list->is_array()) r.fail("missions", "expected a list of {\"id\": mission id}");
         if (list->size() > t.slots.size())
-            r.fail("missions", fmt::format("{} missions, but a page has {} slots", list->size(), t.slots.size()));
+            r.fail("missions",
+                   fmt::format("{} missions, but a page has {} slots", list->size(), t.slots.size()));
         for (std::size_t i = 0; i < list->size(); ++i)
-            addButton(menu, page->transform(), ContentReader((*list)[i], fmt::format("{}: missions[{}]", pwhere, i)),
-                      t, missions, placed, t.slots[i]);
+            addButton(menu, page->transform(),
+                      ContentReader((*list)[i], fmt::format("{}: missions[{}]", pwhere, i)), t, missions,
+                      placed, t.slots[i]);
     }
     if (r.has("children")) ScreenBuilder::build(*page, json{{"children", r.member("children")}}, pwhere);
 }
@@ -100,11 +101,13 @@ void addDots(MissionsMenu& menu, const Templates& t, const std::string& where) {
     rest->localPosition.x = -0.125f * (count - 1.0f);
     for (std::size_t i = 0; i < menu.pages.size(); ++i) {
         GameObject* dot = Engine::get().createObject(fmt::format("Dot{}", i), rest->parent());
-        dot->transform().localPosition = rest->localPosition + Vec3(0.25f * static_cast<float>(i), 0.0f, 0.0f);
+        dot->transform().localPosition =
+            rest->localPosition + Vec3(0.25f * static_cast<float>(i), 0.0f, 0.0f);
         ScreenBuilder::build(*dot, *t.dot, where + ": dot");
     }
-    if (menu.pointer) menu.pointer->localPosition = Vec3(rest->localPosition.x, rest->localPosition.y,
-                                                          menu.pointer->localPosition.z);
+    if (menu.pointer)
+        menu.pointer->localPosition =
+            Vec3(rest->localPosition.x, rest->localPosition.y, menu.pointer->localPosition.z);
 }
 
 }  // namespace

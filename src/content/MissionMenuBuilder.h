@@ -36,7 +36,8 @@ struct MissionMenuBuilder {
     static MissionsMenu& build(const std::filesystem::path& dir, const MissionContent& missions,
                                Transform* parent = nullptr);
     // Fills a built screen's pages from a pages file.
-    static void addPages(MissionsMenu& menu, const std::filesystem::path& file, const MissionContent& missions);
+    static void addPages(MissionsMenu& menu, const std::filesystem::path& file,
+                         const MissionContent& missions);
 };
 
 }  // namespace aero::content

@@ -104,7 +104,9 @@ void MissionsMenu::init() {
 MissionsMenu::Lock MissionsMenu::lockFor(int p, const std::vector<std::string>& titles, int stars,
                                          int specials) {
     const int count = static_cast<int>(titles.size());
-    auto title = [&](int i) { return i >= 0 && i < count ? titles[static_cast<std::size_t>(i)] : std::string(); };
+    auto title = [&](int i) {
+        return i >= 0 && i < count ? titles[static_cast<std::size_t>(i)] : std::string();
+    };
     Lock lock;
     if (p == count - 2) {
         lock.shown = stars < p * kStarsPerPage;
@@ -149,8 +151,10 @@ void MissionsMenu::updatePage() {
 
 void MissionsMenu::update() {
     if (Input::backPressed) {
-        if (shown(confirmScreen)) closeConfirm();
-        else shared::buttonPress("initMainMenu");
+        if (shown(confirmScreen))
+            closeConfirm();
+        else
+            shared::buttonPress("initMainMenu");
         if (!gameObject().activeInHierarchy()) return;
     }
     updateTouches();

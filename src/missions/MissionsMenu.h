@@ -23,7 +23,7 @@ class TextMesh;
 class MissionsMenu : public Component {
     AERO_COMPONENT(MissionsMenu)
 public:
-    static constexpr int kStarsPerPage = 5;  // the star page p opens with p x 5 stars
+    static constexpr int kStarsPerPage = 5;     // the star page p opens with p x 5 stars
     static constexpr float kPressPause = 1.0f;  // seconds without presses after a swipe
 
     std::vector<Ref<MissionSelectButton>> buttons;  // every mission button of every page

@@ -39,8 +39,9 @@ using Type = MissionObject::MissionType;
 json missionsFile() {
     json list = json::array();
     for (int id = 0; id < 10; ++id) {
-        const int mode = id == 8 ? static_cast<int>(Type::FreeFlight)
-                                 : (id == 9 ? static_cast<int>(Type::StuntMode) : static_cast<int>(Type::Landing));
+        const int mode =
+            id == 8 ? static_cast<int>(Type::FreeFlight)
+                    : (id == 9 ? static_cast<int>(Type::StuntMode) : static_cast<int>(Type::Landing));
         list.push_back({{"name", "M" + std::to_string(id)},
                         {"components",
                          {{{"type", "MissionObject"},
@@ -95,7 +96,8 @@ protected:
     // The content's layout with these pages, opened as the main controller opens it.
     MissionsMenu& open(const json& pages) {
         const auto file = dir.write("pages.json", pages.dump());
-        const auto screens = content::ScreenBuilder::buildFile(contentDir() / content::MissionMenuBuilder::kLayoutFile);
+        const auto screens =
+            content::ScreenBuilder::buildFile(contentDir() / content::MissionMenuBuilder::kLayoutFile);
         menu = screens.front()->GetComponent<MissionsMenu>();
         content::MissionMenuBuilder::addPages(*menu, file, missions);
         menu->gameObject().SetActive(false);
@@ -154,7 +156,8 @@ class PageLocks : public MissionsMenuTest, public ::testing::WithParamInterface<
 TEST_P(PageLocks, ShowWhatTheStarsAndSpecialsOpen) {
     const LockCase& c = GetParam();
     std::vector<std::vector<int>> pages(static_cast<std::size_t>(c.pages));
-    for (int i = 0; i < c.stars; ++i) (i % 3 == 0 ? GameData::star1 : i % 3 == 1 ? GameData::star2 : GameData::star3)[i / 3] = 1;
+    for (int i = 0; i < c.stars; ++i)
+        (i % 3 == 0 ? GameData::star1 : i % 3 == 1 ? GameData::star2 : GameData::star3)[i / 3] = 1;
     for (int i = 0; i < c.specials; ++i) GameData::special[static_cast<std::size_t>(50 + i)] = true;
     open(pagesFile(pages));
     menu->page = c.page;
@@ -175,11 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"five_pages_last_is_coming_soon", 5, 4, 0, 0, false, "Coming Soon", "Keep Tuned!"},
         LockCase{"first_page_never_locked", 5, 0, 0, 0, false, "", ""},
         LockCase{"page_1_waits_for_a_special", 5, 1, 30, 0, true, "Complete Page Title 0", "Special Mission"},
-        LockCase{"seven_pages_two_specials_page_1", 7, 1, 0, 2, false, "Complete Page Title 0", "Special Mission"},
-        LockCase{"seven_pages_two_specials_page_2", 7, 2, 0, 2, false, "Complete Page Title 1", "Special Mission"},
-        LockCase{"seven_pages_two_specials_page_3", 7, 3, 0, 2, false, "Complete Page Title 2", "Special Mission"},
-        LockCase{"seven_pages_two_specials_page_4", 7, 4, 0, 2, true, "Complete Page Title 2", "Special Mission"},
-        LockCase{"seven_pages_three_specials_page_4", 7, 4, 0, 3, false, "Complete Page Title 2", "Special Mission"},
+        LockCase{"seven_pages_two_specials_page_1", 7, 1, 0, 2, false, "Complete Page Title 0",
+                 "Special Mission"},
+        LockCase{"seven_pages_two_specials_page_2", 7, 2, 0, 2, false, "Complete Page Title 1",
+                 "Special Mission"},
+        LockCase{"seven_pages_two_specials_page_3", 7, 3, 0, 2, false, "Complete Page Title 2",
+                 "Special Mission"},
+        LockCase{"seven_pages_two_specials_page_4", 7, 4, 0, 2, true, "Complete Page Title 2",
+                 "Special Mission"},
+        LockCase{"seven_pages_three_specials_page_4", 7, 4, 0, 3, false, "Complete Page Title 2",
+                 "Special Mission"},
         LockCase{"seven_pages_star_page_is_5", 7, 5, 24, 6, true, "Earn 25 Star", "Need More Stars"}),
     ByName{});
 
@@ -217,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"free_flight_62_05", 8, -3725, 0, 0, "Total Flight Time: 62:05"},
                       LabelCase{"free_flight_01_15", 8, -75, 0, 0, "Total Flight Time: 01:15"},
                       LabelCase{"free_flight_never_flown", 8, 0, 0, 0, "Total Flight Time: 00:00"},
-                      LabelCase{"free_flight_hours_unlimited", 8, -360000, 0, 0, "Total Flight Time: 6000:00"}),
+                      LabelCase{"free_flight_hours_unlimited", 8, -360000, 0, 0,
+                                "Total Flight Time: 6000:00"}),
     ByName{});
 
 TEST_F(MissionsMenuTest, AReplayedMissionConfirmsWithItsFullRewardsAndTicks) {
@@ -373,7 +382,8 @@ TEST_F(MissionsMenuTest, TheContentsPagesPlaceEveryIslandMissionOnce) {
     for (const char* id : {"intl", "harbour", "tabletop", "needle", "green", "palm", "north", "east", "south",
                            "west", "fareast", "lagoon"})
         make(id, island)->AddComponent<LandingArea>()->areaID = id;
-    const auto all = content::MissionContent::load(contentDir() / "missions.json", *island->AddComponent<GameHandler>());
+    const auto all =
+        content::MissionContent::load(contentDir() / "missions.json", *island->AddComponent<GameHandler>());
     MissionsMenu& m = content::MissionMenuBuilder::build(contentDir(), all);
     EXPECT_GE(m.pages.size(), 5u);
     EXPECT_EQ(m.pageTitle.size(), m.pages.size());
@@ -395,7 +405,8 @@ TEST_F(MissionsMenuTest, PageFaultsNameTheFileThePageAndTheField) {
     json badKey = pagesFile({{0}, {}, {}});
     badKey["pages"][0]["missions"][0]["stars"] = 3;
     const std::vector<Fault> faults = {
-        {pagesFile({{0, 42}, {}, {}}), "pages[0] \"Page Title 0\": missions[1]: \"id\": no mission 42 in the missions file"},
+        {pagesFile({{0, 42}, {}, {}}),
+         "pages[0] \"Page Title 0\": missions[1]: \"id\": no mission 42 in the missions file"},
         {extra, "pages[1] \"Page Title 1\": missions[0]: \"id\": mission 0 is already on a page"},
         {tooMany, "pages[0]: \"missions\": 7 missions, but a page has 6 slots"},
         {pagesFile({{0}, {}}), "\"pages\": expected a list of at least three pages"},
@@ -403,7 +414,9 @@ TEST_F(MissionsMenuTest, PageFaultsNameTheFileThePageAndTheField) {
     };
     for (const Fault& f : faults) {
         const auto file = dir.write("pages.json", f.pages.dump());
-        GameObject* screen = content::ScreenBuilder::buildFile(contentDir() / content::MissionMenuBuilder::kLayoutFile).front();
+        GameObject* screen =
+            content::ScreenBuilder::buildFile(contentDir() / content::MissionMenuBuilder::kLayoutFile)
+                .front();
         try {
             content::MissionMenuBuilder::addPages(*screen->GetComponent<MissionsMenu>(), file, missions);
             ADD_FAILURE() << "no fault for " << f.says;

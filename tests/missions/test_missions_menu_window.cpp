@@ -40,7 +40,8 @@ glm::ivec3 pixelAt(const std::filesystem::path& file, Vec2 p) {
     if (!data) return glm::ivec3(-1);
     const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
     const int y = std::clamp(h - 1 - static_cast<int>(p.y), 0, h - 1);
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
     glm::ivec3 c(data[i], data[i + 1], data[i + 2]);
     stbi_image_free(data);
     return c;

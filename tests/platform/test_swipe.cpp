@@ -44,8 +44,9 @@ SDL_Event event(const Step& s) {
             e.motion.y = static_cast<int>(s.y);
             break;
         default:
-            e.type = s.kind == Step::FingerDown ? SDL_FINGERDOWN
-                                                : (s.kind == Step::FingerUp ? SDL_FINGERUP : SDL_FINGERMOTION);
+            e.type = s.kind == Step::FingerDown
+                         ? SDL_FINGERDOWN
+                         : (s.kind == Step::FingerUp ? SDL_FINGERUP : SDL_FINGERMOTION);
             e.tfinger.touchId = 1;
             e.tfinger.fingerId = s.finger;
             e.tfinger.x = s.x / kScreen.x;
@@ -102,8 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Recognised while the button is still held: before any release could tap.
         SwipeCase{"mouse_drag_left",
-                  {{S::MouseDown, 900, 360}, F, {S::MouseMove, 850, 362}, F, {S::MouseMove, 700, 365}, F,
-                   {S::MouseMove, 500, 365}, F, {S::MouseUp, 500, 365}, F, F},
+                  {{S::MouseDown, 900, 360},
+                   F,
+                   {S::MouseMove, 850, 362},
+                   F,
+                   {S::MouseMove, 700, 365},
+                   F,
+                   {S::MouseMove, 500, 365},
+                   F,
+                   {S::MouseUp, 500, 365},
+                   F,
+                   F},
                   {D::Left},
                   2},
         SwipeCase{"touch_swipe_right",
@@ -115,23 +125,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {{S::MouseDown, 900, 360}, {S::MouseMove, 600, 360}, {S::MouseUp, 600, 360}, F, F, F},
                   {D::Left},
                   1},
-        SwipeCase{"too_short", {{S::MouseDown, 600, 360}, F, {S::MouseMove, 560, 360}, F, {S::MouseUp, 560, 360}, F}, {}},
+        SwipeCase{"too_short",
+                  {{S::MouseDown, 600, 360}, F, {S::MouseMove, 560, 360}, F, {S::MouseUp, 560, 360}, F},
+                  {}},
         SwipeCase{"too_steep",
                   {{S::FingerDown, 600, 100}, F, {S::FingerMove, 700, 400}, F, {S::FingerUp, 700, 400}, F},
                   {}},
         SwipeCase{"a_tap_is_no_swipe", {{S::MouseDown, 600, 360}, {S::MouseUp, 600, 360}, F, F, F}, {}},
         // Back and forth in one contact is one swipe, the first way it went far enough.
         SwipeCase{"one_swipe_per_contact",
-                  {{S::MouseDown, 600, 360}, F, {S::MouseMove, 400, 360}, F, {S::MouseMove, 900, 360}, F,
-                   {S::MouseUp, 900, 360}, F},
+                  {{S::MouseDown, 600, 360},
+                   F,
+                   {S::MouseMove, 400, 360},
+                   F,
+                   {S::MouseMove, 900, 360},
+                   F,
+                   {S::MouseUp, 900, 360},
+                   F},
                   {D::Left}},
         SwipeCase{"two_fingers_each_swipe",
-                  {{S::FingerDown, 600, 200, 1}, {S::FingerDown, 600, 500, 2}, F, {S::FingerMove, 450, 200, 1},
-                   {S::FingerMove, 750, 500, 2}, F, {S::FingerUp, 450, 200, 1}, {S::FingerUp, 750, 500, 2}, F},
+                  {{S::FingerDown, 600, 200, 1},
+                   {S::FingerDown, 600, 500, 2},
+                   F,
+                   {S::FingerMove, 450, 200, 1},
+                   {S::FingerMove, 750, 500, 2},
+                   F,
+                   {S::FingerUp, 450, 200, 1},
+                   {S::FingerUp, 750, 500, 2},
+                   F},
                   {D::Left, D::Right}},
         SwipeCase{"swipe_then_tap",
-                  {{S::FingerDown, 900, 360}, F, {S::FingerMove, 600, 360}, F, {S::FingerUp, 600, 360}, F,
-                   {S::MouseDown, 640, 360}, F, {S::MouseUp, 640, 360}, F, F},
+                  {{S::FingerDown, 900, 360},
+                   F,
+                   {S::FingerMove, 600, 360},
+                   F,
+                   {S::FingerUp, 600, 360},
+                   F,
+                   {S::MouseDown, 640, 360},
+                   F,
+                   {S::MouseUp, 640, 360},
+                   F,
+                   F},
                   {D::Left}}),
     ByName{});
 

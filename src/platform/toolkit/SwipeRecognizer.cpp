@@ -31,8 +31,10 @@ void SwipeRecognizer::feed(const std::vector<Touch>& touches, const glm::vec2& s
     for (const Touch& t : touches) {
         Contact* c = find(t.fingerId);
         if (t.phase == TouchPhase::Began) {
-            if (c) *c = {t.fingerId, t.position, false};
-            else contacts_.push_back({t.fingerId, t.position, false});
+            if (c)
+                *c = {t.fingerId, t.position, false};
+            else
+                contacts_.push_back({t.fingerId, t.position, false});
             continue;
         }
         if (!c) continue;  // down before the first feed: not followed
