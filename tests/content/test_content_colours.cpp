@@ -122,7 +122,8 @@ class SkyColours : public ContentColourFields {
 protected:
     std::filesystem::path worldWithSky(const json& sky) {
         for (const auto& f : std::filesystem::directory_iterator(content::contentDir()))
-            if (f.path().extension() == ".json") std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
+            if (f.path().extension() == ".json")
+                std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
         json world = file("devworld.json");
         world["sky"] = sky;
         return dir.write("devworld.json", world.dump());
