@@ -98,6 +98,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
                            ->check(CLI::Range(0, 99))
                            ->excludes(onOpt)
                            ->excludes(airOpt);
+    cli.add_flag("--briefing", o.briefing, "With --mission: stop at the briefing (a script then sends \"playMission\")")
+        ->needs(missionOpt);
     std::string camera;
     auto* cameraOpt = cli.add_option("--camera", camera,
                                      "Fix the game camera at X,Y,Z turned YAW,PITCH degrees (pitch > 0 looks down)");

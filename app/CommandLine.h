@@ -28,6 +28,8 @@ struct Options {
     std::optional<std::array<float, 4>> air;
     // A mission started as the hangar's start would; `fly` then names its aircraft.
     std::optional<int> mission;
+    // With `mission`: the run stops at the briefing instead of starting the flight.
+    bool briefing = false;
     // The game camera fixed at x, y, z, turned by yaw and pitch degrees (positive pitch looks down).
     std::optional<std::array<float, 5>> camera;
     // The world file in the content folder (default world.json, the island world).

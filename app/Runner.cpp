@@ -40,22 +40,17 @@ void openDataDir(const Options& o) {
 }
 
 std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
-    // Until the menus exist, a window run without arguments starts the first aircraft on the
-    // first airport.
-    const bool plainWindowRun = !o.headless && !o.fly && !o.mission && !o.camera && !o.script && !o.frames &&
-                                !o.screenshot && !o.on && !o.air;
-    const std::optional<std::string> fly = plainWindowRun ? std::optional<std::string>("plane1") : o.fly;
-    // Without a flight or a camera to look through the scene stays empty.
-    std::optional<content::FlightScene> built;
-    if (fly || o.mission || o.camera) built = content::FlightScene::build(content::contentDir(), o.world);
+    // Without a flight, a mission or a camera to look through, the game starts at its main menu.
+    const bool menus = !o.fly && !o.mission && !o.camera;
+    content::FlightScene scene = content::FlightScene::build(content::contentDir(), o.world);
     // The progress, as the main controller's start-up loads it once the hangar catalogue exists.
     GameData::load();
-    if (!built) return std::make_unique<GameTargets>();
-    content::FlightScene& scene = *built;
-    if (o.mission)
-        scene.startMission(*o.mission, o.fly);
-    else if (fly)
-        scene.fly(*fly, content::FlightStart{o.on, o.air});
+    if (menus)
+        scene.openMenus();
+    else if (o.mission)
+        scene.startMission(*o.mission, o.fly, !o.briefing);
+    else if (o.fly)
+        scene.fly(*o.fly, content::FlightStart{o.on, o.air});
     // The flight HUD belongs to a flight: a view of the world alone shows none.
     else if (scene.hud) scene.hud->gameObject().SetActive(false);
     if (o.camera) {

@@ -6,9 +6,12 @@
 #include "content/CombatModels.h"
 #include "content/FlightHandlerContent.h"
 #include "combat/Weapon.h"
+#include "content/HangarBuild.h"
 #include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
+#include "content/MissionMenuBuilder.h"
+#include "content/ScreenBuilder.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
@@ -23,6 +26,7 @@
 #include "hangar/ShopItem.h"
 #include "missions/AreaData.h"
 #include "missions/MissionObject.h"
+#include "missions/MissionsMenu.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ContentReader.h"
@@ -35,11 +39,13 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/toolkit/UiCamera.h"
 #include "shell/AudioManager.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/GameLayers.h"
 #include "shell/Main.h"
+#include "shell/UIManager.h"
 #include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"
 
@@ -191,27 +197,39 @@ SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& 
     return sunObj->AddComponent<SunHandler>();
 }
 
-// The hangar's list of the catalogue: one entry per aircraft, in catalogue order, with its
-// unlock kind.
-HangarHandler* buildHangar(const AircraftCatalogue& catalogue) {
-    static const std::pair<const char*, ShopItem::unlockType> kinds[] = {
-        {"Purchase", ShopItem::unlockType::Purchase},
-        {"Unlock", ShopItem::unlockType::Unlock},
-        {"Lottery", ShopItem::unlockType::Lottery},
-        {"AlwaysAvailable", ShopItem::unlockType::AlwaysAvailable},
-    };
-    Engine& e = Engine::get();
-    auto* hangar = e.createObject("Hangar")->AddComponent<HangarHandler>();
-    for (const auto& entry : catalogue.aircraft()) {
-        auto* item = e.createObject(entry.itemID, &hangar->transform())->AddComponent<ShopItemAircraft>();
-        item->itemID = entry.itemID;
-        item->aircraft = entry.templ->GetComponent<Aircraft>();
-        const std::string method = entry.shop.value("unlockMethod", "");
-        for (const auto& [name, kind] : kinds)
-            if (method == name) item->unlockMethod = kind;
-        hangar->aircraftsAll.emplace_back(item);
+// The menu screens of every layout file below the interface root, with the HUD and the interface
+// camera handed to it.
+UIManager* buildScreens(const std::filesystem::path& dir, GameControl& hud) {
+    GameObject* root = nullptr;
+    for (const char* file : FlightScene::kScreenFiles) {
+        for (GameObject* screen : ScreenBuilder::buildFile(dir / file, root ? &root->transform() : nullptr))
+            if (!root) root = screen;
     }
-    return hangar;
+    auto* ui = root ? root->GetComponent<UIManager>() : nullptr;
+    if (!ui)
+        throw ContentError(fmt::format("{}: UI: the interface root has no UIManager",
+                                       (dir / FlightScene::kScreenFiles[0]).string()));
+    ui->gameControl = &hud;
+    if (!UiCamera::all().empty()) ui->UICam = UiCamera::all().front();
+    return ui;
+}
+
+// The release's settings of the main controller: its name, version, support address and privacy page.
+void loadRelease(Main& main, const std::filesystem::path& file) {
+    const std::string where = file.string();
+    json j = readJsonFile(file);
+    const ContentReader r(j, where);
+    r.onlyKeys({"Main"});
+    const ContentReader m(r.member("Main"), where + ": Main");
+    m.onlyKeys({"productName", "appVersion", "supportAddress", "policyPage"});
+    main.productName = m.nonEmptyText("productName");
+    main.appVersion = m.nonEmptyText("appVersion");
+    main.supportAddress = m.nonEmptyText("supportAddress");
+    main.policyPage = m.nonEmptyText("policyPage");
+    if (main.supportAddress.find('@') == std::string::npos)
+        m.fail("supportAddress", "expected a mail address");
+    if (main.policyPage.rfind("https://", 0) != 0 && main.policyPage.rfind("http://", 0) != 0)
+        m.fail("policyPage", "expected a web address (http:// or https://)");
 }
 
 }  // namespace
@@ -230,7 +248,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     const std::string where = worldFile.string();
     json world = readJsonFile(worldFile);
     const ContentReader worldReader(world, where);
-    worldReader.onlyKeys({"GameHandler", "map", "sky", "missions", "horizon", "waterSplash"});
+    worldReader.onlyKeys({"GameHandler", "map", "sky", "missions", "missionPages", "horizon", "waterSplash"});
     const json& mapJson = worldReader.member("map");
     // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
     const bool islands = mapJson.is_object() && mapJson.contains("terrain");
@@ -277,20 +295,34 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
                 fmt::format("{}: map: LandingArea {} has no spawnPoint", where, quote(area->areaID)));
 
     s.handler->sun = sky;
-    s.hangar = buildHangar(s.catalogue);
+    // A file of the content folder that the world names.
+    auto namedFile = [&](const char* key) {
+        const std::string file = worldReader.nonEmptyText(key);
+        if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+            worldReader.fail(key, "expected a file name in the content folder");
+        return dir / file;
+    };
     // The world names the file of the missions flown in it; a world without one has none.
     if (worldReader.has("missions")) {
-        const std::string file = worldReader.nonEmptyText("missions");
-        if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
-            worldReader.fail("missions", "expected a file name in the content folder");
-        s.missions = MissionContent::load(dir / file, *s.handler);
+        const std::filesystem::path file = namedFile("missions");
+        s.missions = MissionContent::load(file, *s.handler);
         for (MissionObject* m : s.missions.missions) {
-            s.combat.dress(m->gameObject(), s.catalogue, fmt::format("{}: mission {}", file, m->missionID));
+            s.combat.dress(m->gameObject(), s.catalogue,
+                           fmt::format("{}: mission {}", file.filename().string(), m->missionID));
             if (s.terrain) placeOnGround(m->gameObject(), *s.terrain);
         }
     }
 
     const HudTemplates markers = HudBuilder::build(*s.hud, dir / "hud.json");
+    s.ui = buildScreens(dir, *s.hud);
+    // ... and the pages of the mission menu that offer them; without them the menu has no pages.
+    if (worldReader.has("missionPages")) {
+        auto* menu = s.ui->missionMenu ? s.ui->missionMenu->GetComponent<MissionsMenu>() : nullptr;
+        if (!menu) worldReader.fail("missionPages", "the interface's mission menu has no MissionsMenu");
+        MissionMenuBuilder::addPages(*menu, namedFile("missionPages"), s.missions);
+    }
+    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", &s.ui->transform()).handler;
+    loadRelease(*s.main, dir / "release.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;
     s.main->radarObject = markers.radarObject;
@@ -302,8 +334,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     s.main->sun = s.handler->sun;
     s.main->gemObject = s.missions.gem;
     s.main->explodeObject = s.combat.debris;
-    s.camera->horizon = s.handler->horizon;
-    s.camera->waterSplash = s.handler->waterSplash;
+    s.main->wireScreens();
     return s;
 }
 
@@ -378,7 +409,7 @@ void FlightScene::offerTheJump() const {
     hud->actionButton->gameObject().SetActive(true);
 }
 
-Aircraft* FlightScene::startMission(int missionID, const std::optional<std::string>& itemID) {
+Aircraft* FlightScene::startMission(int missionID, const std::optional<std::string>& itemID, bool start) {
     MissionObject* templ = missions.find(missionID);
     if (!templ)
         throw ContentError(
@@ -396,11 +427,17 @@ Aircraft* FlightScene::startMission(int missionID, const std::optional<std::stri
         if (!offered.empty()) handler->selectedAircraftWeapon = offered.front()->weapon();
     }
     main->activeMission = templ;
-    handler->init();
+    // As the hangar's start: a fresh flight with its briefing.
+    main->initGame();
     // "playMission" with the device at rest.
-    GameData::calibrateValue = -Input::acceleration.y;
-    handler->startGame();
+    if (start) main->startFromBriefing();
     return Aircraft::activeAircraft.get();
+}
+
+void FlightScene::openMenus() const {
+    main->openMenuAtStart = true;
+    if (!missions.missions.empty()) main->activeMission = missions.missions.front();
+    if (hud) hud->gameObject().SetActive(false);
 }
 
 json FlightScene::list() const {

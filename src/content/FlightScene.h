@@ -33,6 +33,7 @@ class GameHandler;
 class HangarHandler;
 class Main;
 class SpeedControl;
+class UIManager;
 }  // namespace aero
 
 namespace aero::content {
@@ -58,7 +59,11 @@ struct FlightScene {
     CombatContent combat;     // the weapons of content/weapons.json; none without the file
     std::shared_ptr<Terrain> terrain;  // the island world's ground; null in a node-built world
 
+    UIManager* ui = nullptr;  // the interface root with the menu screens
     static constexpr const char* kWorldFile = "world.json";
+    // The layout files of the menu screens, built in this order below the first file's root
+    // ("UI"); a later file completes or adds screens of its own.
+    static constexpr const char* kScreenFiles[] = {"menus.json", "missionmenu.json"};
 
     // Builds the scene from the content folder with the world file `world` (a file name in that
     // folder); a content fault throws ContentError naming the file, the entry and the field.
@@ -78,10 +83,15 @@ struct FlightScene {
 
     // Starts mission `missionID` as the hangar's start would: the aircraft `itemID` (default: the
     // mission's recommended one, else "plane1") and the first weapon of the mission's weapon set
-    // chosen, the template made the main controller's
-    // mission, the flight prepared, then started from the briefing with the tilt of the moment.
-    // An unknown mission or aircraft throws ContentError naming it.
-    Aircraft* startMission(int missionID, const std::optional<std::string>& itemID);
+    // chosen, the template made the main controller's mission, the flight prepared with its
+    // briefing open, then (with `start`) started from the briefing with the tilt of the moment. An
+    // unknown mission or aircraft throws ContentError naming it.
+    Aircraft* startMission(int missionID, const std::optional<std::string>& itemID, bool start = true);
+
+    // The game starts at its main menu: the main controller's start-up opens it on the first frame,
+    // with the first mission of the missions file as the one chosen for the first run. The flight
+    // HUD stays hidden until a flight begins.
+    void openMenus() const;
 
     // {"aircraft": [{itemID, name, sets, shop, tuning}], "landingAreas": [{areaID, areaName, spawn,
     // missionTypeList, missionType}], "deliveryAreas": [{AreaName, position, radius, ...}],

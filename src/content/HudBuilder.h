@@ -1,10 +1,8 @@
 #pragma once
 // Builds the flight HUD's layout from content/hud.json onto the HUD object that the flight scene
-// made: objects named in the layout that already exist below the HUD are completed (their
-// components found by type, or added), the others are made. Reference fields name objects by their
-// path below the HUD. Every object of the HUD is put on the interface layer, and an interface
-// camera is made when there is none. A button's command id is its ButtonSignal's "ID"; the
-// toolkit button itself carries none.
+// made, with the screen layout reader (ScreenBuilder.h gives the format): objects named in the
+// layout that already exist below the HUD are completed, the others are made, and references name
+// objects by their path below the HUD.
 //
 // Beside the HUD, the file may hold the templates the HUD copies for each radar blip and lock
 // marker (the main controller's radarObject and lockObject), laid out the same way; each has its

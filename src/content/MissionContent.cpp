@@ -40,7 +40,7 @@ std::string knownAreas(const GameHandler& flight) {
     std::string known;
     for (const auto& a : flight.landingAreas)
         if (a) known += (known.empty() ? "" : ", ") + a->areaID;
-    return known;
+    return clipped(known, 300);  // an area id may itself be long
 }
 
 // Each id of a "destinationID" member (a text or a list of texts) of the mission's components
@@ -56,8 +56,8 @@ void checkDestinations(const json& node, const std::string& where, const GameHan
                 if (id.is_string()) ids.push_back(id.get<std::string>());
         for (const std::string& id : ids)
             if (!id.empty() && !flight.getlandingArea(id))
-                throw ContentError(fmt::format("{}: destinationID: no landing area \"{}\" (there are: {})",
-                                               where, id, knownAreas(flight)));
+                throw ContentError(fmt::format("{}: destinationID: no landing area {} (there are: {})",
+                                               where, quote(id), knownAreas(flight)));
     }
 }
 
@@ -94,8 +94,8 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
         throw ContentError(fmt::format("{}: missionID: {} is outside 0..{}", where, mission->missionID,
                                        GameData::kMissions - 1));
     if (!mission->LandingAreaID.empty() && !flight.getlandingArea(mission->LandingAreaID))
-        throw ContentError(fmt::format("{}: LandingAreaID: no landing area \"{}\" (there are: {})", where,
-                                       mission->LandingAreaID, knownAreas(flight)));
+        throw ContentError(fmt::format("{}: LandingAreaID: no landing area {} (there are: {})", where,
+                                       quote(mission->LandingAreaID), knownAreas(flight)));
     checkDestinations(node, where, flight);
     checkLanding(*mission, where);
     dressGuides(*root);

@@ -1,7 +1,9 @@
 #pragma once
-// The hangar catalogue and backdrop controller, reached through the main controller. This holds the
-// full aircraft list that the saved progress walks for ownership; the mission sets, the weapons,
-// the selection and the backdrop come with the shop.
+// The hangar catalogue and backdrop controller, reached through the main controller. It holds every
+// aircraft and weapon of the catalogue and the sets a mission may offer, settles the player's choice
+// for the chosen mission (initPlaneChooser, init), shows the chosen aircraft and weapon in the
+// hangar backdrop, hands the choice to the flight (selectPlane), and runs the backdrop every frame:
+// the slowly orbiting camera the player can drag and the photo bomber that pops up after a reward.
 
 #include <vector>
 
@@ -9,7 +11,9 @@
 
 namespace aero {
 
+class AircraftSelectButton;
 class ShopItemAircraft;
+class ShopItemWeapon;
 
 class HangarHandler : public Component {
     AERO_COMPONENT(HangarHandler)
@@ -31,9 +35,82 @@ public:
     };
     enum class WeaponSet { None, Bomb, DogFight, Water, Flares, Fish, Supply, Homing };
 
-    std::vector<Ref<ShopItemAircraft>> aircraftsAll;  // every aircraft, in catalogue order
+    // Where the backdrop stands, away from the island.
+    static constexpr Vec3 kHangarPosition{1500.0f, 0.0f, 0.0f};
+    // Spacing of the selection buttons along the row, in row units.
+    static constexpr float kButtonSpacing = 2.5f;
+    // The photo bomber's mount (its parent below the camera pivot) stays this far before the camera.
+    static constexpr float kPhotoBomberAhead = 4.0f;
+
+    using Aircrafts = std::vector<Ref<ShopItemAircraft>>;
+    using Weapons = std::vector<Ref<ShopItemWeapon>>;
+
+    Aircrafts aircraftsAll;  // every aircraft, in catalogue order
+    Aircrafts attackAircrafts, waterAircrafts, cropAircrafts, passengerSmallAircrafts, passengerLargeAircrafts,
+        racingAircrafts, cargoAircrafts, formationAircrafts, cargoMilitaryAircrafts, jetAircrafts;
+    Weapons weaponNone, weaponBomb, weaponDogFight, weaponsWater, weaponFlares, weaponFish, weaponSupply,
+        homingWeapon;
+
+    // The sets offered for the current mission; `aircraftsChosen` / `weaponsChosen` tell whether a
+    // set has been chosen yet.
+    Aircrafts aircrafts;
+    Weapons weapons;
+    bool aircraftsChosen = false;
+    bool weaponsChosen = false;
+
+    Ref<ShopItemAircraft> selectedAircraft;  // catalogue entries: the player's choice for this run
+    Ref<ShopItemWeapon> selectedWeapon;
+    Ref<ShopItemAircraft> activeAircraft;  // the live copies shown in the hangar
+    Ref<ShopItemWeapon> activeWeapon;
+
+    Ref<Transform> cameraPos;    // the pivot the hangar camera orbits
+    Ref<Transform> hangar;       // the hangar scene root
+    Ref<Transform> photoBomber;  // the pop-up figure
+    Vec3 photoBomberShow{0.0f}, photoBomberHide{0.0f};
+    float photoBomberTimer = 0.0f;  // seconds left to stay shown
+
+    std::vector<Ref<AircraftSelectButton>> aircraftButtons;  // the buttons of the current set
+    Vec3 firstPos{0.0f, 0.0f, -1.0f};                        // the first button's local position
+    // False while a finger that dragged the camera is down, and in the frame it lifts: a drag
+    // does not also choose the aircraft under the finger.
+    bool canChangePlane = true;
+    float distance = 30.0f;      // target camera distance
+    float cameraClamp = -85.0f;  // lowest camera pitch
+    float camDistance = 80.0f;   // current camera distance
+    // Camera pitch (degrees; starts at the idle pitch), pitch speed, and yaw step per frame (degrees).
+    float vert = -15.0f, vertSpeed = 0.0f, hori = 0.0f;
 
     void fields(FieldVisitor& v) override;
+    // The backdrop moves away from the island; the photo bomber hides.
+    void awake() override;
+    // The photo bomber and the camera.
+    void update() override;
+
+    // Prepares the hangar for the chosen mission: its sets, the row of buttons, the selection.
+    void initPlaneChooser();
+    // Settles the selection within the current sets and shows it.
+    void init();
+    // The backdrop behind a menu (the main menu, the mission menu, the settings): the hangar with
+    // the aircraft last shown, in its own light.
+    void showBackdrop();
+    void refreshPlane(ShopItemAircraft* plane);
+    void refreshWeapon(ShopItemWeapon* wep);
+    void refreshScreen(ShopItemAircraft* plane, ShopItemWeapon* wep);
+    // Hands the shown aircraft (and weapon) to the flight and starts it, when they are owned.
+    void selectPlane();
+    // The next flight continues the current free flight.
+    void hangarResumeAble();
+
+    // The set of that name; a member outside the tables gives null.
+    const Aircrafts* aircraftSet(AircraftSet set) const;
+    const Weapons* weaponSet(WeaponSet set) const;
+
+private:
+    void updatePhotoBomber(float dt);
+    void updateCamera(float dt);
+    void moveMarker(const Vec3& local);
+
+    bool dragged_ = false;  // the fingers now down have turned the camera
 };
 
 }  // namespace aero

@@ -21,6 +21,9 @@ class RadarObject;
 class LandingMission : public MissionObject {
     AERO_COMPONENT(LandingMission)
 public:
+    // A landing mission is one from the start, so the menus read it off the template.
+    LandingMission() { gameMode = MissionType::Landing; }
+
     std::string destinationID;                   // areaID of the landing area to land at
     Ref<LandingArea> target;                     // looked up from destinationID when empty; may stay empty
     std::vector<Ref<GuideHandler>> checkpoints;  // passed in order before landing
@@ -46,6 +49,8 @@ private:
 class LandingMultipleMission : public MissionObject {
     AERO_COMPONENT(LandingMultipleMission)
 public:
+    LandingMultipleMission() { gameMode = MissionType::Landing; }
+
     std::vector<std::string> destinationID;  // areaIDs of the stops, in order
     std::vector<std::string> announcements;  // radio message for each stop; empty shows nothing
     std::vector<float> waitTime;             // seconds to stand still at each stop

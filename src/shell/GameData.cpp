@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "hangar/HangarHandler.h"
+#include "hangar/HangarUI.h"
 #include "hangar/ShopItem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -123,6 +124,8 @@ void GameData::unlockAircraft(const std::string& itemID) {
     save();
     // A purchase is worth a sync to the device.
     store().save();
+    // The hangar screen's refresh reads every owned aircraft back.
+    if (HangarUI* ui = HangarUI::instance.get()) ui->DelayedUpdateScreen();
 }
 
 int GameData::getStarCount() {

@@ -134,13 +134,15 @@ std::string GameTargets::tap(const std::string& objectName) {
 }
 
 bool GameTargets::providesDump(const std::string& what) const {
-    return what == "GameData" || what == "GameHandler";
+    return what == "GameData" || what == "GameHandler" || what == "screens";
 }
 
 nlohmann::json GameTargets::dump(const std::string& what) {
     nlohmann::json items = nlohmann::json::array();
     if (what == "GameData") {
         items.push_back({{"path", "GameData"}, {"fields", gameDataFields()}});
+    } else if (what == "screens") {
+        items.push_back({{"path", "screens"}, {"fields", shared::openScreens()}});
     } else if (what == "GameHandler") {
         for (Component* c : Engine::get().componentsNamed(what)) {
             nlohmann::json item = dumpItem(*c);

@@ -22,7 +22,8 @@ public:
 
     // "GameData": one item with every member of the saved progress (arrays as JSON arrays, the
     // rewarded-advert count as the store holds it). "GameHandler": every flight with its fields and
-    // the finished flag that all flights share.
+    // the finished flag that all flights share. "screens": one item whose fields tell which screens
+    // are open (mainMenu, hangar, missionMenu, settings, briefing, hud, pauseMenu, completed, failed).
     bool providesDump(const std::string& what) const override;
     nlohmann::json dump(const std::string& what) override;
 };

@@ -1,7 +1,12 @@
+// The main controller: see Main.h.
+
 #include "shell/Main.h"
 
-#include "combat/ExplodeObject.h"
+#include <fmt/format.h>
 
+#include <cctype>
+
+#include "combat/ExplodeObject.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -10,6 +15,8 @@
 #include "flight/RadarObject.h"
 #include "flight/SkyDiverControl.h"
 #include "hangar/HangarHandler.h"
+#include "hangar/ShopItem.h"
+#include "missions/FailedScreenHandler.h"
 #include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
@@ -17,10 +24,17 @@
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/services/PlatformServices.h"
+#include "platform/toolkit/Button.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/AudioManager.h"
+#include "platform/toolkit/UiCamera.h"
 #include "shell/GameData.h"
 #include "shell/GameHandler.h"
+#include "shell/MainMenuHandler.h"
+#include "shell/SettingsHandler.h"
+#include "shell/Shared.h"
+#include "shell/UIManager.h"
 #include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"
 
@@ -29,25 +43,63 @@ namespace aero {
 AERO_REGISTER_COMPONENT(Main)
 
 namespace {
+
 const bool registered = registerStaticReset([] { Main::instance = nullptr; });
+
+void show(GameObject* obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+template <class T>
+void show(const Ref<T>& c, bool on) {
+    if (c) c->gameObject().SetActive(on);
+}
+
+void show(const Ref<Transform>& t, bool on) {
+    if (t) t->gameObject().SetActive(on);
+}
+
+// A screen's or the hangar's own entry point, called by name; false when none has it.
+template <class T>
+bool callOn(const Ref<T>& target, std::string_view operation) {
+    return target && UiOperations::call(target->gameObject(), operation);
+}
+bool callOn(const Ref<GameObject>& target, std::string_view operation) {
+    return target && UiOperations::call(*target, operation);
+}
+
 }  // namespace
 
 void Main::fields(FieldVisitor& v) {
+    v.field("gemObject", gemObject);
     v.field("pauseMenu", pauseMenu);
+    v.field("blimps", blimps);
     v.field("controls", controls);
     v.field("cam", cam);
-    v.field("explodeObject", explodeObject);
-    v.field("map", map);
-    v.field("gameHandler", gameHandler);
-    v.field("activeMission", activeMission);
-    v.field("hangarHandler", hangarHandler);
-    v.field("premission", premission);
+    v.field("_UIManager", _UIManager);
+    v.field("UICam", UICam);
     v.field("sun", sun);
     v.field("lockObject", lockObject);
     v.field("radarObject", radarObject);
-    v.field("gemObject", gemObject);
+    v.field("explodeObject", explodeObject);
+    v.field("map", map);
+    v.field("gameHandler", gameHandler);
+    v.field("hangarUI", hangarUI);
+    v.field("hangarHandler", hangarHandler);
+    v.field("mainMenu", mainMenu);
+    v.field("premission", premission);
     v.field("missionCompleted", missionCompleted);
+    v.field("missionMenu", missionMenu);
+    v.field("freeMissionUI", freeMissionUI);
+    v.field("settingScreen", settingScreen);
+    v.field("failedScreen", failedScreen);
+    v.field("activeMission", activeMission);
     v.field("airplaneMode", airplaneMode);
+    v.field("productName", productName);
+    v.field("appVersion", appVersion);
+    v.field("supportAddress", supportAddress);
+    v.field("policyPage", policyPage);
+    v.field("openMenuAtStart", openMenuAtStart);
     v.field("failedReason", failedReason, Use::State);
 }
 
@@ -55,53 +107,271 @@ void Main::awake() {
     instance = this;
 }
 
-void Main::initFailedScreen(const std::string& reason) {
-    if (AudioManager::manager) AudioManager::manager->playFailMusic();
-    if (cam) cam->transform().SetParent(map.get(), true);
-    if (controls) controls->gameObject().SetActive(false);
-    failedReason = reason;
-    if (pauseMenu) pauseMenu->SetActive(false);
+void Main::start() {
+    if (openMenuAtStart) startRoutine(startUp());
 }
+
+// --- Start-up.
+
+void Main::wireScreens() {
+    if (!_UIManager) _UIManager = UIManager::instance;
+    if (UIManager* ui = _UIManager.get()) {
+        UICam = ui->UICam;
+        if (ui->gameControl) controls = ui->gameControl;
+        mainMenu = ui->mainMenu;
+        hangarUI = ui->hangarUI;
+        premission = ui->premission;
+        missionCompleted = ui->missionCompleted;
+        missionMenu = ui->missionMenu;
+        freeMissionUI = ui->freeMissionUI;
+        failedScreen = ui->failedScreen;
+        settingScreen = ui->settingScreen;
+        pauseMenu = ui->pauseMenu;
+    }
+    if (GameHandler* flight = gameHandler.get()) {
+        sun = flight->sun;
+        map = flight->map;
+        if (GameCamera* c = cam.get()) {
+            c->horizon = flight->horizon;
+            c->waterSplash = flight->waterSplash;
+        }
+    }
+    if (SunHandler* sky = sun.get(); sky && cam) {
+        if (cam->sun) sky->sun = cam->sun;
+        if (cam->moon) sky->moon = cam->moon;
+        if (cam->flare) sky->flare = cam->flare;
+    }
+}
+
+Routine Main::startUp() {
+    wireScreens();
+    GameData::load();
+    co_await nextFrame();
+    shared::updateTopBar();
+    initMainMenu();
+    PlatformServices::get().event("StartedGame", "", 0);
+}
+
+// --- Screens.
+
+void Main::hideAll() {
+    PlatformServices::get().hideBanner();
+    if (GameCamera* c = cam.get()) {
+        c->setEnabled(false);
+        c->resetCameraSetting();
+        c->transform().SetParent(&transform(), true);
+    }
+    show(freeMissionUI.get(), false);
+    show(premission, false);
+    if (SunHandler* sky = sun.get()) {
+        show(sky->sun, false);
+        show(sky->moon, false);
+    }
+    show(controls, false);
+    show(gameHandler, false);
+    show(hangarHandler, false);
+    show(hangarUI.get(), false);
+    show(mainMenu, false);
+    show(missionMenu.get(), false);
+    show(missionCompleted, false);
+    show(failedScreen, false);
+    show(settingScreen, false);
+    show(pauseMenu.get(), false);
+    shared::showTopBar(false);
+}
+
+void Main::initMainMenu() {
+    PlatformServices::get().pageView("MainMenuScreen");
+    Time::timeScale = 1.0f;
+    shared::playMusic(shared::Music::Menu);
+    hideAll();
+    callOn(hangarHandler, "init");
+    if (MainMenuHandler* menu = mainMenu.get()) menu->Init();
+    shared::showTopBar(true);
+}
+
+void Main::initHangar() {
+    PlatformServices::get().pageView("HangarScreen");
+    Time::timeScale = 1.0f;
+    hideAll();
+    callOn(hangarHandler, "initPlaneChooser");
+    shared::showTopBar(true);
+    show(hangarUI.get(), true);
+    callOn(hangarUI, "showHanggarUI");
+    shared::playMusic(shared::Music::Menu);
+}
+
+void Main::initMissionsMenu() {
+    PlatformServices::get().pageView("MissionScreen");
+    Time::timeScale = 1.0f;
+    hideAll();
+    show(missionMenu.get(), true);
+    callOn(missionMenu, "init");
+    show(hangarHandler, true);
+    shared::showTopBar(true);
+    shared::playMusic(shared::Music::Menu);
+}
+
+void Main::initSettings() {
+    PlatformServices::get().pageView("SettingsScreen");
+    hideAll();
+    if (SettingsHandler* s = settingScreen.get()) s->init();
+    show(hangarHandler, true);
+    shared::showTopBar(true);
+}
+
+void Main::initGame() {
+    Time::timeScale = 1.0f;
+    hideAll();
+    shared::playMusic(shared::Music::Stop);
+    if (GameHandler* flight = gameHandler.get()) flight->init();
+}
+
+void Main::initFailedScreen(const std::string& reason) {
+    PlatformServices::get().pageView("FailedScreen");
+    shared::playMusic(shared::Music::Fail);
+    if (GameCamera* c = cam.get()) {
+        c->resetCameraSetting();
+        c->transform().SetParent(map.get(), true);
+    }
+    show(controls, false);
+    failedReason = reason;
+    if (FailedScreenHandler* f = failedScreen.get(); f && f->reasonText) f->reasonText->setText(reason);
+    show(pauseMenu.get(), false);
+    if (FailedScreenHandler* f = failedScreen.get()) f->init();
+}
+
+// --- Commands.
 
 void Main::onButtonDown(const std::string& id) {
     Aircraft* a = Aircraft::activeAircraft.get();
     if (!a) return;
-    if (id == "fire weapon 1") a->FireWeapon1();
-    else if (id == "booster") a->BoostStart();
+    if (id == "fire weapon 1")
+        a->FireWeapon1();
+    else if (id == "booster")
+        a->BoostStart();
 }
 
 void Main::onButtonUp(const std::string& id) {
     Aircraft* a = Aircraft::activeAircraft.get();
     if (!a) return;
-    if (id == "fire weapon 1") a->StopFireWeapon1();
-    else if (id == "booster") a->BoostEnd();
+    if (id == "fire weapon 1")
+        a->StopFireWeapon1();
+    else if (id == "booster")
+        a->BoostEnd();
 }
 
 void Main::onButtonPress(const std::string& id) {
-    if (id == "timeBoost") {
+    MissionObject* mission = shared::runningMission();
+    SettingsHandler* settings = settingScreen.get();
+    if (id == "initMainMenu")
+        initMainMenu();
+    else if (id == "initHangar" || id == "hangarButton")
+        initHangar();
+    else if (id == "hangarButtonResume") {
+        if (gameHandler) gameHandler->resume = true;
+        initHangar();
+    } else if (id == "initSettings")
+        initSettings();
+    else if (id == "initGame")
+        initGame();
+    else if (id == "missionButton") {
+        if (!GameData::firstTry) {
+            initMissionsMenu();
+        } else {
+            selectPlane();
+            GameData::firstTry = false;
+            GameData::save();
+        }
+    } else if (id == "selectPlane")
+        selectPlane();
+    else if (id == "playMission") {
+        if (PremissionScript::calibrate()) startFromBriefing();
+    } else if (id == "pauseButton") {
+        if (gameHandler) gameHandler->togglePause();
+    } else if (id == "quitMission") {
+        if (mission) mission->quitGame();
+        initMissionsMenu();
+    } else if (id == "restart")
+        restart();
+    else if (id == "retryGame") {
+        show(failedScreen, false);
+        if (mission) mission->retryGame();
+    } else if (id == "confirmComplete") {
+        PlatformServices::get().showInterstitial();
+        initMissionsMenu();
+    } else if (id == "timeBoost") {
         Time::timeScale = Time::timeScale == 1.0f ? 2.0f : 1.0f;
         if (controls) controls->updateSpeedButton();
-        return;
-    }
-    if (id == "pauseButton") {
-        if (gameHandler) gameHandler->togglePause();
-        return;
-    }
-    if (id == "action") {
+    } else if (id == "toggleTime") {
+        if (sun) sun->timeStep = sun->timeStep == 0.0f ? 0.02f : 0.0f;
+    } else if (id == "action")
         action();
+    else if (id == "toggleAudio") {
+        if (settings) settings->toggleSfx();
+    } else if (id == "toggleMusic") {
+        if (settings) settings->toggleMusic();
+    } else if (id == "toggleInvert") {
+        if (settings) settings->toogleInvert();
+    } else if (id == "purchaseOffer3")
+        purchaseOffer3();
+    else if (id == "policy") {
+        if (!policyPage.empty()) PlatformServices::get().openUrl(policyPage);
+    } else if (id == "contact") {
+        if (!supportAddress.empty()) PlatformServices::get().openUrl(contactLink());
+    } else if (Aircraft* a = Aircraft::activeAircraft.get()) {
+        if (id == "toggleLandingGear")
+            a->ToggleWheel();
+        else if (id == "LandingGear")
+            a->ToggleLandingGear();
+        else if (id == "lookBack")
+            a->ToggleLookBack();
+    }
+}
+
+void Main::selectPlane() {
+    if (callOn(hangarHandler, "selectPlane")) return;
+    // The hangar's current aircraft is the first of the catalogue that is owned (bought, or always
+    // available).
+    HangarHandler* hangar = hangarHandler.get();
+    if (!hangar || !gameHandler) return;
+    for (const auto& item : hangar->aircraftsAll) {
+        if (!item || !item->aircraft) continue;
+        if (!item->unlocked && item->unlockMethod != ShopItem::unlockType::AlwaysAvailable) continue;
+        auto* control = item->aircraft->GetComponent<AirplaneControl>();
+        if (!control) continue;
+        gameHandler->selectedAircraft = control;
+        initGame();
         return;
     }
-    if (id == "retryGame") {
-        // The failure screen closes and the flight goes on from the mission's saved point.
-        if (controls) controls->gameObject().SetActive(true);
-        if (gameHandler && gameHandler->activeMission) gameHandler->activeMission->retryGame();
+}
+
+void Main::startFromBriefing() {
+    GameData::calibrateValue = -Input::acceleration.y;
+    show(premission, false);
+    if (gameHandler) gameHandler->startGame();
+}
+
+void Main::restart() {
+    MissionObject* mission = shared::runningMission();
+    if (mission) mission->restartGame();
+    if (!mission || mission->gameMode != MissionObject::MissionType::StuntMode) {
+        initGame();
         return;
     }
-    Aircraft* a = Aircraft::activeAircraft.get();
-    if (!a) return;
-    if (id == "toggleLandingGear") a->ToggleWheel();
-    else if (id == "LandingGear") a->ToggleLandingGear();
-    else if (id == "lookBack") a->ToggleLookBack();
+    show(pauseMenu.get(), false);
+    show(failedScreen, false);
+    mission->init();
+    if (gameHandler) gameHandler->startGame();
+}
+
+void Main::purchaseOffer3() {
+    PlatformServices::get().showRewardedVideo("PurchaseOffer3", [this] {
+        if (HangarHandler* hangar = hangarHandler.get()) hangar->photoBomberTimer = 1.5f;
+        GameData::currency += 1500;
+        GameData::save();
+        shared::updateTopBar();
+    });
 }
 
 void Main::action() {
@@ -154,6 +424,33 @@ GameObject* Main::createExplodeObject(GameObject* trigger, Transform* parent) {
     }
     copy->transform().SetParent(parent, true);
     return copy;
+}
+
+std::string Main::MyEscapeURL(const std::string& url) {
+    // As a query encoder writes it (letters, digits and "-_.~" stay, a space is "+"), then every
+    // "+" becomes "%20"; a "+" of the text itself was already "%2B".
+    std::string encoded;
+    for (const char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+            encoded += ch;
+        else if (c == ' ')
+            encoded += '+';
+        else
+            encoded += fmt::format("%{:02X}", c);
+    }
+    std::string out;
+    for (const char ch : encoded) out += ch == '+' ? std::string("%20") : std::string(1, ch);
+    return out;
+}
+
+std::string Main::contactLink() const {
+    PlatformServices& s = PlatformServices::get();
+    const std::string subject = MyEscapeURL("What I think of " + productName);
+    const std::string body =
+        MyEscapeURL("\n\n\n\n\n\n\nModel: " + s.deviceModel() + "\nOperating System: " + s.operatingSystem() +
+                    "\nApp Version: " + appVersion);
+    return "mailto:" + supportAddress + "?subject=" + subject + "&body=" + body;
 }
 
 }  // namespace aero

@@ -1,64 +1,112 @@
 #pragma once
-// The game's central controller. The rest of the game reaches its parts and its command entry
-// points through the accessors of shell/Shared.h, which stay safe without it.
-// This holds the members the flight calls into so far: the HUD, the game camera, the world root,
-// the flight, the chosen mission template, the hangar catalogue, the briefing, the sky, the failure
-// screen, the debris effect, and the command entry points with the flight's commands, the sky-diver's
-// jump among them. Screens and
-// the menu commands come with the shell screens.
+// The game's central controller: the one place where screens are switched (main menu, hangar,
+// mission menu, settings, the flight, the failure screen) and where the game's command vocabulary
+// is carried out. Every menu and HUD button reports its command id here on press-down, release and
+// tap. At start-up it takes the screens from the interface root, wires the sky and the camera,
+// loads the saved progress and opens the main menu. The rest of the game reaches its parts through
+// the accessors of shell/Shared.h, which stay safe without it.
+//
+// The hangar screen and the mission menu are screen objects whose own components do their work:
+// opening one activates it and calls its entry point by name ("showHanggarUI" on the hangar screen,
+// "init" on the mission menu), and the hangar catalogue is asked the same way ("init",
+// "initPlaneChooser", "selectPlane"), so that each stays the hangar's or the menu's business.
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
 
 namespace aero {
 
-class GameControl;
+class FailedScreenHandler;
 class GameCamera;
+class GameControl;
 class GameHandler;
 class HangarHandler;
 class LockObject;
+class MainMenuHandler;
 class MissionCompleted;
 class MissionObject;
 class PremissionScript;
 class RadarObject;
+class SettingsHandler;
 class SunHandler;
+class UIManager;
+class UiCamera;
 
 class Main : public Component {
     AERO_COMPONENT(Main)
 public:
     static inline Ref<Main> instance;
 
+    Ref<GameObject> gemObject;               // template of the gem a mission places
     Ref<GameObject> pauseMenu;               // the in-flight pause panel
+    std::vector<Ref<GameObject>> blimps;     // pickups used by free missions
     Ref<GameControl> controls;               // the in-flight HUD
     Ref<GameCamera> cam;                     // the 3D game camera
-    Ref<GameObject> explodeObject;           // template of the debris effect made by createExplodeObject
-    Ref<Transform> map;                      // the world root
-    Ref<GameHandler> gameHandler;            // the flight
-    Ref<MissionObject> activeMission;        // the mission template chosen in the menus, if any
-    Ref<HangarHandler> hangarHandler;        // the hangar catalogue
-    Ref<PremissionScript> premission;        // the briefing screen
+    Ref<UIManager> _UIManager;               // the interface root with every screen
+    Ref<UiCamera> UICam;                     // the camera of the 2D interface
     Ref<SunHandler> sun;                     // the sky
     Ref<LockObject> lockObject;              // template of the lock marker
     Ref<RadarObject> radarObject;            // template of the radar blip
-    Ref<GameObject> gemObject;               // template of the gem a mission places
+    Ref<GameObject> explodeObject;           // template of the debris effect made by createExplodeObject
+    Ref<Transform> map;                      // the world root
+    Ref<GameHandler> gameHandler;            // the flight
+    Ref<GameObject> hangarUI;                // the hangar screen
+    Ref<HangarHandler> hangarHandler;        // the hangar catalogue and backdrop
+    Ref<MainMenuHandler> mainMenu;           // the main-menu panel
+    Ref<PremissionScript> premission;        // the briefing screen
     Ref<MissionCompleted> missionCompleted;  // the mission-completed screen
+    Ref<GameObject> missionMenu;             // the mission menu screen
+    Ref<GameObject> freeMissionUI;           // the free-mission job panel
+    Ref<SettingsHandler> settingScreen;      // the settings screen
+    Ref<FailedScreenHandler> failedScreen;   // the mission-failed screen
+    Ref<MissionObject> activeMission;        // the mission template chosen in the menus, if any
     bool airplaneMode = true;                // the player flies the airplane (not the sky-diver)
-    // The reason shown by the last opened failure screen; read by the failure screen once it
-    // exists, and by tests and dumps until then.
+
+    // Release settings: what the support mail and the privacy page say and where they go.
+    std::string productName = "Aerolumo";
+    std::string appVersion;
+    std::string supportAddress;  // the mail address of the support link
+    std::string policyPage;      // the privacy policy's web page
+
+    // The start-up sequence opens the main menu. Off for flights started without the menus.
+    bool openMenuAtStart = false;
+
+    // The reason shown by the last opened failure screen.
     std::string failedReason;
 
     void fields(FieldVisitor& v) override;
     void awake() override;
+    // Runs the start-up sequence when openMenuAtStart is set.
+    void start() override;
 
+    // --- Start-up.
+    // The screen references from the interface root, the sky and world root from the flight, the
+    // sky's sun, moon and flare from the camera, the horizon and splash for the camera.
+    void wireScreens();
+
+    // --- Screens.
+    void initMainMenu();
+    void initHangar();
+    void initMissionsMenu();
+    void initSettings();
+    void initGame();
     // Opens the failure screen with a reason ("Your plane has crashed"): fail music, the camera
-    // under the world root, HUD and pause menu off.
+    // under the world root, HUD and pause menu off. The other screens stay as they are.
     void initFailedScreen(const std::string& reason);
-    // The command entry points: a button pressed down, released, and tapped. Ids are compared
-    // exactly; an id that means nothing here does nothing.
+    // Every screen off, the game camera reset and put under the main controller.
+    void hideAll();
+
+    // --- Commands. Ids are compared exactly; an id that means nothing here does nothing.
     void onButtonDown(const std::string& id);
     void onButtonUp(const std::string& id);
     void onButtonPress(const std::string& id);
+
+    // The briefing's start as "playMission" does it once the tilt is usable: the tilt now becomes
+    // the neutral tilt, the briefing closes and the flight begins.
+    void startFromBriefing();
 
     // The "action" command: jump out of the airplane as the sky-diver, open the parachute, and
     // with the parachute open give the airplane back to the player.
@@ -69,6 +117,19 @@ public:
 
     // A copy of the debris template at the trigger's position and rotation, under `parent`.
     GameObject* createExplodeObject(GameObject* trigger, Transform* parent);
+
+    // Percent-encodes text for a URL's query (UTF-8), spaces as "%20".
+    static std::string MyEscapeURL(const std::string& url);
+    // The support mail link: the subject and the device details escaped, to supportAddress.
+    std::string contactLink() const;
+
+private:
+    Routine startUp();
+    // "selectPlane": the hangar's choice; without a hangar screen that chooses, the first owned
+    // aircraft of the catalogue.
+    void selectPlane();
+    void restart();
+    void purchaseOffer3();
 };
 
 }  // namespace aero

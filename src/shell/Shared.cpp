@@ -8,13 +8,18 @@
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
 #include "hangar/HangarHandler.h"
+#include "missions/FailedScreenHandler.h"
 #include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
 #include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
+#include "shell/MainMenuHandler.h"
+#include "shell/SettingsHandler.h"
+#include "shell/UIManager.h"
 
 namespace aero::shared {
 
@@ -163,6 +168,61 @@ void playCheckpointSound() {
 float sfxVolume() {
     AudioManager* a = sound();
     return a ? a->sfxMasterVol : 1.0f;
+}
+
+// Every track request of the screens goes through here, so that the sound service's names for
+// them are used in this one place.
+void playMusic(Music music) {
+    AudioManager* a = sound();
+    if (!a) return;
+    switch (music) {
+        case Music::Fail:
+            a->playFailMusic();
+            break;
+        case Music::Menu:
+        case Music::Victory:
+            // The menu and victory tracks arrive with the synthesised music.
+            break;
+        case Music::Day:
+        case Music::Stop:
+            if (a->mainAudio) a->mainAudio->stop();
+            break;
+    }
+}
+
+void playPickupSound() {
+    // The pickup chime arrives with the synthesised sounds; the checkpoint chime stands in.
+    playCheckpointSound();
+}
+
+nlohmann::json openScreens() {
+    const Main* m = mainController();
+    auto open = [](const auto& ref) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(*ref)>, GameObject>)
+            return ref && ref->activeInHierarchy();
+        else
+            return ref && ref->gameObject().activeInHierarchy();
+    };
+    nlohmann::json f;
+    f["mainMenu"] = m && open(m->mainMenu);
+    f["hangar"] = m && open(m->hangarUI);
+    f["missionMenu"] = m && open(m->missionMenu);
+    f["settings"] = m && open(m->settingScreen);
+    f["briefing"] = m && open(m->premission);
+    f["hud"] = m && open(m->controls);
+    f["pauseMenu"] = m && open(m->pauseMenu);
+    f["completed"] = m && open(m->missionCompleted);
+    f["failed"] = m && open(m->failedScreen);
+    return f;
+}
+
+void showTopBar(bool on) {
+    UIManager* ui = UIManager::instance.get();
+    if (ui && ui->topBar) ui->topBar->SetActive(on);
+}
+
+void updateTopBar() {
+    if (UIManager* ui = UIManager::instance.get()) ui->UpdateTopBar();
 }
 
 }  // namespace aero::shared

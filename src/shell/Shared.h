@@ -4,6 +4,7 @@
 // neutral value, or does nothing. So a part of the game (the aircraft above all) runs in a small
 // fixture without the main controller, the HUD scene, the camera or the sound.
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -75,6 +76,24 @@ void playBattleMusic();
 void playCheckpointSound();
 // The sound-effect volume: 1 on, 0 off.
 float sfxVolume();
+
+// --- The screens' music and sounds, asked of the sound service; nothing without it.
+
+enum class Music { Menu, Victory, Fail, Day, Stop };
+// Starts a track (as the sound service's track rule allows); Day and Stop stop the music.
+void playMusic(Music music);
+// The pickup chime, as a 2D sound (a star revealed on the completion screen).
+void playPickupSound();
+
+// --- The interface root; nothing without it.
+
+// Which screens are open, each true while its object is active in the hierarchy: mainMenu, hangar,
+// missionMenu, settings, briefing, hud, pauseMenu, completed, failed.
+nlohmann::json openScreens();
+// The top bar shown or hidden.
+void showTopBar(bool on);
+// The top bar's coins and stars brought up to date.
+void updateTopBar();
 
 }  // namespace shared
 }  // namespace aero

@@ -121,8 +121,9 @@ TEST_F(ContentColourFields, TheAircraftsPaintTakesEveryForm) {
 class SkyColours : public ContentColourFields {
 protected:
     std::filesystem::path worldWithSky(const json& sky) {
-        for (const char* name : {"aircraft.json", "audio.json", "hud.json"})
-            std::filesystem::copy_file(content::contentDir() / name, dir.path() / name);
+        for (const auto& f : std::filesystem::directory_iterator(content::contentDir()))
+            if (f.path().extension() == ".json")
+                std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
         json world = file("devworld.json");
         world["sky"] = sky;
         return dir.write("devworld.json", world.dump());

@@ -317,6 +317,27 @@ TEST_F(SdlInputTest, EscapeAndTheAndroidBackKeyPressBackForExactlyOneFrame) {
     }
 }
 
+TEST_F(SdlInputTest, ArrowsAndPageKeysTurnAPageForExactlyOneFrame) {
+    const std::pair<SDL_Scancode, int> keys[] = {{SDL_SCANCODE_LEFT, -1},
+                                                 {SDL_SCANCODE_PAGEUP, -1},
+                                                 {SDL_SCANCODE_RIGHT, 1},
+                                                 {SDL_SCANCODE_PAGEDOWN, 1},
+                                                 {SDL_SCANCODE_A, 0},
+                                                 {SDL_SCANCODE_UP, 0}};
+    for (auto [sc, turn] : keys) {
+        in.handleEvent(keyEvent(sc, true));
+        in.poll();
+        EXPECT_EQ(Input::pageTurn, turn) << sc;
+        in.handleEvent(keyEvent(sc, true, true));  // held: the key repeats
+        in.poll();
+        EXPECT_EQ(Input::pageTurn, 0) << sc;
+        in.handleEvent(keyEvent(sc, false));
+        in.poll();
+        EXPECT_EQ(Input::pageTurn, 0) << sc;
+    }
+    EXPECT_THAT(shortcutKeyProblem("PageUp"), ::testing::HasSubstr("taken"));
+}
+
 TEST_F(SdlInputTest, ShortcutKeysSendTheirCommandOnDownAndUp) {
     const std::vector<std::pair<SDL_Scancode, std::string>> expected = {
         {SDL_SCANCODE_SPACE, "fire weapon 1"}, {SDL_SCANCODE_B, "booster"}, {SDL_SCANCODE_G, "toggleLandingGear"},

@@ -47,6 +47,10 @@ void ScriptedInput::poll() {
     Input::acceleration = tilt_;
     Input::backPressed = back_;
     back_ = false;
+    Input::pageTurn = page_;
+    page_ = 0;
+    Input::submitPressed = submit_;
+    submit_ = false;
     Input::touches.clear();
     // Every touch down is reported; one that ended is reported once more, then dropped.
     for (auto& t : active_) Input::touches.push_back(t);

@@ -1,5 +1,6 @@
 #pragma once
-// Device input as the game reads it: the accelerometer, touches and the back key.
+// Device input as the game reads it: the accelerometer, touches, the back key, and on the
+// desktop the page keys.
 // A source (the SDL window, or a script) fills it at the start of every frame.
 
 #include <glm/glm.hpp>
@@ -31,7 +32,11 @@ struct Input {
 
     static inline glm::vec3 acceleration = kRestingTilt;  // in g
     static inline std::vector<Touch> touches;
-    static inline bool backPressed = false;  // the back key went down this frame
+    static inline bool backPressed = false;    // the back key went down this frame
+    static inline bool submitPressed = false;  // the Enter key went down this frame
+    // A desktop page key went down this frame: -1 for the previous page (left arrow, Page Up),
+    // +1 for the next (right arrow, Page Down), 0 for none.
+    static inline int pageTurn = 0;
     static inline glm::vec2 screenSize{1280.0f, 720.0f};
 
     static int touchCount() { return static_cast<int>(touches.size()); }
@@ -47,6 +52,8 @@ struct Input {
         acceleration = kRestingTilt;
         touches.clear();
         backPressed = false;
+        pageTurn = 0;
+        submitPressed = false;
         screenSize = {1280.0f, 720.0f};
         source().reset();
     }
@@ -59,11 +66,13 @@ private:
 };
 
 // Readings set by a script: the tilt holds until changed; a tap is one frame of
-// Began followed by one of Ended; the back key is pressed for one frame.
+// Began followed by one of Ended; the back key and a page key are pressed for one frame.
 class ScriptedInput final : public InputSource {
 public:
     void setTilt(const glm::vec3& a) { tilt_ = a; }
     void pressBack() { back_ = true; }
+    void turnPage(int direction) { page_ = direction; }
+    void pressSubmit() { submit_ = true; }
     void tap(const glm::vec2& screenPos, int fingerId = 0);
     void press(const glm::vec2& screenPos, int fingerId = 0);
     void drag(const glm::vec2& screenPos, int fingerId = 0);
@@ -78,6 +87,8 @@ private:
     };
     glm::vec3 tilt_ = Input::kRestingTilt;
     bool back_ = false;
+    int page_ = 0;
+    bool submit_ = false;
     std::vector<Touch> active_;
     std::vector<Pending> queued_;
 };

@@ -43,8 +43,12 @@ bool deviceKey(SDL_Scancode sc) {
         case SDL_SCANCODE_D:
         case SDL_SCANCODE_W:
         case SDL_SCANCODE_S:
+        case SDL_SCANCODE_PAGEUP:
+        case SDL_SCANCODE_PAGEDOWN:
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
         case SDL_SCANCODE_F11:
         case SDL_SCANCODE_F12:
             return true;
@@ -83,7 +87,7 @@ std::string shortcutKeyProblem(const std::string& key) {
     const SDL_Scancode sc = SDL_GetScancodeFromName(key.c_str());
     if (sc == SDL_SCANCODE_UNKNOWN) return fmt::format("no key is named {}", quote(key));
     if (deviceKey(sc))
-        return fmt::format("the key {} is taken by the window run (tilt, back, F11, F12)", quote(key));
+        return fmt::format("the key {} is taken by the window run (tilt, pages, back, F11, F12)", quote(key));
     return {};
 }
 
@@ -235,8 +239,16 @@ void SdlInput::key(int scancode, bool down, bool repeat) {
         case SDL_SCANCODE_AC_BACK:
             if (down && !repeat) backPending_ = true;
             break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (down && !repeat) submitPending_ = true;
+            break;
         default:
             break;
+    }
+    if (down && !repeat) {
+        if (scancode == SDL_SCANCODE_LEFT || scancode == SDL_SCANCODE_PAGEUP) pagePending_ = -1;
+        if (scancode == SDL_SCANCODE_RIGHT || scancode == SDL_SCANCODE_PAGEDOWN) pagePending_ = 1;
     }
     const Shortcut* k = shortcutOf(scancode);
     if (!k) return;
@@ -255,6 +267,10 @@ void SdlInput::poll() {
     Input::acceleration = tilt_;
     Input::backPressed = backPending_;
     backPending_ = false;
+    Input::pageTurn = pagePending_;
+    pagePending_ = 0;
+    Input::submitPressed = submitPending_;
+    submitPending_ = false;
 
     Input::touches.clear();
     std::erase_if(contacts_, [](Contact& c) {

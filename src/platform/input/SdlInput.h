@@ -6,6 +6,8 @@
 //             its resting tilt, and it returns to rest on release
 //   touches   the left mouse button is a finger; SDL touch-screen fingers are fingers
 //   back      Escape and the Android back key
+//   pages     the left and right arrows and Page Up / Page Down turn menu pages (the arrows tilt too)
+//   submit    Enter (either key) presses the open screen's default button
 //   commands  keyboard shortcuts, sent through onCommand; the game hands over its key table
 //
 // The window loop hands every SDL event to handleEvent(); the engine calls poll() once per frame.
@@ -99,6 +101,8 @@ private:
     bool left_[2] = {false, false}, right_[2] = {false, false}, up_[2] = {false, false}, down_[2] = {false, false};
     float stickX_ = 0.0f, stickY_ = 0.0f;
     bool backPending_ = false;
+    int pagePending_ = 0;
+    bool submitPending_ = false;
     std::vector<Shortcut> shortcuts_;
     std::vector<int> heldCommands_;  // scancodes of shortcut keys that are down
     std::vector<Contact> contacts_;

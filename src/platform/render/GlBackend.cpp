@@ -45,6 +45,7 @@ constexpr long kEvictAfterFrames = 120;
 struct DrawState {
     GLuint program = 0;
     int cull = -1, depthTest = -1, blend = -1;
+    bool mirrored = false;  // front faces wind the other way (glFrontFace GL_CCW)
 
     void set(GLenum cap, int& now, bool on) {
         if (now == static_cast<int>(on)) return;
@@ -427,6 +428,12 @@ void GlBackend::Impl::drawItem(const CameraView& view, const DrawItem& it, DrawS
         p.pass = m.pass;
     }
     state.set(GL_CULL_FACE, state.cull, !mat.doubleSided);
+    // A mirrored object (a negative scale, as a floor reflection has) turns its faces' winding.
+    const bool mirrored = glm::determinant(glm::mat3(it.model)) < 0.0f;
+    if (mirrored != state.mirrored) {
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        state.mirrored = mirrored;
+    }
     state.set(GL_DEPTH_TEST, state.depthTest, mat.depthTest);
     state.set(GL_BLEND, state.blend, transparentPass);
     if (transparentPass) {

@@ -11,6 +11,7 @@
 #include "platform/render/GlBackend.h"
 #include "platform/render/GlSurface.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/window/Screenshot.h"
 
 namespace aero {
@@ -60,12 +61,15 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& o, Error& error) {
     RenderSystem::setBackend(w->backend_);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log::warning("no gamepad support: {}", SDL_GetError());
+    // Web pages and mail links go to the system's handler, never through a shell.
+    PlatformServices::systemUrlHandler = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
     return w;
 }
 
 GameWindow::~GameWindow() {
     // The GL objects go before the context does, and the gamepad is closed while SDL still runs.
     Input::setSource(nullptr);
+    PlatformServices::systemUrlHandler = nullptr;
     device_.reset();
     RenderSystem::setBackend(nullptr);
     backend_.reset();

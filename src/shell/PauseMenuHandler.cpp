@@ -1,0 +1,22 @@
+// The pause panel: see PauseMenuHandler.h.
+
+#include "shell/PauseMenuHandler.h"
+
+#include "missions/MissionObject.h"
+#include "platform/engine/Serialize.h"
+#include "shell/Shared.h"
+
+namespace aero {
+
+AERO_REGISTER_COMPONENT(PauseMenuHandler)
+
+void PauseMenuHandler::fields(FieldVisitor& v) {
+    v.field("hangarButton", hangarButton);
+}
+
+void PauseMenuHandler::onEnable() {
+    const MissionObject* m = shared::runningMission();
+    if (hangarButton) hangarButton->SetActive(m && m->gameMode == MissionObject::MissionType::FreeFlight);
+}
+
+}  // namespace aero
