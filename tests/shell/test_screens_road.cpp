@@ -54,7 +54,8 @@ protected:
         return until(
             [&] {
                 const Aircraft* a = Aircraft::activeAircraft.get();
-                if (done() || !a || !a->gameObject().activeInHierarchy() || GameHandler::gameFinished) return true;
+                if (done() || !a || !a->gameObject().activeInHierarchy() || GameHandler::gameFinished)
+                    return true;
                 pilot.fly(*a, landing()->checkpointCount > 0);
                 return false;
             },
@@ -76,7 +77,8 @@ TEST_F(ScreensRoad, FirstRunFromTheMainMenuToACompletedMissionAndTheMissionMenu)
     Pilot pilot(*input, targets);
     startAndTakeOff(pilot);
     ASSERT_NE(landing(), nullptr);
-    ASSERT_TRUE(flyUntil(pilot, [] { return false; }, 240.0f));
+    ASSERT_TRUE(flyUntil(
+        pilot, [] { return false; }, 240.0f));
     ASSERT_TRUE(GameHandler::gameFinished) << "the flight ended " << where();
 
     // The completion screen: 4 s of the camera on the aircraft, then the panel and its stars, one
@@ -109,7 +111,8 @@ TEST_F(ScreensRoad, ACrashRetriesRestartsAndQuits) {
     tap("missionButton");
     Pilot pilot(*input, targets);
     startAndTakeOff(pilot);
-    ASSERT_TRUE(flyUntil(pilot, [&] { return landing()->checkpointCount > 0; }, 60.0f));
+    ASSERT_TRUE(flyUntil(
+        pilot, [&] { return landing()->checkpointCount > 0; }, 60.0f));
     ASSERT_EQ(landing()->checkpointCount, 1) << where();
     seconds(1.0f);
 

@@ -37,7 +37,9 @@ struct Image {
     glm::ivec3 atScreen(float x, float y) const {
         const int px = std::clamp(static_cast<int>(x), 0, width - 1);
         const int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
-        const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) * 3;
+        const std::size_t i =
+            (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) *
+            3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };
@@ -157,7 +159,9 @@ TEST_F(ScreensWindow, EachScreenShowsItsTextAndButtons) {
     Image failed = shoot("failed");
     EXPECT_GT(whiteAround(failed, "UI/Failed/Reason", 300), 300) << "the reason";
     EXPECT_GT(whiteAround(failed, "UI/Failed/restart", 100), 100) << "RESTART";
-    EXPECT_GT(countAround(failed, "UI/Failed/Title", 300, [](glm::ivec3 c) { return c.r > 200 && c.g < 140; }), 1000)
+    EXPECT_GT(
+        countAround(failed, "UI/Failed/Title", 300, [](glm::ivec3 c) { return c.r > 200 && c.g < 140; }),
+        1000)
         << "the red title";
 }
 
