@@ -314,15 +314,16 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     }
 
     const HudTemplates markers = HudBuilder::build(*s.hud, dir / "hud.json");
-    s.ui = buildScreens(dir, *s.hud);
+    // A content folder without menu layouts (a test's small copy) has no menu screens.
+    if (std::filesystem::exists(dir / kScreenFiles[0])) s.ui = buildScreens(dir, *s.hud);
     // ... and the pages of the mission menu that offer them; without them the menu has no pages.
     if (worldReader.has("missionPages")) {
-        auto* menu = s.ui->missionMenu ? s.ui->missionMenu->GetComponent<MissionsMenu>() : nullptr;
+        auto* menu = s.ui && s.ui->missionMenu ? s.ui->missionMenu->GetComponent<MissionsMenu>() : nullptr;
         if (!menu) worldReader.fail("missionPages", "the interface's mission menu has no MissionsMenu");
         MissionMenuBuilder::addPages(*menu, namedFile("missionPages"), s.missions);
     }
-    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", &s.ui->transform()).handler;
-    loadRelease(*s.main, dir / "release.json");
+    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", s.ui ? &s.ui->transform() : nullptr).handler;
+    if (std::filesystem::exists(dir / "release.json")) loadRelease(*s.main, dir / "release.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;
     s.main->radarObject = markers.radarObject;
