@@ -3,7 +3,6 @@
 #include "shell/SettingsHandler.h"
 
 #include "flight/Aircraft.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
 #include "platform/toolkit/Button.h"
@@ -41,19 +40,12 @@ void SettingsHandler::updateScreen() {
 }
 
 void SettingsHandler::toggleSfx() {
-    if (AudioManager* audio = AudioManager::manager.get()) {
-        audio->sfxMasterVol = audio->sfxMasterVol == 0.0f ? 1.0f : 0.0f;
-        const Aircraft* a = Aircraft::activeAircraft.get();
-        if (AudioSource* engine = a ? a->engineAudio.get() : nullptr) engine->volume = audio->sfxMasterVol;
-    }
+    if (AudioManager* audio = AudioManager::manager.get()) audio->toggleSfx();
     updateScreen();
 }
 
 void SettingsHandler::toggleMusic() {
-    if (AudioManager* audio = AudioManager::manager.get()) {
-        audio->musicMasterVol = audio->musicMasterVol == 0.0f ? 1.0f : 0.0f;
-        if (audio->mainAudio) audio->mainAudio->volume = audio->musicVolume * audio->musicMasterVol;
-    }
+    if (AudioManager* audio = AudioManager::manager.get()) audio->toggleMusic();
     updateScreen();
 }
 

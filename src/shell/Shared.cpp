@@ -176,23 +176,27 @@ void playMusic(Music music) {
     AudioManager* a = sound();
     if (!a) return;
     switch (music) {
+        case Music::Menu:
+            a->playMenuMusic();
+            break;
+        case Music::Victory:
+            a->playVictoryMusic();
+            break;
         case Music::Fail:
             a->playFailMusic();
             break;
-        case Music::Menu:
-        case Music::Victory:
-            // The menu and victory tracks arrive with the synthesised music.
-            break;
         case Music::Day:
+            a->playDayMusic();
+            break;
         case Music::Stop:
-            if (a->mainAudio) a->mainAudio->stop();
+            a->stopMusic();
             break;
     }
 }
 
 void playPickupSound() {
-    // The pickup chime arrives with the synthesised sounds; the checkpoint chime stands in.
-    playCheckpointSound();
+    AudioManager* a = sound();
+    if (a && !a->boxPickupClip.empty()) a->playSfx2D(a->boxPickupClip);
 }
 
 nlohmann::json openScreens() {
