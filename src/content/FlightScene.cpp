@@ -275,9 +275,10 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     }
 
     HudBuilder::build(*s.hud, dir / "hud.json");
-    s.ui = buildScreens(dir, *s.hud);
-    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", &s.ui->transform()).handler;
-    loadRelease(*s.main, dir / "release.json");
+    // A content folder without menu layouts (a test's small copy) has no menu screens.
+    if (std::filesystem::exists(dir / kScreenFiles[0])) s.ui = buildScreens(dir, *s.hud);
+    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", s.ui ? &s.ui->transform() : nullptr).handler;
+    if (std::filesystem::exists(dir / "release.json")) loadRelease(*s.main, dir / "release.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;
     s.main->cam = s.camera;

@@ -4,7 +4,9 @@
 // flight HUD, the flight with its world
 // below it (the island world of content/world.json, or a small node-built test world such as
 // content/devworld.json) and its authored values (the world file's "GameHandler"), the aircraft
-// catalogue of content/aircraft.json and the hangar's list of it. `fly` prepares a flight of a
+// catalogue of content/aircraft.json and the hangar's list of it, the menu screens of
+// content/menus.json and the release settings of content/release.json (each when the content folder
+// has it). `fly` prepares a flight of a
 // catalogue aircraft through the flight (no mission), places it on a landing area's spawn point or
 // in the air, takes the device's tilt of the moment as the neutral tilt and starts the flight, as
 // the briefing's start does.

@@ -4,8 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <memory>
-
 #include "flight/GameCamera.h"
 #include "missions/FlyThrough.h"
 #include "missions/MissionObject.h"
@@ -125,23 +123,25 @@ void MissionCompleted::ConfirmNextLevel() {
 
 Routine MissionCompleted::StartRateFlow() {
     log::info("RateMe:: Starting in-app rate flow...");
-    // Shared with the service's callbacks, which may come after this screen has closed.
-    struct Step {
-        bool done = false;
-        int error = 0;
+    // The service answers through a weak handle: its answer may come after this screen is gone.
+    Ref<MissionCompleted> self(this);
+    auto answer = [self](int error) {
+        if (!self) return;
+        self->reviewAnswered_ = true;
+        self->reviewError_ = error;
     };
-    auto request = std::make_shared<Step>();
-    PlatformServices::get().requestReview([request](int e) { *request = {true, e}; });
-    co_await until([request] { return request->done; });
-    if (request->error != 0) {
-        log::error("RateMe:: Request Error = {}", request->error);
+    reviewAnswered_ = false;
+    PlatformServices::get().requestReview(answer);
+    while (!reviewAnswered_) co_await nextFrame();
+    if (reviewError_ != 0) {
+        log::error("RateMe:: Request Error = {}", reviewError_);
         ReturnToMissionMenu();
         co_return;
     }
-    auto launch = std::make_shared<Step>();
-    PlatformServices::get().launchReview([launch](int e) { *launch = {true, e}; });
-    co_await until([launch] { return launch->done; });
-    if (launch->error != 0) log::error("RateMe:: Launch Error = {}", launch->error);
+    reviewAnswered_ = false;
+    PlatformServices::get().launchReview(answer);
+    while (!reviewAnswered_) co_await nextFrame();
+    if (reviewError_ != 0) log::error("RateMe:: Launch Error = {}", reviewError_);
     ReturnToMissionMenu();
     log::info("RateMe:: In-app rate flow complete!");
 }

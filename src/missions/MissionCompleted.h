@@ -59,6 +59,9 @@ private:
     Routine ShowStar();
     Routine StartRateFlow();
     void reveal(int star);
+
+    bool reviewAnswered_ = false;  // the review service has answered the step asked
+    int reviewError_ = 0;
 };
 
 }  // namespace aero

@@ -45,8 +45,6 @@ bool deviceKey(SDL_Scancode sc) {
         case SDL_SCANCODE_S:
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
         case SDL_SCANCODE_F11:
         case SDL_SCANCODE_F12:
             return true;
