@@ -19,6 +19,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/Light.h"
 #include "platform/toolkit/Button.h"
+#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
 #include "shell/Shared.h"
@@ -219,7 +220,18 @@ void HangarHandler::init() {
 
 void HangarHandler::showBackdrop() {
     gameObject().SetActive(true);
-    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    RenderSettings::ambientLight = kAmbient;
+}
+
+void HangarHandler::onEnable() {
+    if (!litByHangar_) worldAmbient_ = RenderSettings::ambientLight;
+    litByHangar_ = true;
+    RenderSettings::ambientLight = kAmbient;
+}
+
+void HangarHandler::onDisable() {
+    if (litByHangar_) RenderSettings::ambientLight = worldAmbient_;
+    litByHangar_ = false;
 }
 
 void HangarHandler::refreshPlane(ShopItemAircraft* plane) {
@@ -265,9 +277,16 @@ void HangarHandler::refreshScreen(ShopItemAircraft* plane, ShopItemWeapon* wep) 
     refreshWeapon(wep);
 }
 
+bool HangarHandler::owned(const ShopItemAircraft& item) {
+    using Kind = ShopItem::unlockType;
+    return item.unlocked || item.unlockMethod == Kind::AlwaysAvailable ||
+           (item.unlockMethod == Kind::Unlock && GameData::getSpecialCount() >= item.unlockPage);
+}
+
 void HangarHandler::selectPlane() {
     ShopItemAircraft* shown = activeAircraft.get();
-    if (!shown || !shown->unlocked) return;
+    // Judged by the rules on the catalogue entry shown, as the store and the progress have it now.
+    if (!shown || !selectedAircraft || !owned(*selectedAircraft)) return;
     GameHandler* flight = shared::flight();
     if (flight)
         flight->selectedAircraft = shown->aircraft ? shown->aircraft->GetComponent<AirplaneControl>() : nullptr;

@@ -22,6 +22,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Light.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/SpriteCollection.h"
@@ -436,6 +437,17 @@ TEST_F(Hangar, TheBackKeyReturnsToTheMainMenuWithTheBackdrop) {
     EXPECT_FALSE(ui->gameObject().activeSelf());
     EXPECT_TRUE(hangar->gameObject().activeSelf());  // the main menu's backdrop
     EXPECT_EQ(shown(), "plane7");
+}
+
+TEST_F(Hangar, ItsAmbientLightLastsWhileItShows) {
+    hangar->gameObject().SetActive(false);
+    const Color world{0.2f, 0.3f, 0.4f, 1.0f};
+    RenderSettings::ambientLight = world;
+    openHangar(mission(Set::All));
+    EXPECT_EQ(RenderSettings::ambientLight, HangarHandler::kAmbient);
+    hangar->init();  // shown again, still the hangar's
+    hangar->gameObject().SetActive(false);
+    EXPECT_EQ(RenderSettings::ambientLight, world);
 }
 
 // --- The catalogue's content.
