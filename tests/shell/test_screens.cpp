@@ -9,10 +9,9 @@
 #include "ScreensFixture.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
+#include "flight/GameControl.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
-#include "shell/MainMenuHandler.h"
-#include "flight/GameControl.h"
 #include "missions/FailedScreenHandler.h"
 #include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
@@ -22,6 +21,7 @@
 #include "platform/toolkit/TextMesh.h"
 #include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
+#include "shell/MainMenuHandler.h"
 #include "shell/SettingsHandler.h"
 #include "shell/UIManager.h"
 
@@ -244,7 +244,8 @@ TEST_F(Screens, CompletionRevealsTheStarsOneByOne) {
     seconds(3.9f);
     EXPECT_FALSE(done.display->activeSelf());
     auto shown = [&] {
-        return std::vector<bool>{done.star1->activeSelf(), done.star2->activeSelf(), done.star3->activeSelf()};
+        return std::vector<bool>{done.star1->activeSelf(), done.star2->activeSelf(),
+                                 done.star3->activeSelf()};
     };
     seconds(0.2f);
     EXPECT_TRUE(done.display->activeSelf());
@@ -311,10 +312,14 @@ TEST_F(Screens, SupportMailEscapesSpacesAsPercent20) {
     main->onButtonPress("policy");
     ASSERT_EQ(services->calls.size(), 3u);  // the main menu's page view first
     const std::string mail = services->calls[1];
-    EXPECT_EQ(mail.rfind("url mailto:support@aerolumo.example?subject=What%20I%20think%20of%20Aerolumo&body=", 0), 0u)
+    EXPECT_EQ(
+        mail.rfind("url mailto:support@aerolumo.example?subject=What%20I%20think%20of%20Aerolumo&body=", 0),
+        0u)
         << mail;
-    EXPECT_NE(mail.find("%0A%0AModel%3A%20Test%20Rig%202%0AOperating%20System%3A%20Linux%206.1%0AApp%20Version%3A%20"),
-              std::string::npos)
+    EXPECT_NE(
+        mail.find(
+            "%0A%0AModel%3A%20Test%20Rig%202%0AOperating%20System%3A%20Linux%206.1%0AApp%20Version%3A%20"),
+        std::string::npos)
         << mail;
     EXPECT_EQ(mail.find('+'), std::string::npos);
     EXPECT_EQ(mail.find(' ', 4), std::string::npos);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ScreensFixture.h"
+#include "ScreensPilot.h"
 #include "flight/Aircraft.h"
 #include "missions/FailedScreenHandler.h"
 #include "missions/LandingMission.h"
@@ -25,66 +26,6 @@ namespace aero::test {
 namespace {
 
 using Names = std::vector<std::string>;
-
-// Flies the development mission by tilt and throttle alone: a take-off roll, a climb toward the
-// checkpoint, a loop round to the west end of the cross strip, and a descent along it.
-class Pilot {
-public:
-    Pilot(ScriptedInput& input, GameTargets& targets) : input_(input), targets_(targets) {}
-
-    // One frame's inputs for the aircraft as it is now.
-    void fly(const Aircraft& a, bool checkpointPassed) {
-        const Vec3 p = a.transform().position();
-        if (!checkpointPassed) {
-            steer(a, {0.0f, 2600.0f}, 200.0f);
-        } else if (phase_ == 0) {
-            // Round to the west, then onto the strip's line heading east.
-            steer(a, {-900.0f, 1300.0f}, 200.0f);
-            if (p.x < -700.0f) phase_ = 1;
-        } else if (phase_ == 1) {
-            steer(a, {-600.0f, 600.0f}, 150.0f);
-            if (std::abs(p.z - 600.0f) < 120.0f && p.x > -700.0f) phase_ = 2;
-        } else {
-            // The approach: a point ahead on the strip's line, down a gentle slope to its start.
-            const float ahead = std::max(p.x + 250.0f, 1250.0f);
-            const float slope = std::clamp((1200.0f - p.x) * 0.035f, 0.0f, 150.0f);
-            steer(a, {ahead, 600.0f}, slope);
-            if (a.onGround) {
-                // Down: the engine off, the stick level, rolling out to a stop.
-                throttle(0.0f);
-                tilt(0.0f, 0.0f);
-            } else if (p.x > 1250.0f) {
-                // Over the strip: the engine off and the nose gently down until the wheels touch.
-                throttle(0.0f);
-                tilt(std::clamp(math::wrap180(90.0f - a.rotationEuler.y) * 0.02f, -0.3f, 0.3f), -0.3f);
-            } else {
-                throttle(p.x > 1000.0f ? 0.35f : 0.6f);
-            }
-        }
-    }
-    int phase() const { return phase_; }
-
-    void throttle(float v) {
-        if (v == throttle_) return;
-        throttle_ = v;
-        targets_.throttle(v);
-    }
-    void tilt(float x, float pull) { input_.setTilt(Input::kRestingTilt + Vec3(x, -pull, 0.0f)); }
-
-private:
-    void steer(const Aircraft& a, Vec2 to, float height) {
-        const Vec3 p = a.transform().position();
-        const float want = glm::degrees(std::atan2(to.x - p.x, to.y - p.z));
-        const float error = math::wrap180(want - a.rotationEuler.y);
-        const float climb = (height - p.y) * 0.01f - a.rBody->velocity().y * 0.03f;
-        tilt(std::clamp(error * 0.02f, -0.5f, 0.5f), std::clamp(climb, -0.25f, 0.3f));
-    }
-
-    ScriptedInput& input_;
-    GameTargets& targets_;
-    int phase_ = 0;
-    float throttle_ = -1.0f;
-};
 
 class ScreensRoad : public ScreensFixture {
 protected:
@@ -113,7 +54,8 @@ protected:
         return until(
             [&] {
                 const Aircraft* a = Aircraft::activeAircraft.get();
-                if (done() || !a || !a->gameObject().activeInHierarchy() || GameHandler::gameFinished) return true;
+                if (done() || !a || !a->gameObject().activeInHierarchy() || GameHandler::gameFinished)
+                    return true;
                 pilot.fly(*a, landing()->checkpointCount > 0);
                 return false;
             },
@@ -135,7 +77,8 @@ TEST_F(ScreensRoad, FirstRunFromTheMainMenuToACompletedMissionAndTheMissionMenu)
     Pilot pilot(*input, targets);
     startAndTakeOff(pilot);
     ASSERT_NE(landing(), nullptr);
-    ASSERT_TRUE(flyUntil(pilot, [] { return false; }, 240.0f));
+    ASSERT_TRUE(flyUntil(
+        pilot, [] { return false; }, 240.0f));
     ASSERT_TRUE(GameHandler::gameFinished) << "the flight ended " << where();
 
     // The completion screen: 4 s of the camera on the aircraft, then the panel and its stars, one
@@ -168,7 +111,8 @@ TEST_F(ScreensRoad, ACrashRetriesRestartsAndQuits) {
     tap("missionButton");
     Pilot pilot(*input, targets);
     startAndTakeOff(pilot);
-    ASSERT_TRUE(flyUntil(pilot, [&] { return landing()->checkpointCount > 0; }, 60.0f));
+    ASSERT_TRUE(flyUntil(
+        pilot, [&] { return landing()->checkpointCount > 0; }, 60.0f));
     ASSERT_EQ(landing()->checkpointCount, 1) << where();
     seconds(1.0f);
 

@@ -1,0 +1,128 @@
+// The screens from the command line: a window run without arguments opens the main menu,
+// `--mission ID --briefing` stops at the briefing until a script starts the flight, the screens
+// dump follows the road, and a broken release file is named.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/RunGame.h"
+
+namespace aero::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::filesystem::path kContent = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
+
+// A copy of the content folder whose development world flies the development missions, with
+// `edit` applied to one of its files; the game reads it while the object lives.
+class DevContent {
+public:
+    explicit DevContent(const std::string& file = "", const std::function<void(json&)>& edit = {}) {
+        for (const auto& f : std::filesystem::directory_iterator(kContent))
+            if (f.path().extension() == ".json")
+                std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
+        json world = read("devworld.json");
+        world["missions"] = "devmissions.json";
+        dir.write("devworld.json", world.dump(1));
+        if (edit) {
+            json j = read(file);
+            edit(j);
+            dir.write(file, j.dump(1));
+        }
+        ::setenv("AEROLUMO_CONTENT_DIR", dir.path().c_str(), 1);
+    }
+    ~DevContent() { ::unsetenv("AEROLUMO_CONTENT_DIR"); }
+    json read(const std::string& name) const {
+        std::ifstream in(dir.path() / name);
+        return json::parse(in);
+    }
+    TempDir dir;
+};
+
+std::vector<json> screensOf(const GameRun& r) {
+    std::vector<json> out;
+    for (const json& l : r.jsonLines())
+        if (l.value("what", "") == "screens") out.push_back(l["items"][0]["fields"]);
+    return out;
+}
+
+std::vector<std::string> openIn(const json& fields) {
+    std::vector<std::string> names;
+    for (const auto& [k, v] : fields.items())
+        if (v.get<bool>()) names.push_back(k);
+    return names;
+}
+
+TEST(ScreensCli, BriefingFlagStopsAtTheBriefingUntilTheScriptStarts) {
+    DevContent content;
+    auto script = content.dir.write("s.json", R"([{"frames": 3}, {"dump": "screens"}, {"tap": "playMission"},
+        {"frames": 3}, {"dump": "screens"}, {"command": "pauseButton"}, {"dump": "screens"}])");
+    GameRun r = runGame({"--headless", "--world", "devworld.json", "--mission", "0", "--briefing", "--script",
+                         script.string()},
+                        content.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<json> s = screensOf(r);
+    ASSERT_EQ(s.size(), 3u) << r.out;
+    EXPECT_EQ(openIn(s[0]), std::vector<std::string>{"briefing"});
+    EXPECT_EQ(openIn(s[1]), std::vector<std::string>{"hud"});
+    EXPECT_EQ(openIn(s[2]), std::vector<std::string>{"pauseMenu"});
+    // Every screen is named in the dump, open or not.
+    EXPECT_EQ(s[0].size(), 9u);
+
+    // Without --briefing the flight begins at once.
+    GameRun flying =
+        runGame({"--headless", "--world", "devworld.json", "--mission", "0", "--script",
+                 content.dir.write("t.json", R"([{"frames": 2}, {"dump": "screens"}])").string()},
+                content.dir);
+    ASSERT_EQ(flying.exitCode, 0) << flying.err;
+    EXPECT_EQ(openIn(screensOf(flying).at(0)), std::vector<std::string>{"hud"});
+}
+
+TEST(ScreensCli, BriefingNeedsAMission) {
+    TempDir dir;
+    GameRun r = runGame({"--headless", "--briefing", "--frames", "1"}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--briefing"), std::string::npos) << r.err;
+}
+
+TEST(ScreensCli, AWindowRunWithoutArgumentsOpensTheMainMenu) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    DevContent content;
+    auto script =
+        content.dir.write("s.json", R"([{"frames": 3}, {"dump": "screens"}, {"tap": "missionButton"},
+        {"frames": 3}, {"dump": "screens"}])");
+    GameRun r = runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'",
+                            {"--world", "devworld.json", "--size", "1280x720", "--script", script.string()},
+                            content.dir);
+    const std::vector<json> s = screensOf(r);
+    ASSERT_EQ(s.size(), 2u) << r.out << r.err;
+    EXPECT_EQ(openIn(s[0]), std::vector<std::string>{"mainMenu"});
+    EXPECT_EQ(openIn(s[1]), std::vector<std::string>{"briefing"});  // the first run's first mission
+}
+
+TEST(ScreensCli, ABrokenReleaseFileIsNamed) {
+    struct Case {
+        std::function<void(json&)> edit;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {[](json& j) { j["Main"]["supportAddress"] = "nobody"; }, "supportAddress"},
+        {[](json& j) { j["Main"]["policyPage"] = "file:///etc/passwd"; }, "policyPage"},
+        {[](json& j) { j["Main"]["colour"] = 3; }, "colour"},
+    };
+    for (const Case& c : cases) {
+        DevContent content("release.json", c.edit);
+        GameRun r = runGame({"--headless", "--world", "devworld.json", "--fly", "plane1", "--frames", "1"},
+                            content.dir);
+        EXPECT_EQ(r.exitCode, 2) << c.mentions;
+        EXPECT_NE(r.err.find("release.json"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace aero::testing
