@@ -1,7 +1,7 @@
-// The hangar in the whole game, through taps on its real buttons: the first mission started from
-// the main menu pays its coins, the hangar opened from the main menu buys an aircraft with them at
-// exactly the balance, and a new process of the game with the same data folder still owns the
-// aircraft, starts it from the hangar's start button and flies it.
+// The hangar in the whole game, through taps on its real buttons: the first mission, started from
+// the main menu and flown by tilt and throttle to its landing, pays its coins; the hangar opened
+// from the main menu buys an aircraft with them; and a new process of the game with the same data
+// folder still owns the aircraft, starts it from the hangar's start button and flies it.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,10 @@
 
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
+#include "missions/LandingMission.h"
 #include "missions/MissionObject.h"
+#include "shell/GameHandler.h"
+#include "shell/ScreensPilot.h"
 #include "shell/ScreensFixture.h"
 #include "shell/Shared.h"
 
@@ -61,22 +64,36 @@ TEST_F(HangarRoad, CoinsFromTheFirstMissionBuyAnAircraftThatIsStillOwnedAndFlies
     PreferenceStore::instance().setInt("currency", 2300);
     openMenus();
     tap("missionButton");  // the first run goes straight into the first mission's briefing
+    input->setTilt({0.0f, -0.5f, -0.85f});
+    frames(1);
     tap("playMission");
-    MissionObject* mission = shared::runningMission();
+    auto* mission = dynamic_cast<LandingMission*>(shared::runningMission());
     ASSERT_NE(mission, nullptr);
-    mission->gameCompleted();  // landed on its destination: the mission pays
-    frames(5);
+    Pilot pilot(*input, targets);
+    pilot.throttle(1.0f);
+    frames(600);  // the take-off roll
+    for (float t = 0.0f; t < 240.0f && !GameHandler::gameFinished; t += kDt) {
+        const Aircraft* a = Aircraft::activeAircraft.get();
+        if (!a || !a->gameObject().activeInHierarchy()) break;
+        pilot.fly(*a, mission->checkpointCount > 0);
+        frames(1);
+    }
+    ASSERT_TRUE(GameHandler::gameFinished) << "the pilot did not finish the mission";
     const int earned = GameData::currency - 2300;
-    ASSERT_EQ(earned, 200) << "the first completion without a retry pays star 1 and star 2";
+    ASSERT_GE(earned, 200) << "the first completion without a retry pays star 1 and star 2";
 
-    main->onButtonPress("initMainMenu");
-    frames(3);
+    // The completion panel's confirm leads to the mission menu, whose back button to the main menu.
+    seconds(6.0f);
+    tap("confirmComplete");
+    tap("UI/MissionMenu/Back");
+    ASSERT_EQ(open(), std::vector<std::string>{"mainMenu"});
     tap("hangarButton");
     frames(20);
     tap("plane4");
     EXPECT_EQ(scene.hangar->activeAircraft->itemID, "plane4");
     tap("PurchaseButton");
-    EXPECT_EQ(GameData::currency, 0);
+    const int left = earned - 200;
+    EXPECT_EQ(GameData::currency, left);
     EXPECT_EQ(PreferenceStore::instance().getInt("plane4"), 1);
     PreferenceStore::close();  // the process ends here
 
@@ -86,7 +103,7 @@ TEST_F(HangarRoad, CoinsFromTheFirstMissionBuyAnAircraftThatIsStillOwnedAndFlies
         {"tap": "playMission"}, {"frames": 5}, {"throttle": 1}, {"wait": 6},
         {"dump": "GameHandler"}, {"dump": "Aircraft"}])"));
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ((*dumped(again, "GameData"))[0]["fields"]["currency"], 0);
+    EXPECT_EQ((*dumped(again, "GameData"))[0]["fields"]["currency"], left);
     EXPECT_TRUE((*dumped(again, "screens", 0))[0]["fields"]["hangar"]);
     bool owned = false;
     const json items = dumped(again, "ShopItemAircraft").value_or(json::array());
