@@ -47,8 +47,9 @@ public:
     using Weapons = std::vector<Ref<ShopItemWeapon>>;
 
     Aircrafts aircraftsAll;  // every aircraft, in catalogue order
-    Aircrafts attackAircrafts, waterAircrafts, cropAircrafts, passengerSmallAircrafts, passengerLargeAircrafts,
-        racingAircrafts, cargoAircrafts, formationAircrafts, cargoMilitaryAircrafts, jetAircrafts;
+    Aircrafts attackAircrafts, waterAircrafts, cropAircrafts, passengerSmallAircrafts,
+        passengerLargeAircrafts, racingAircrafts, cargoAircrafts, formationAircrafts, cargoMilitaryAircrafts,
+        jetAircrafts;
     Weapons weaponNone, weaponBomb, weaponDogFight, weaponsWater, weaponFlares, weaponFish, weaponSupply,
         homingWeapon;
 
@@ -117,7 +118,7 @@ private:
     void updateCamera(float dt);
     void moveMarker(const Vec3& local);
 
-    bool dragged_ = false;  // the fingers now down have turned the camera
+    bool dragged_ = false;      // the fingers now down have turned the camera
     Color worldAmbient_{0.0f};  // the ambient light the hangar replaced while it shows
     bool litByHangar_ = false;
 };

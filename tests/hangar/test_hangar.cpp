@@ -274,8 +274,9 @@ TEST_F(Hangar, EachUnlockKindShowsItsWay) {
         const char* id;
         bool start, purchase, page, lottery;
     };
-    for (const Case& c : {Case{"plane1", true, false, false, false}, Case{"plane3", false, true, false, false},
-                          Case{"plane8", false, false, true, false}, Case{"plane12", false, false, false, true}}) {
+    for (const Case& c :
+         {Case{"plane1", true, false, false, false}, Case{"plane3", false, true, false, false},
+          Case{"plane8", false, false, true, false}, Case{"plane12", false, false, false, true}}) {
         button(c.id)->selected();
         EXPECT_EQ(on(ui->startButton), c.start) << c.id;
         EXPECT_EQ(on(ui->purchaseNormalButton), c.purchase) << c.id;

@@ -14,17 +14,19 @@
 #include "missions/LandingMission.h"
 #include "missions/MissionObject.h"
 #include "shell/GameHandler.h"
-#include "shell/ScreensPilot.h"
 #include "shell/ScreensFixture.h"
+#include "shell/ScreensPilot.h"
 #include "shell/Shared.h"
 
 namespace aero::test {
 namespace {
 
-using nlohmann::json;
 using aero::testing::GameRun;
+using nlohmann::json;
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 // The items of the n-th dump of `what` in a run's output (0 the first), or none.
 std::optional<json> dumped(const GameRun& r, const std::string& what, std::size_t n = 0) {
@@ -110,7 +112,8 @@ TEST_F(HangarRoad, CoinsFromTheFirstMissionBuyAnAircraftThatIsStillOwnedAndFlies
     for (const json& item : items)
         if (item["path"] == "HangarHandler/Catalogue/plane4") owned = item["fields"]["unlocked"];
     EXPECT_TRUE(owned) << "read back from the store";
-    EXPECT_TRUE((*dumped(again, "screens", 1))[0]["fields"]["briefing"]) << "the start button starts the flight";
+    EXPECT_TRUE((*dumped(again, "screens", 1))[0]["fields"]["briefing"])
+        << "the start button starts the flight";
     EXPECT_EQ((*dumped(again, "GameHandler"))[0]["fields"]["airplane"], "Game/plane4");
     float speed = -1.0f;
     const json planes = dumped(again, "Aircraft").value_or(json::array());
