@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "content/AircraftCatalogue.h"
+#include "content/LowPoly.h"
 #include "content/ScreenBuilder.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
@@ -16,7 +17,6 @@
 #include "platform/math/Math.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "content/LowPoly.h"
 
 namespace aero::content {
 
@@ -82,7 +82,8 @@ void addAircraft(HangarHandler& h, const AircraftCatalogue& catalogue, Transform
 // A small cartoon mechanic with a camera, facing the hangar camera from below its pivot.
 GameObject* photoBomber(Transform& pivot) {
     LowPoly lp;
-    const Color overall{0.95f, 0.45f, 0.10f, 1.0f}, skin{0.92f, 0.74f, 0.60f, 1.0f}, dark{0.12f, 0.12f, 0.14f, 1.0f};
+    const Color overall{0.95f, 0.45f, 0.10f, 1.0f}, skin{0.92f, 0.74f, 0.60f, 1.0f},
+        dark{0.12f, 0.12f, 0.14f, 1.0f};
     lp.box(placeAt({0.0f, 0.45f, 0.0f}), {0.7f, 0.9f, 0.45f}, overall);
     lp.box(placeAt({0.0f, 1.15f, 0.0f}), {0.5f, 0.5f, 0.5f}, skin);
     lp.box(placeAt({0.0f, 1.45f, 0.05f}), {0.56f, 0.14f, 0.62f}, Color(0.15f, 0.40f, 0.80f, 1.0f));
@@ -106,13 +107,15 @@ GameObject* photoBomber(Transform& pivot) {
 // The hall, its light, the camera pivot and the photo bomber.
 void buildBackdrop(HangarHandler& h, const json& values, const std::string& where) {
     const ContentReader r(values, where, FieldNaming::Plain);
-    r.onlyKeys({"radius", "wallHeight", "pivot", "pivotYaw", "light", "lightColor", "lightIntensity", "floorColor"});
+    r.onlyKeys(
+        {"radius", "wallHeight", "pivot", "pivotYaw", "light", "lightColor", "lightIntensity", "floorColor"});
     Engine& e = Engine::get();
     GameObject* root = e.createObject("Backdrop", &h.transform());
     h.hangar = &root->transform();
     const float radius = r.number("radius", 30.0f, 500.0f, 62.0f);
     const float height = r.number("wallHeight", 5.0f, 200.0f, 18.0f);
-    buildHangarHall(root->transform(), radius, height, r.color("floorColor", Color(0.15f, 0.17f, 0.21f, 0.8f)));
+    buildHangarHall(root->transform(), radius, height,
+                    r.color("floorColor", Color(0.15f, 0.17f, 0.21f, 0.8f)));
 
     GameObject* sun = e.createObject("Light", &root->transform());
     const Vec3 euler = r.has("light") ? r.vec3("light", -360.0f, 360.0f) : Vec3(52.0f, 35.0f, 0.0f);
@@ -122,7 +125,8 @@ void buildBackdrop(HangarHandler& h, const json& values, const std::string& wher
     light->intensity = r.number("lightIntensity", 0.0f, 8.0f, 0.95f);
 
     GameObject* pivot = e.createObject("CameraPivot", &root->transform());
-    pivot->transform().localPosition = r.has("pivot") ? r.vec3("pivot", -100.0f, 100.0f) : Vec3(0.0f, 2.2f, 0.0f);
+    pivot->transform().localPosition =
+        r.has("pivot") ? r.vec3("pivot", -100.0f, 100.0f) : Vec3(0.0f, 2.2f, 0.0f);
     pivot->transform().localRotation = math::euler(0.0f, r.number("pivotYaw", -360.0f, 360.0f, 0.0f), 0.0f);
     h.cameraPos = &pivot->transform();
     h.photoBomber = &photoBomber(pivot->transform())->transform();

@@ -3,8 +3,8 @@
 // with one entry per aircraft (its shop values, its display anchor) and the aircraft sets, the 3D
 // backdrop (a round hall with a reflective floor, its light, the camera pivot and the photo
 // bomber), and the hangar screen from the file's "Hangar" layout (the screen layout format, see
-// ScreenBuilder.h), completing the interface root's screen of that name. Weapons join the catalogue's weapon sets when the combat content names
-// them; until then every weapon set is empty and missions fly without a weapon.
+// ScreenBuilder.h), completing the interface root's screen of that name. The weapon sets stay empty
+// until the combat content gives them entries: missions fly without a weapon.
 //
 //   {"backdrop": {"radius": 62, "wallHeight": 18, "pivot": [0, 2.2, 0], "light": [52, 35, 0],
 //                 "lightColor": [1, 0.96, 0.9], "lightIntensity": 0.95, "floorColor": [...]},

@@ -93,21 +93,24 @@ void lamps(LowPoly& lp, float r, float h) {
 void outside(LowPoly& lp, float r, float h) {
     const float step = 2.0f * kPi / kSides;
     const float far = r + 30.0f;
-    const Color sky{0.98f, 0.72f, 0.46f, 1.0f}, high{0.42f, 0.58f, 0.86f, 1.0f}, ground{0.36f, 0.40f, 0.36f, 1.0f};
+    const Color sky{0.98f, 0.72f, 0.46f, 1.0f}, high{0.42f, 0.58f, 0.86f, 1.0f},
+        ground{0.36f, 0.40f, 0.36f, 1.0f};
     const float a0 = -0.2f, a1 = kDoorSides * step + 0.2f;
     const int n = 6;
     for (int i = 0; i < n; ++i) {
         const float b0 = a0 + (a1 - a0) * i / n, b1 = a0 + (a1 - a0) * (i + 1) / n;
-        lp.quad(ring(far, b0, 0.0f), ring(far, b0, h * 0.45f), ring(far, b1, h * 0.45f), ring(far, b1, 0.0f), sky);
-        lp.quad(ring(far, b0, h * 0.45f), ring(far, b0, h * 1.6f), ring(far, b1, h * 1.6f), ring(far, b1, h * 0.45f),
-                high);
+        lp.quad(ring(far, b0, 0.0f), ring(far, b0, h * 0.45f), ring(far, b1, h * 0.45f), ring(far, b1, 0.0f),
+                sky);
+        lp.quad(ring(far, b0, h * 0.45f), ring(far, b0, h * 1.6f), ring(far, b1, h * 1.6f),
+                ring(far, b1, h * 0.45f), high);
         lp.quad(ring(r, b0, 0.0f), ring(far, b0, 0.0f), ring(far, b1, 0.0f), ring(r, b1, 0.0f), ground);
     }
 }
 
 // Tool carts, crates and barrels standing by the walls, away from the orbiting camera.
 void props(LowPoly& lp, float r) {
-    const Color crate{0.62f, 0.46f, 0.26f, 1.0f}, cart{0.78f, 0.16f, 0.14f, 1.0f}, barrel{0.20f, 0.45f, 0.30f, 1.0f};
+    const Color crate{0.62f, 0.46f, 0.26f, 1.0f}, cart{0.78f, 0.16f, 0.14f, 1.0f},
+        barrel{0.20f, 0.45f, 0.30f, 1.0f};
     const float step = 2.0f * kPi / kSides;
     for (int i = kDoorSides + 1; i < kSides - 1; i += 3) {
         const float a = (i + 0.5f) * step;
@@ -120,12 +123,13 @@ void props(LowPoly& lp, float r) {
                 break;
             case 1:
                 lp.box(placeAt(at + Vec3(0, 0.9f, 0), yaw), {1.4f, 1.2f, 2.4f}, cart);
-                lp.box(placeAt(at + Vec3(0, 1.6f, 0), yaw), {1.5f, 0.15f, 2.5f}, Color(0.2f, 0.2f, 0.22f, 1.0f));
+                lp.box(placeAt(at + Vec3(0, 1.6f, 0), yaw), {1.5f, 0.15f, 2.5f},
+                       Color(0.2f, 0.2f, 0.22f, 1.0f));
                 break;
             default:
                 for (int k = 0; k < 3; ++k)
-                    lp.tube(placeAt(at + Vec3(k * 1.1f - 1.1f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -kPi * 0.5f,
-                                                                                         Vec3(1, 0, 0)),
+                    lp.tube(placeAt(at + Vec3(k * 1.1f - 1.1f, 0.0f, 0.0f)) *
+                                glm::rotate(glm::mat4(1.0f), -kPi * 0.5f, Vec3(1, 0, 0)),
                             0.0f, 0.5f, 1.4f, 0.5f, 10, barrel);
                 break;
         }
@@ -142,11 +146,13 @@ void floor(LowPoly& lp, float r, const Color& c) {
     const int n = 48;
     for (int i = 0; i < n; ++i) {
         const float a0 = i * 2.0f * kPi / n, a1 = (i + 1) * 2.0f * kPi / n;
-        lp.quad(ring(11.5f, a0, 0.02f), ring(12.0f, a0, 0.02f), ring(12.0f, a1, 0.02f), ring(11.5f, a1, 0.02f), paint);
+        lp.quad(ring(11.5f, a0, 0.02f), ring(12.0f, a0, 0.02f), ring(12.0f, a1, 0.02f),
+                ring(11.5f, a1, 0.02f), paint);
     }
     for (int k = 0; k < 6; ++k) {
         const float z0 = 14.0f + k * 5.0f;
-        lp.quad({-0.25f, 0.02f, z0}, {-0.25f, 0.02f, z0 + 3.0f}, {0.25f, 0.02f, z0 + 3.0f}, {0.25f, 0.02f, z0}, paint);
+        lp.quad({-0.25f, 0.02f, z0}, {-0.25f, 0.02f, z0 + 3.0f}, {0.25f, 0.02f, z0 + 3.0f},
+                {0.25f, 0.02f, z0}, paint);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/Light.h"
 #include "platform/toolkit/Button.h"
+#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
 #include "shell/Shared.h"
@@ -108,32 +109,52 @@ void HangarHandler::awake() {
 
 const HangarHandler::Aircrafts* HangarHandler::aircraftSet(AircraftSet set) const {
     switch (set) {
-        case AircraftSet::All: return &aircraftsAll;
-        case AircraftSet::Dogfight: return &attackAircrafts;
-        case AircraftSet::Water: return &waterAircrafts;
-        case AircraftSet::CropDuster: return &cropAircrafts;
-        case AircraftSet::PassengerSmall: return &passengerSmallAircrafts;
-        case AircraftSet::PassengerLarge: return &passengerLargeAircrafts;
-        case AircraftSet::Racing: return &racingAircrafts;
-        case AircraftSet::Cargo: return &cargoAircrafts;
-        case AircraftSet::Formation: return &formationAircrafts;
-        case AircraftSet::MilitaryCargo: return &cargoMilitaryAircrafts;
-        case AircraftSet::jet: return &jetAircrafts;
-        case AircraftSet::Custom: break;  // the mission's own list
+        case AircraftSet::All:
+            return &aircraftsAll;
+        case AircraftSet::Dogfight:
+            return &attackAircrafts;
+        case AircraftSet::Water:
+            return &waterAircrafts;
+        case AircraftSet::CropDuster:
+            return &cropAircrafts;
+        case AircraftSet::PassengerSmall:
+            return &passengerSmallAircrafts;
+        case AircraftSet::PassengerLarge:
+            return &passengerLargeAircrafts;
+        case AircraftSet::Racing:
+            return &racingAircrafts;
+        case AircraftSet::Cargo:
+            return &cargoAircrafts;
+        case AircraftSet::Formation:
+            return &formationAircrafts;
+        case AircraftSet::MilitaryCargo:
+            return &cargoMilitaryAircrafts;
+        case AircraftSet::jet:
+            return &jetAircrafts;
+        case AircraftSet::Custom:
+            break;  // the mission's own list
     }
     return nullptr;
 }
 
 const HangarHandler::Weapons* HangarHandler::weaponSet(WeaponSet set) const {
     switch (set) {
-        case WeaponSet::None: return &weaponNone;
-        case WeaponSet::Bomb: return &weaponBomb;
-        case WeaponSet::DogFight: return &weaponDogFight;
-        case WeaponSet::Water: return &weaponsWater;
-        case WeaponSet::Flares: return &weaponFlares;
-        case WeaponSet::Fish: return &weaponFish;
-        case WeaponSet::Supply: return &weaponSupply;
-        case WeaponSet::Homing: return &homingWeapon;
+        case WeaponSet::None:
+            return &weaponNone;
+        case WeaponSet::Bomb:
+            return &weaponBomb;
+        case WeaponSet::DogFight:
+            return &weaponDogFight;
+        case WeaponSet::Water:
+            return &weaponsWater;
+        case WeaponSet::Flares:
+            return &weaponFlares;
+        case WeaponSet::Fish:
+            return &weaponFish;
+        case WeaponSet::Supply:
+            return &weaponSupply;
+        case WeaponSet::Homing:
+            return &homingWeapon;
     }
     return nullptr;
 }
@@ -144,8 +165,10 @@ void HangarHandler::initPlaneChooser() {
 
     // 1. The mission's aircraft.
     const AircraftSet set = mission ? mission->ValidAircrafts : AircraftSet::All;
-    if (set == AircraftSet::Custom) aircrafts = mission->customAircrafts;
-    else if (const Aircrafts* s = aircraftSet(set)) aircrafts = *s;
+    if (set == AircraftSet::Custom)
+        aircrafts = mission->customAircrafts;
+    else if (const Aircrafts* s = aircraftSet(set))
+        aircrafts = *s;
     aircraftsChosen = true;
 
     // 2-4. A new row of buttons, scrolled back to its start.
@@ -198,9 +221,12 @@ void HangarHandler::initPlaneChooser() {
 void HangarHandler::init() {
     // 1. The aircraft: kept when the offered set has it, else the set's first.
     ShopItemAircraft* plane = selectedAircraft.get();
-    if (!plane) plane = first(aircraftsAll);
-    else if (aircraftsChosen) plane = sameItem(aircrafts, plane) ? plane : first(aircrafts);
-    else plane = first(aircraftsAll);
+    if (!plane)
+        plane = first(aircraftsAll);
+    else if (aircraftsChosen)
+        plane = sameItem(aircrafts, plane) ? plane : first(aircrafts);
+    else
+        plane = first(aircraftsAll);
     if (plane != selectedAircraft.get()) moveMarker(firstPos);
 
     // 2. The weapon likewise; none when the set offers none.
@@ -219,7 +245,18 @@ void HangarHandler::init() {
 
 void HangarHandler::showBackdrop() {
     gameObject().SetActive(true);
-    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    RenderSettings::ambientLight = kAmbient;
+}
+
+void HangarHandler::onEnable() {
+    if (!litByHangar_) worldAmbient_ = RenderSettings::ambientLight;
+    litByHangar_ = true;
+    RenderSettings::ambientLight = kAmbient;
+}
+
+void HangarHandler::onDisable() {
+    if (litByHangar_) RenderSettings::ambientLight = worldAmbient_;
+    litByHangar_ = false;
 }
 
 void HangarHandler::refreshPlane(ShopItemAircraft* plane) {
@@ -265,12 +302,20 @@ void HangarHandler::refreshScreen(ShopItemAircraft* plane, ShopItemWeapon* wep) 
     refreshWeapon(wep);
 }
 
+bool HangarHandler::owned(const ShopItemAircraft& item) {
+    using Kind = ShopItem::unlockType;
+    return item.unlocked || item.unlockMethod == Kind::AlwaysAvailable ||
+           (item.unlockMethod == Kind::Unlock && GameData::getSpecialCount() >= item.unlockPage);
+}
+
 void HangarHandler::selectPlane() {
     ShopItemAircraft* shown = activeAircraft.get();
-    if (!shown || !shown->unlocked) return;
+    // Judged by the rules on the catalogue entry shown, as the store and the progress have it now.
+    if (!shown || !selectedAircraft || !owned(*selectedAircraft)) return;
     GameHandler* flight = shared::flight();
     if (flight)
-        flight->selectedAircraft = shown->aircraft ? shown->aircraft->GetComponent<AirplaneControl>() : nullptr;
+        flight->selectedAircraft =
+            shown->aircraft ? shown->aircraft->GetComponent<AirplaneControl>() : nullptr;
     if (ShopItemWeapon* wep = activeWeapon.get()) {
         if (!wep->unlocked) return;
         if (flight) flight->selectedAircraftWeapon = wep->weapon;
@@ -329,7 +374,8 @@ void HangarHandler::updateCamera(float dt) {
     if (Transform* pivot = cameraPos.get()) {
         // The photo bomber pops up a few units before the camera, however far it stands.
         if (photoBomber && photoBomber->parent() && photoBomber->parent() != pivot)
-            photoBomber->parent()->localPosition = Vec3(0.0f, 0.0f, std::max(0.0f, camDistance - kPhotoBomberAhead));
+            photoBomber->parent()->localPosition =
+                Vec3(0.0f, 0.0f, std::max(0.0f, camDistance - kPhotoBomberAhead));
         const Vec3 e = pivot->eulerAngles();
         pivot->setRotation(math::euler(vert, e.y + hori, e.z));
         camDistance += (distance - camDistance) * (camDistance > distance ? std::min(1.0f, dt) : 0.35f);

@@ -41,13 +41,15 @@ public:
     static constexpr float kButtonSpacing = 2.5f;
     // The photo bomber's mount (its parent below the camera pivot) stays this far before the camera.
     static constexpr float kPhotoBomberAhead = 4.0f;
+    static constexpr Color kAmbient{0.5f, 0.5f, 0.5f, 1.0f};  // the hangar's ambient light
 
     using Aircrafts = std::vector<Ref<ShopItemAircraft>>;
     using Weapons = std::vector<Ref<ShopItemWeapon>>;
 
     Aircrafts aircraftsAll;  // every aircraft, in catalogue order
-    Aircrafts attackAircrafts, waterAircrafts, cropAircrafts, passengerSmallAircrafts, passengerLargeAircrafts,
-        racingAircrafts, cargoAircrafts, formationAircrafts, cargoMilitaryAircrafts, jetAircrafts;
+    Aircrafts attackAircrafts, waterAircrafts, cropAircrafts, passengerSmallAircrafts,
+        passengerLargeAircrafts, racingAircrafts, cargoAircrafts, formationAircrafts, cargoMilitaryAircrafts,
+        jetAircrafts;
     Weapons weaponNone, weaponBomb, weaponDogFight, weaponsWater, weaponFlares, weaponFish, weaponSupply,
         homingWeapon;
 
@@ -83,6 +85,9 @@ public:
     void fields(FieldVisitor& v) override;
     // The backdrop moves away from the island; the photo bomber hides.
     void awake() override;
+    // The hangar is lit by its own ambient light while it shows; the world's comes back after.
+    void onEnable() override;
+    void onDisable() override;
     // The photo bomber and the camera.
     void update() override;
 
@@ -101,6 +106,9 @@ public:
     // The next flight continues the current free flight.
     void hangarResumeAble();
 
+    // An entry is owned: bought (as last read from the store), always available, or an Unlock
+    // entry whose special missions are complete.
+    static bool owned(const ShopItemAircraft& item);
     // The set of that name; a member outside the tables gives null.
     const Aircrafts* aircraftSet(AircraftSet set) const;
     const Weapons* weaponSet(WeaponSet set) const;
@@ -110,7 +118,9 @@ private:
     void updateCamera(float dt);
     void moveMarker(const Vec3& local);
 
-    bool dragged_ = false;  // the fingers now down have turned the camera
+    bool dragged_ = false;      // the fingers now down have turned the camera
+    Color worldAmbient_{0.0f};  // the ambient light the hangar replaced while it shows
+    bool litByHangar_ = false;
 };
 
 }  // namespace aero

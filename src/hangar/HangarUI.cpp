@@ -195,7 +195,8 @@ void HangarUI::updateBars(float dt) {
     const Aircraft* a = e ? e->aircraft.get() : nullptr;
     if (!a) return;
     if (speedBar)
-        speedBar->localScale = math::moveToward(speedBar->localScale, Vec3(a->topAirSpeed / 500.0f, 1.0f, 1.0f), dt);
+        speedBar->localScale =
+            math::moveToward(speedBar->localScale, Vec3(a->topAirSpeed / 500.0f, 1.0f, 1.0f), dt);
     if (handleBar) {
         const float handling = a->horizontalAngleAirPerSecond / 3.0f + a->verticalSpeed / 240.0f;
         handleBar->localScale = math::moveToward(handleBar->localScale, Vec3(handling, 1.0f, 1.0f), dt);
@@ -214,7 +215,8 @@ void HangarUI::scrollRow(float dt) {
         }
     }
     if (Transform* row = aircraftButtonHolder.get())
-        row->localPosition.x = math::clamp(row->localPosition.x + slideSpeed * dt, -(rightLimit + 2.0f * anchorX), 0.0f);
+        row->localPosition.x =
+            math::clamp(row->localPosition.x + slideSpeed * dt, -(rightLimit + 2.0f * anchorX), 0.0f);
     slideSpeed *= 0.35f;
 }
 

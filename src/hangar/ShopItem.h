@@ -40,10 +40,10 @@ public:
 class ShopItemAircraft : public ShopItem {
     AERO_COMPONENT(ShopItemAircraft)
 public:
-    Ref<Aircraft> aircraft;  // the flyable aircraft template
-    Ref<Aircraft> display;   // the display model made from it under the anchor
-    Ref<Transform> anchor;   // where the display model and its reflection are placed
-    Ref<Transform> shadow;   // the mirrored copy of the display's model: the floor reflection
+    Ref<Aircraft> aircraft;        // the flyable aircraft template
+    Ref<Aircraft> display;         // the display model made from it under the anchor
+    Ref<Transform> anchor;         // where the display model and its reflection are placed
+    Ref<Transform> shadow;         // the mirrored copy of the display's model: the floor reflection
     float cameraDistance = 15.0f;  // the hangar camera's distance for this aircraft
     float cameraClamp = -85.0f;    // the lowest camera pitch for this aircraft, degrees
 

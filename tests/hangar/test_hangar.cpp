@@ -22,6 +22,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Light.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/SpriteCollection.h"
@@ -273,8 +274,9 @@ TEST_F(Hangar, EachUnlockKindShowsItsWay) {
         const char* id;
         bool start, purchase, page, lottery;
     };
-    for (const Case& c : {Case{"plane1", true, false, false, false}, Case{"plane3", false, true, false, false},
-                          Case{"plane8", false, false, true, false}, Case{"plane12", false, false, false, true}}) {
+    for (const Case& c :
+         {Case{"plane1", true, false, false, false}, Case{"plane3", false, true, false, false},
+          Case{"plane8", false, false, true, false}, Case{"plane12", false, false, false, true}}) {
         button(c.id)->selected();
         EXPECT_EQ(on(ui->startButton), c.start) << c.id;
         EXPECT_EQ(on(ui->purchaseNormalButton), c.purchase) << c.id;
@@ -436,6 +438,17 @@ TEST_F(Hangar, TheBackKeyReturnsToTheMainMenuWithTheBackdrop) {
     EXPECT_FALSE(ui->gameObject().activeSelf());
     EXPECT_TRUE(hangar->gameObject().activeSelf());  // the main menu's backdrop
     EXPECT_EQ(shown(), "plane7");
+}
+
+TEST_F(Hangar, ItsAmbientLightLastsWhileItShows) {
+    hangar->gameObject().SetActive(false);
+    const Color world{0.2f, 0.3f, 0.4f, 1.0f};
+    RenderSettings::ambientLight = world;
+    openHangar(mission(Set::All));
+    EXPECT_EQ(RenderSettings::ambientLight, HangarHandler::kAmbient);
+    hangar->init();  // shown again, still the hangar's
+    hangar->gameObject().SetActive(false);
+    EXPECT_EQ(RenderSettings::ambientLight, world);
 }
 
 // --- The catalogue's content.

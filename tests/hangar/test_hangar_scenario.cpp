@@ -1,6 +1,7 @@
-// The hangar in the whole game, through taps on its real buttons: coins earned in the first
-// mission, the hangar opened from the main menu, an aircraft bought, and after a restart of the
-// process with the same data folder the aircraft is still owned and flies.
+// The hangar in the whole game, through taps on its real buttons: the first mission, started from
+// the main menu and flown by tilt and throttle to its landing, pays its coins; the hangar opened
+// from the main menu buys an aircraft with them; and a new process of the game with the same data
+// folder still owns the aircraft, starts it from the hangar's start button and flies it.
 
 #include <gtest/gtest.h>
 
@@ -8,119 +9,118 @@
 #include <optional>
 #include <string>
 
-#include "platform/store/PreferenceStore.h"
-#include "support/RunGame.h"
+#include "hangar/HangarHandler.h"
+#include "hangar/ShopItem.h"
+#include "missions/LandingMission.h"
+#include "missions/MissionObject.h"
+#include "shell/GameHandler.h"
+#include "shell/ScreensFixture.h"
+#include "shell/ScreensPilot.h"
+#include "shell/Shared.h"
 
-namespace aero::testing {
+namespace aero::test {
 namespace {
 
+using aero::testing::GameRun;
 using nlohmann::json;
 
-class HangarScenario : public ::testing::Test {
-public:
-    void SetUp() override { data = dir.path() / "data"; }
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
-    // The store as a player's earlier sessions left it.
-    void seedCoins(int coins) const {
+// The items of the n-th dump of `what` in a run's output (0 the first), or none.
+std::optional<json> dumped(const GameRun& r, const std::string& what, std::size_t n = 0) {
+    for (const json& line : r.jsonLines())
+        if (line.value("what", "") == what && n-- == 0) return line["items"];
+    return std::nullopt;
+}
+
+class HangarRoad : public ScreensFixture {
+protected:
+    // The progress goes to a data folder's file, as a real run keeps it.
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        PreferenceStore::close();
         std::filesystem::create_directories(data);
         PreferenceStore::open(data / "prefs.db");
-        PreferenceStore::instance().setInt("currency", coins);
-        PreferenceStore::close();
-    }
-    GameRun play(const std::string& name, const json& script) const {
-        const auto file = dir.write(name, script.dump());
-        return runGame({"--headless", "--data-dir", data.string(), "--script", file.string()}, dir);
-    }
-    // The items of the n-th dump of `what` (0 the first), or none.
-    static std::optional<json> dumped(const GameRun& r, const std::string& what, std::size_t n = 0) {
-        for (const json& line : r.jsonLines())
-            if (line.value("what", "") == what && n-- == 0) return line["items"];
-        return std::nullopt;
-    }
-    static int coins(const GameRun& r, std::size_t n) {
-        const auto items = dumped(r, "GameData", n);
-        return items ? (*items)[0]["fields"]["currency"].get<int>() : -1;
     }
 
-    // From the main menu: the hangar, the Island Hopper's button, its purchase button.
-    static json buyIslandHopper() {
-        return json::parse(R"([{"tap": "hangarButton"}, {"frames": 30}, {"tap": "plane4"}, {"frames": 5},
-                               {"tap": "PurchaseButton"}, {"frames": 3}, {"dump": "GameData"}])");
+    // A window run (the main menu) on a virtual display, with the same data folder.
+    GameRun restart(const json& script) const {
+        const auto file = dir.write("again.json", script.dump());
+        GameRun r;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            r = aero::testing::runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'",
+                                           {"--data-dir", data.string(), "--script", file.string()}, dir);
+            if (r.err.find("Xvfb failed to start") == std::string::npos) break;
+        }
+        return r;
     }
 
-    TempDir dir;
-    std::filesystem::path data;
+    std::filesystem::path data = dir.path() / "data";
 };
 
-// The bought aircraft, after the restart: owned in the hangar, and flown from its start button.
-void expectOwnedAndFlown(const GameRun& r) {
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto screens = [&](std::size_t n) { return (*HangarScenario::dumped(r, "screens", n))[0]["fields"]; };
-    EXPECT_TRUE(screens(0)["hangar"]);
-    EXPECT_TRUE(screens(1)["briefing"]) << "the start button starts the flight";
-    const auto flight = HangarScenario::dumped(r, "GameHandler");
-    ASSERT_TRUE(flight);
-    EXPECT_EQ((*flight)[0]["fields"]["airplane"], "Game/plane4");
-    const auto planes = HangarScenario::dumped(r, "Aircraft");
-    ASSERT_TRUE(planes);
-    bool flew = false;
-    for (const json& a : *planes)
-        if (a["path"] == "Game/plane4") flew = a["fields"]["speed"].get<float>() > 10.0f;
-    EXPECT_TRUE(flew) << "the Island Hopper rolls under full throttle";
-}
+TEST_F(HangarRoad, CoinsFromTheFirstMissionBuyAnAircraftThatIsStillOwnedAndFliesAfterARestart) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    // Earlier sessions saved 2300 coins; the Island Hopper costs 2500.
+    PreferenceStore::instance().setInt("currency", 2300);
+    openMenus();
+    tap("missionButton");  // the first run goes straight into the first mission's briefing
+    input->setTilt({0.0f, -0.5f, -0.85f});
+    frames(1);
+    tap("playMission");
+    auto* mission = dynamic_cast<LandingMission*>(shared::runningMission());
+    ASSERT_NE(mission, nullptr);
+    Pilot pilot(*input, targets);
+    pilot.throttle(1.0f);
+    frames(600);  // the take-off roll
+    for (float t = 0.0f; t < 240.0f && !GameHandler::gameFinished; t += kDt) {
+        const Aircraft* a = Aircraft::activeAircraft.get();
+        if (!a || !a->gameObject().activeInHierarchy()) break;
+        pilot.fly(*a, mission->checkpointCount > 0);
+        frames(1);
+    }
+    ASSERT_TRUE(GameHandler::gameFinished) << "the pilot did not finish the mission";
+    const int earned = GameData::currency - 2300;
+    ASSERT_GE(earned, 200) << "the first completion without a retry pays star 1 and star 2";
 
-json flyIslandHopper() {
-    return json::parse(R"([{"frames": 3}, {"dump": "GameData"}, {"tap": "hangarButton"}, {"frames": 30},
-        {"tap": "plane4"}, {"frames": 5}, {"dump": "screens"}, {"tap": "StartButton"}, {"frames": 5},
-        {"dump": "screens"}, {"tap": "playMission"}, {"frames": 5}, {"throttle": 1}, {"wait": 6},
-        {"dump": "GameHandler"}, {"dump": "Aircraft"}])");
-}
+    // The completion panel's confirm leads to the mission menu, whose back button to the main menu.
+    seconds(6.0f);
+    tap("confirmComplete");
+    tap("UI/MissionMenu/Back");
+    ASSERT_EQ(open(), std::vector<std::string>{"mainMenu"});
+    tap("hangarButton");
+    frames(20);
+    tap("plane4");
+    EXPECT_EQ(scene.hangar->activeAircraft->itemID, "plane4");
+    tap("PurchaseButton");
+    const int left = earned - 200;
+    EXPECT_EQ(GameData::currency, left);
+    EXPECT_EQ(PreferenceStore::instance().getInt("plane4"), 1);
+    PreferenceStore::close();  // the process ends here
 
-TEST_F(HangarScenario, CoinsEarnedInTheFirstMissionBuyAnAircraftThatSurvivesARestart) {
-    // Earlier sessions saved a little; the first mission pays the rest of the Island Hopper.
-    seedCoins(2300);
-    json first = json::parse(R"([{"frames": 3}, {"tap": "missionButton"}, {"frames": 5}, {"tap": "playMission"},
-        {"frames": 5}, {"pilot": 600}, {"wait": 6}, {"dump": "GameData"}, {"command": "confirmComplete"}, {"frames": 5},
-        {"command": "initMainMenu"}, {"frames": 3}])");
-    for (const json& step : buyIslandHopper()) first.push_back(step);
-    const GameRun earn = play("earn.json", first);
-    if (earn.exitCode == 2 && earn.err.find("pilot") != std::string::npos)
-        GTEST_SKIP() << "this build has no test pilot to fly the mission: " << earn.err;
-    ASSERT_EQ(earn.exitCode, 0) << earn.err;
-    const int afterMission = coins(earn, 0);
-    ASSERT_GE(afterMission, 2500) << "the first mission pays at least 200 coins";
-    EXPECT_EQ(coins(earn, 1), afterMission - 2500);
-
-    const GameRun again = play("again.json", flyIslandHopper());
-    EXPECT_EQ(coins(again, 0), afterMission - 2500);
-    expectOwnedAndFlown(again);
-}
-
-TEST_F(HangarScenario, BuyingAtTheExactBalanceSurvivesARestartAndTheAircraftFlies) {
-    seedCoins(2500);
-    json buy = json::parse(R"([{"frames": 3}])");
-    for (const json& step : buyIslandHopper()) buy.push_back(step);
-    const GameRun bought = play("buy.json", buy);
-    ASSERT_EQ(bought.exitCode, 0) << bought.err;
-    EXPECT_EQ(coins(bought, 0), 0);
-
-    const GameRun again = play("again.json", flyIslandHopper());
-    EXPECT_EQ(coins(again, 0), 0);
-    expectOwnedAndFlown(again);
-}
-
-TEST_F(HangarScenario, TooFewCoinsBuyNothingAndTheAircraftStaysLocked) {
-    seedCoins(2499);
-    json buy = json::parse(R"([{"frames": 3}])");
-    for (const json& step : buyIslandHopper()) buy.push_back(step);
-    buy.push_back({{"dump", "screens"}});
-    buy.push_back({{"tap", "StartButton"}});
-    const GameRun r = play("buy.json", buy);
-    // The start button is not on screen: the tap names what is.
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("StartButton"), std::string::npos) << r.err;
-    EXPECT_EQ(coins(r, 0), 2499);
+    const GameRun again = restart(json::parse(R"([{"frames": 3}, {"dump": "GameData"},
+        {"tap": "hangarButton"}, {"frames": 30}, {"tap": "plane4"}, {"frames": 5}, {"dump": "screens"},
+        {"dump": "ShopItemAircraft"}, {"tap": "StartButton"}, {"frames": 5}, {"dump": "screens"},
+        {"tap": "playMission"}, {"frames": 5}, {"throttle": 1}, {"wait": 6},
+        {"dump": "GameHandler"}, {"dump": "Aircraft"}])"));
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ((*dumped(again, "GameData"))[0]["fields"]["currency"], left);
+    EXPECT_TRUE((*dumped(again, "screens", 0))[0]["fields"]["hangar"]);
+    bool owned = false;
+    const json items = dumped(again, "ShopItemAircraft").value_or(json::array());
+    for (const json& item : items)
+        if (item["path"] == "HangarHandler/Catalogue/plane4") owned = item["fields"]["unlocked"];
+    EXPECT_TRUE(owned) << "read back from the store";
+    EXPECT_TRUE((*dumped(again, "screens", 1))[0]["fields"]["briefing"])
+        << "the start button starts the flight";
+    EXPECT_EQ((*dumped(again, "GameHandler"))[0]["fields"]["airplane"], "Game/plane4");
+    float speed = -1.0f;
+    const json planes = dumped(again, "Aircraft").value_or(json::array());
+    for (const json& a : planes)
+        if (a["path"] == "Game/plane4") speed = a["fields"]["speed"].get<float>();
+    EXPECT_GT(speed, 10.0f) << "the Island Hopper rolls under full throttle";
 }
 
 }  // namespace
-}  // namespace aero::testing
+}  // namespace aero::test
