@@ -1,26 +1,57 @@
 #pragma once
-// A weapon carried at an aircraft's fire mount. This holds the shared base that the aircraft
-// mounts, fires and stops; the machine gun, the distance weapon and the lock-on scan come with
-// the weapons work.
+// A weapon carried at an aircraft's fire mount (or by an enemy). The base holds the shared settings
+// and the aiming: the lock-on scan that picks the best targets in the central part of the game
+// camera's view (maxLock > 0), or free aim at the ground point ahead or at a point lockRange ahead,
+// with the HUD's aiming marker placed over it. MachineGun and DistanceBasedWeapon do the firing.
+
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 
 namespace aero {
 
+class CircleProgressbar;
+class FireTarget;
+
 class Weapon : public Component {
     AERO_COMPONENT(Weapon)
 public:
+    // The lock box: targets whose viewport position lies within this of the centre on both axes.
+    static constexpr float kLockBox = 0.3f;
+
+    Ref<GameObject> projectile;        // what a machine gun spawns per shot
+    int lockRange = 500;               // lock radius from the camera; free-aim distance
+    int maxLock = 0;                   // targets locked at once; 0 aims freely
     bool onlyTriggerByAction = false;  // fired through the context action button only
     bool raycast = false;              // aims at the ground point straight ahead
-    Ref<GameObject> owner;             // the carrier
-    Ref<GameObject> indicator;         // the HUD ammunition ring
-    int bombLayerMask = 0;             // the "Landing" layer and the default layer
+    bool raycastGround = false;        // the last ground ray hit something
+    bool isPlayer = true;              // false on an enemy's weapon
+    Vec3 raycastPos{0.0f};             // the last ground hit
+    std::vector<Ref<FireTarget>> validTargets;  // locked now, best first
+    Ref<GameObject> owner;                      // the carrier
+    Ref<GameObject> indicator;                  // the HUD ammunition ring
+    int bombLayerMask = 0;                      // the "Landing" layer and the default layer
 
     void fields(FieldVisitor& v) override;
 
     virtual void init();
     virtual void fire() {}
     virtual void stopFire() {}
+    // One shot at the player's aircraft (an enemy's weapon).
+    virtual void enemyLockFire() {}
+    // The lock-on scan, or the free aim and its marker.
+    virtual void updateLock();
+
+    // The objective a pilot aims at: the locked targets, best first (read-only view).
+    const std::vector<Ref<FireTarget>>& locked() const { return validTargets; }
+
+protected:
+    CircleProgressbar* ring() const;
+
+private:
+    void scanTargets();
+    void freeAim();
+    static bool sortWeights(const FireTarget* a, const FireTarget* b);
 };
 
 }  // namespace aero

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "content/CombatModels.h"
 #include "content/FlightHandlerContent.h"
+#include "combat/Weapon.h"
 #include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
 #include "content/IslandWorld.h"
@@ -13,6 +15,8 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/LockObject.h"
+#include "flight/RadarObject.h"
 #include "flight/SkyDiverControl.h"
 #include "flight/SpeedControl.h"
 #include "hangar/HangarHandler.h"
@@ -217,7 +221,10 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     Engine& e = Engine::get();
     // The player's aircraft and the sky-diver who jumps out of it never touch each other.
     Physics::ignoreLayerCollision(GameLayers::kPlayer, GameLayers::kPlayer);
+    GameLayers::setupCombatCollisions();
     s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
+    if (std::filesystem::exists(dir / CombatContent::kFile))
+        s.combat = CombatContent::load(dir / CombatContent::kFile, s.catalogue);
 
     const std::filesystem::path worldFile = dir / worldName;
     const std::string where = worldFile.string();
@@ -277,17 +284,24 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
         if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
             worldReader.fail("missions", "expected a file name in the content folder");
         s.missions = MissionContent::load(dir / file, *s.handler);
+        for (MissionObject* m : s.missions.missions) {
+            s.combat.dress(m->gameObject(), s.catalogue, fmt::format("{}: mission {}", file, m->missionID));
+            if (s.terrain) placeOnGround(m->gameObject(), *s.terrain);
+        }
     }
 
-    HudBuilder::build(*s.hud, dir / "hud.json");
+    const HudTemplates markers = HudBuilder::build(*s.hud, dir / "hud.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;
+    s.main->radarObject = markers.radarObject;
+    s.main->lockObject = markers.lockObject;
     s.main->cam = s.camera;
     s.main->gameHandler = s.handler;
     s.main->hangarHandler = s.hangar;
     s.main->map = s.handler->map;
     s.main->sun = s.handler->sun;
     s.main->gemObject = s.missions.gem;
+    s.main->explodeObject = s.combat.debris;
     s.camera->horizon = s.handler->horizon;
     s.camera->waterSplash = s.handler->waterSplash;
     return s;
@@ -375,6 +389,12 @@ Aircraft* FlightScene::startMission(int missionID, const std::optional<std::stri
         throw ContentError(fmt::format("--fly: no aircraft \"{}\" in the catalogue (there are: {})", item,
                                        catalogue.ids()));
     handler->selectedAircraft = entry->templ->GetComponent<AirplaneControl>();
+    handler->selectedAircraftWeapon = nullptr;
+    const auto weaponSet = static_cast<std::size_t>(templ->ValidWeapons);
+    if (weaponSet > 0 && weaponSet <= weaponSetNames().size()) {
+        const auto offered = combat.set(weaponSetNames()[weaponSet - 1]);
+        if (!offered.empty()) handler->selectedAircraftWeapon = offered.front()->weapon();
+    }
     main->activeMission = templ;
     handler->init();
     // "playMission" with the device at rest.
@@ -415,6 +435,7 @@ json FlightScene::list() const {
                                         {"deliveryItemName", d->deliveryItemName}});
     }
     out["missions"] = missions.list();
+    out["weapons"] = combat.list();
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/AircraftCatalogue.h"
+#include "content/CombatContent.h"
 #include "content/MissionContent.h"
 #include "content/Terrain.h"
 #include "content/TemplateLoader.h"
@@ -54,6 +55,7 @@ struct FlightScene {
     GameObject* map = nullptr;
     AircraftCatalogue catalogue;
     MissionContent missions;  // the mission templates of the world's missions file
+    CombatContent combat;     // the weapons of content/weapons.json; none without the file
     std::shared_ptr<Terrain> terrain;  // the island world's ground; null in a node-built world
 
     static constexpr const char* kWorldFile = "world.json";
@@ -75,14 +77,16 @@ struct FlightScene {
     void offerTheJump() const;
 
     // Starts mission `missionID` as the hangar's start would: the aircraft `itemID` (default: the
-    // mission's recommended one, else "plane1") chosen, the template made the main controller's
+    // mission's recommended one, else "plane1") and the first weapon of the mission's weapon set
+    // chosen, the template made the main controller's
     // mission, the flight prepared, then started from the briefing with the tilt of the moment.
     // An unknown mission or aircraft throws ContentError naming it.
     Aircraft* startMission(int missionID, const std::optional<std::string>& itemID);
 
     // {"aircraft": [{itemID, name, sets, shop, tuning}], "landingAreas": [{areaID, areaName, spawn,
     // missionTypeList, missionType}], "deliveryAreas": [{AreaName, position, radius, ...}],
-    // "missions": [{missionID, missionName, type, gameMode, start, targets}]}.
+    // "missions": [{missionID, missionName, type, gameMode, start, targets}],
+    // "weapons": [{itemID, name, kind, sets, price, shop}]}.
     nlohmann::json list() const;
 };
 

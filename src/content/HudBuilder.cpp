@@ -4,6 +4,8 @@
 
 #include "content/TemplateLoader.h"
 #include "flight/GameControl.h"
+#include "flight/LockObject.h"
+#include "flight/RadarObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/Button.h"
@@ -87,23 +89,23 @@ void putOnLayer(Transform& t, int layer) {
 
 }  // namespace
 
-void HudBuilder::build(GameControl& hud, const std::filesystem::path& file) {
-    const std::string where = file.string();
-    json j = readJsonFile(file);
-    if (!j.is_object() || !j.contains("HUD") || j.size() != 1)
-        throw ContentError(fmt::format("{}: expected an object with the one key \"HUD\"", where));
-    GameObject& root = hud.gameObject();
-    const json& node = j["HUD"];
-    if (node.contains("name")) throw ContentError(fmt::format("{}: HUD: the HUD keeps its own name", where));
-    buildObjects(root, node, where + ": HUD");
-    RefResolver resolve = [&root](const std::string& path) -> GameObject* {
+namespace {
+
+RefResolver below(GameObject& root) {
+    return [&root](const std::string& path) -> GameObject* {
         if (path.empty() || path == ".") return &root;
         Transform* t = root.transform().Find(path);
         return t ? &t->gameObject() : nullptr;
     };
+}
+
+// Builds `node` onto `root` (the passes above), then puts it on the interface layer.
+void buildLayout(GameObject& root, const json& node, const std::string& where) {
+    buildObjects(root, node, where);
+    RefResolver resolve = below(root);
     std::vector<Pending> pending;
-    addComponents(root, node, where + ": HUD", pending);
-    // Fields last: references may name any component of the finished HUD.
+    addComponents(root, node, where, pending);
+    // Fields last: references may name any component of the finished tree.
     for (Pending& p : pending) {
         try {
             loadFields(*p.component, p.values, resolve);
@@ -120,7 +122,43 @@ void HudBuilder::build(GameControl& hud, const std::filesystem::path& file) {
                             "from the ButtonSignal's \"ID\"",
                             p.where));
     putOnLayer(root.transform(), UiCamera::kLayer);
+}
+
+// A template of the "templates" block: a node with a component of class T on its root.
+template <class T>
+T* buildTemplate(const json& templates, const char* key, const std::string& where) {
+    const ContentReader r(templates, where);
+    const json& node = r.member(key);
+    const std::string at = fmt::format("{}: {}", where, key);
+    GameObject* root = Engine::get().createTemplate(nodeName(node, at));
+    buildLayout(*root, node, at);
+    T* c = root->GetComponent<T>();
+    if (!c) throw ContentError(fmt::format("{}: expected a {} component on the template's root", at, T::kTypeName));
+    return c;
+}
+
+}  // namespace
+
+HudTemplates HudBuilder::build(GameControl& hud, const std::filesystem::path& file) {
+    const std::string where = file.string();
+    json j = readJsonFile(file);
+    if (!j.is_object() || !j.contains("HUD"))
+        throw ContentError(fmt::format("{}: expected an object with the key \"HUD\"", where));
+    const ContentReader r(j, where);
+    r.onlyKeys({"HUD", "templates"});
+    GameObject& root = hud.gameObject();
+    const json& node = j["HUD"];
+    if (node.contains("name")) throw ContentError(fmt::format("{}: HUD: the HUD keeps its own name", where));
+    buildLayout(root, node, where + ": HUD");
     if (UiCamera::all().empty()) createUiCamera();
+    HudTemplates out;
+    if (const json* templates = r.find("templates")) {
+        const std::string at = where + ": templates";
+        ContentReader(*templates, at).onlyKeys({"radarObject", "lockObject"});
+        out.radarObject = buildTemplate<RadarObject>(*templates, "radarObject", at);
+        out.lockObject = buildTemplate<LockObject>(*templates, "lockObject", at);
+    }
+    return out;
 }
 
 }  // namespace aero::content

@@ -4,6 +4,7 @@
 
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
+#include "flight/LockObject.h"
 #include "flight/RadarObject.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/Engine.h"
@@ -16,11 +17,6 @@ AERO_REGISTER_COMPONENT(NormalCheckpoint)
 AERO_REGISTER_COMPONENT(CheckPointActivate)
 
 namespace {
-
-RadarObject* blipOn(Transform& target, RadarObject::radarIcon icon) {
-    GameControl* hud = shared::hud();
-    return hud ? hud->addRadarObject(&target, icon) : nullptr;
-}
 
 void recolour(RadarObject* blip, RadarObject::radarIcon icon, bool important) {
     if (!blip) return;
@@ -38,10 +34,11 @@ void NormalCheckpoint::fields(FieldVisitor& v) {
     v.field("passText", passText);
     v.field("canTrigger", canTrigger, Use::State);
     v.field("radar", radar, Use::State);
+    v.field("marker", marker, Use::State);
 }
 
 void NormalCheckpoint::makeRadar() {
-    if (!radar) radar = blipOn(transform(), RadarObject::pointGrey);
+    if (!radar) radar = shared::addRadarBlip(&transform(), RadarObject::pointGrey);
 }
 
 void NormalCheckpoint::start() {
@@ -51,6 +48,7 @@ void NormalCheckpoint::start() {
 void NormalCheckpoint::init() {
     makeRadar();
     recolour(radar.get(), RadarObject::PointGreen, true);
+    if (GameControl* hud = shared::hud(); hud && !marker) marker = hud->addLockObject(&transform(), kMarkerName);
     gameObject().SetActive(true);
     canTrigger = true;
     GuideHandler::init();
@@ -69,6 +67,7 @@ void NormalCheckpoint::triggered() {
             mission->respawnFwd = a->transform().forward();
         }
         recolour(radar.get(), RadarObject::pointGrey, false);
+        if (marker) destroy(&marker->gameObject());
         if (GameControl* hud = shared::hud()) hud->updateRadioText(passText, 9.0f);
         shared::playCheckpointSound();
         if (mission) mission->collectObjective(&gameObject());
@@ -88,8 +87,7 @@ void CheckPointActivate::fields(FieldVisitor& v) {
 
 void CheckPointActivate::start() {
     if (addRadarObject) {
-        radar = blipOn(transform(), RadarObject::PointGreen);
-        if (radar) radar->important = true;
+        radar = shared::addRadarBlip(&transform(), RadarObject::PointGreen, true);
     }
     init();
 }

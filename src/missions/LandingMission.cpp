@@ -39,13 +39,6 @@ void showMarker(LockObject* lock, bool on) {
     if (lock) lock->gameObject().SetActive(on);
 }
 
-RadarObject* airportBlip(Transform* at) {
-    GameControl* hud = shared::hud();
-    RadarObject* blip = hud && at ? hud->addRadarObject(at, RadarObject::Airport) : nullptr;
-    if (blip) blip->important = true;
-    return blip;
-}
-
 void stopAutopilot() {
     Aircraft* a = Aircraft::activeAircraft.get();
     if (auto* autopilot = a ? a->GetComponent<AutoAircraftControl>() : nullptr) autopilot->setEnabled(false);
@@ -84,7 +77,7 @@ void LandingMission::init() {
             if (checkpoints[i]) checkpoints[i]->gameObject().SetActive(false);
     } else {
         if (lockObject) lockObject->bendObject = true;
-        airportBlip(spawn);
+        shared::addRadarBlip(spawn, RadarObject::Airport, true);
     }
     MissionObject::init();
 }
@@ -96,7 +89,7 @@ void LandingMission::markTarget() {
         showMarker(lock, true);
         lock->target = spawn;
     }
-    airportBlip(spawn);
+    shared::addRadarBlip(spawn, RadarObject::Airport, true);
 }
 
 void LandingMission::collectObjective(GameObject* obj) {
@@ -182,7 +175,7 @@ void LandingMultipleMission::init() {
     GameControl* hud = shared::hud();
     if (hud && spawn) {
         lockObject = hud->addLockObject(spawn, current->areaName);
-        radar = airportBlip(spawn);
+        radar = shared::addRadarBlip(spawn, RadarObject::Airport, true);
     }
     MissionObject::init();
 }

@@ -10,6 +10,7 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/RadarObject.h"
 #include "flight/SkyDiverControl.h"
 #include "missions/AreaData.h"
 #include "missions/FormationData.h"
@@ -105,6 +106,9 @@ void GameHandler::init() {
     gameStarted = gameFinished = isPaused = stuntModePause = false;
     GameControl* hud = shared::hud();
     if (hud) hud->clearTempUI();
+    // Every airport of the world shows on the radar while it is in range.
+    for (const auto& area : landingAreas)
+        if (area) shared::addRadarBlip(area->spawnPoint.get(), RadarObject::Airport);
 
     // The landing area the previous aircraft stands on or last used, for a resumed free flight.
     Ref<LandingArea> lastLandArea;

@@ -11,9 +11,18 @@ const bool defined = [] {
     Physics::defineLayer(GameLayers::kEnemyProjectile, "EnemyProjectile");
     Physics::defineLayer(GameLayers::kPlayer, "Player");
     Physics::defineLayer(GameLayers::kAI, "AI");
+    Physics::defineLayer(GameLayers::kPlayerProjectile, "PlayerProjectile");
     return true;
 }();
 
 }  // namespace
+
+void GameLayers::setupCombatCollisions() {
+    Physics::ignoreLayerCollision(kPlayerProjectile, kPlayer);
+    Physics::ignoreLayerCollision(kPlayerProjectile, kPlayerProjectile);
+    Physics::ignoreLayerCollision(kEnemyProjectile, kAI);
+    Physics::ignoreLayerCollision(kEnemyProjectile, kEnemyProjectile);
+    Physics::ignoreLayerCollision(kEnemyProjectile, kPlayerProjectile);
+}
 
 }  // namespace aero

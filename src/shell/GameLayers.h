@@ -9,6 +9,12 @@ struct GameLayers {
     static constexpr int kEnemyProjectile = 10;  // "EnemyProjectile": shots and bombs of enemies
     static constexpr int kPlayer = 11;           // "Player": the player's aircraft
     static constexpr int kAI = 12;               // "AI": aircraft flown by the game
+    static constexpr int kPlayerProjectile = 13;  // "PlayerProjectile": the player's shots
+
+    // Who touches whom in a fight: the player's shots pass through the player's aircraft and
+    // each other, enemy shots through the enemies and each other, and the two kinds of shot
+    // through each other. Called when a flight's scene is built.
+    static void setupCombatCollisions();
 };
 
 }  // namespace aero

@@ -1,5 +1,7 @@
 #include "shell/Main.h"
 
+#include "combat/ExplodeObject.h"
+
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -138,6 +140,12 @@ GameObject* Main::createExplodeObject(GameObject* trigger, Transform* parent) {
     if (GameData::lowQuality || !explodeObject || !trigger) return nullptr;
     const Transform& t = trigger->transform();
     GameObject* copy = instantiate(*explodeObject, t.position(), t.rotation());
+    if (auto* debris = copy->GetComponent<ExplodeObject>()) {
+        if (auto* part = trigger->GetComponent<ExplodeObjectTrigger>())
+            debris->setup(part);
+        else
+            debris->takeOver(*trigger, 0.0f);
+    }
     copy->transform().SetParent(parent, true);
     return copy;
 }

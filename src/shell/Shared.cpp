@@ -91,6 +91,13 @@ RadarObject* radarBlipTemplate() {
     return m ? m->radarObject.get() : nullptr;
 }
 
+RadarObject* addRadarBlip(Transform* target, int icon, bool important) {
+    GameControl* h = hud();
+    RadarObject* blip = h && target ? h->addRadarObject(target, icon) : nullptr;
+    if (blip) blip->important = important;
+    return blip;
+}
+
 GameObject* gemTemplate() {
     Main* m = mainController();
     return m ? m->gemObject.get() : nullptr;

@@ -45,6 +45,9 @@ MissionObject* missionTemplate();
 void setMissionTemplate(MissionObject* mission);
 LockObject* lockMarkerTemplate();
 RadarObject* radarBlipTemplate();
+// A radar blip from the HUD on `target` showing picture `icon`, kept on the radar's rim when
+// important; null without the HUD, its template or the target.
+RadarObject* addRadarBlip(Transform* target, int icon, bool important = false);
 // The template of the gem a mission places.
 GameObject* gemTemplate();
 MissionCompleted* completionScreen();

@@ -127,13 +127,18 @@ INSTANTIATE_TEST_SUITE_P(Audio, AudioClipLibrary,
                                            ClipCase{"checkpoint", 0.8}, ClipCase{"pickup", 0.36},
                                            ClipCase{"bombDrop", 1.5}, ClipCase{"musicMenu", 8.0},
                                            ClipCase{"musicVictory", 4.0}, ClipCase{"musicFail", 5.0},
-                                           ClipCase{"wind", 4.0}),
+                                           ClipCase{"wind", 4.0}, ClipCase{"gunShot", 0.14},
+                                           ClipCase{"enemyShot", 0.14}, ClipCase{"axeThrow", 0.45},
+                                           ClipCase{"dartLaunch", 0.7}, ClipCase{"bombRelease", 0.25},
+                                           ClipCase{"waterDrop", 1.2}, ClipCase{"impact", 0.1}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(AudioFixture, AudioClipsBuiltInNamesAreExactlyTheTestedSet) {
     EXPECT_THAT(AudioClips::builtInNames(),
                 ::testing::UnorderedElementsAre("engine", "skid", "explosion", "hit1", "hit2", "hit3", "checkpoint",
-                                                "pickup", "bombDrop", "wind", "musicMenu", "musicVictory", "musicFail"));
+                                                "pickup", "bombDrop", "wind", "musicMenu", "musicVictory", "musicFail",
+                                                "gunShot", "enemyShot", "axeThrow", "dartLaunch", "bombRelease",
+                                                "waterDrop", "impact"));
 }
 
 TEST_F(AudioFixture, AudioClipsMusicLoopsSoundThroughoutNotOnlyAtTheStart) {

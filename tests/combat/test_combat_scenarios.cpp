@@ -1,0 +1,93 @@
+// The fight played through the command line: the weapons in --list-content (every weapon set
+// offered, each with its kind and price), a broken weapons file named, and a human-like script
+// that holds the trigger while enemy fighters come at it head-on: they are locked, hit, explode
+// into flying debris and the destroy mission is completed.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "support/RunGame.h"
+
+namespace aero::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::filesystem::path kContent = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
+
+json itemsOf(const std::vector<json>& lines, const std::string& what, std::size_t nth) {
+    std::size_t seen = 0;
+    for (const json& l : lines)
+        if (l.value("what", "") == what && seen++ == nth) return l["items"];
+    return json::array();
+}
+
+TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
+    TempDir dir;
+    GameRun r = runGame({"--list-content"}, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json list = json::parse(r.out);
+    std::set<std::string> sets, kinds;
+    for (const json& w : list.at("weapons")) {
+        EXPECT_FALSE(w.at("itemID").get<std::string>().empty());
+        EXPECT_GE(w.at("price").get<int>(), 0);
+        kinds.insert(w.at("kind").get<std::string>());
+        for (const json& s : w.at("sets")) sets.insert(s.get<std::string>());
+    }
+    EXPECT_EQ(sets, (std::set<std::string>{"Bomb", "DogFight", "Water", "Flares", "Fish", "Supply", "Homing"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"MachineGun", "DistanceBasedWeapon"}));
+    std::set<int> combat;
+    for (const json& m : list.at("missions"))
+        if (m.at("missionID").get<int>() >= 20) combat.insert(m.at("gameMode").get<int>());
+    EXPECT_EQ(combat, (std::set<int>{3, 5, 7}));  // destroy, follow (escort), survive
+}
+
+TEST(CombatCli, ABrokenWeaponsFileIsNamed) {
+    TempDir dir;
+    for (const auto& f : std::filesystem::directory_iterator(kContent))
+        if (f.path().extension() == ".json") std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
+    std::ifstream in(kContent / "weapons.json");
+    json weapons = json::parse(in);
+    weapons["weapons"][0]["sets"] = json::array({"Cannons"});
+    dir.write("weapons.json", weapons.dump());
+    ::setenv("AEROLUMO_CONTENT_DIR", dir.path().c_str(), 1);
+    GameRun r = runGame({"--list-content"}, dir);
+    ::unsetenv("AEROLUMO_CONTENT_DIR");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("weapons.json: weapon \"gun1\": \"sets\": no weapon set \"Cannons\""), std::string::npos) << r.err;
+}
+
+TEST(CombatScenario, HoldingTheTriggerOnFightersAheadShootsThemDownIntoDebris) {
+    TempDir dir;
+    const std::string script = R"([
+        {"wait": 0.5}, {"down": "fire weapon 1"}, {"wait": 4},
+        {"dump": "FireTarget"}, {"wait": 2}, {"dump": "MachineGun"},
+        {"wait": 2}, {"dump": "FireTarget"}, {"dump": "MeshShatter"},
+        {"wait": 8}, {"dump": "FireTarget"}, {"dump": "DestroyMission"}, {"dump": "GameData"}])";
+    GameRun r = runGame({"--headless", "--seed", "1", "--mission", "22", "--script",
+                         dir.write("fight.json", script).string()},
+                        dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = r.jsonLines();
+    // The fighters come into the lock and the gun is firing at them.
+    EXPECT_EQ(itemsOf(lines, "FireTarget", 0).size(), 3u);
+    bool locking = false;
+    for (const json& gun : itemsOf(lines, "MachineGun", 0))
+        if (gun["fields"]["isPlayer"].get<bool>()) locking = !gun["fields"]["validTargets"].empty();
+    EXPECT_TRUE(locking);
+    // Some are down, their models breaking into fragments.
+    EXPECT_LT(itemsOf(lines, "FireTarget", 1).size(), 3u);
+    EXPECT_FALSE(itemsOf(lines, "MeshShatter", 0).empty());
+    // All are down: the mission is completed.
+    EXPECT_TRUE(itemsOf(lines, "FireTarget", 2).empty());
+    const json mission = itemsOf(lines, "DestroyMission", 0);
+    ASSERT_EQ(mission.size(), 1u);
+    EXPECT_TRUE(mission[0]["fields"]["targetUIDs"].empty());
+    EXPECT_EQ(itemsOf(lines, "GameData", 0)[0]["fields"]["star1"][22], 1);
+}
+
+}  // namespace
+}  // namespace aero::testing
