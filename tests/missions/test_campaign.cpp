@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -62,11 +63,13 @@ json startSteps() {
 // Game seconds the pilot may take; the longest tour needs some 900.
 constexpr int kPilotSeconds = 2400;
 
-// One run of the pilot over a mission: the progress before and after, the clock at the end.
+// One run of the pilot over a mission: the progress before and after, the clock at the end, and
+// the wall-clock seconds of the whole run (for the record only).
 struct PilotRun {
     GameRun run;
     json before, after;
     double seconds = 0.0;
+    double wallSeconds = 0.0;
 };
 
 PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::string>& extraArgs = {}) {
@@ -79,7 +82,9 @@ PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::st
     std::vector<std::string> args = startArgs(missionID);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     args.insert(args.end(), {"--script", dir.write("pilot.json", script.dump()).string()});
-    PilotRun p{runGame(args, dir), {}, {}, 0.0};
+    const auto started = std::chrono::steady_clock::now();
+    PilotRun p{runGame(args, dir), {}, {}, 0.0, 0.0};
+    p.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (const json& line : p.run.jsonLines()) {
         const std::string what = line.value("what", "");
         if (what == "GameData") (p.before.is_null() ? p.before : p.after) = line["items"][0]["fields"];
@@ -110,10 +115,11 @@ TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
     EXPECT_EQ(p.after["special"][i].get<bool>(), m.value("isSpecial", false));
     // The pilot's measure, for the record.
     RecordProperty("gameSeconds", std::to_string(p.seconds));
+    RecordProperty("wallSeconds", std::to_string(p.wallSeconds));
     RecordProperty("gem", gem ? "collected" : "not collected");
     std::cout << "mission " << id << " (" << m["missionName"].get<std::string>() << "): completed in "
-              << static_cast<int>(p.seconds) << " game seconds, gem " << (gem ? "collected" : "not collected")
-              << '\n';
+              << static_cast<int>(p.seconds) << " game seconds (" << static_cast<int>(p.wallSeconds)
+              << " s wall), gem " << (gem ? "collected" : "not collected") << '\n';
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
