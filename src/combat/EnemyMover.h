@@ -19,7 +19,16 @@ class Weapon;
 class EnemyMover : public Component {
     AERO_COMPONENT(EnemyMover)
 public:
-    enum class moveType { Idle = 0, runAway = 1, chase = 2, random = 3, path = 4, follow = 5, finished = 6, tail = 7 };
+    enum class moveType {
+        Idle = 0,
+        runAway = 1,
+        chase = 2,
+        random = 3,
+        path = 4,
+        follow = 5,
+        finished = 6,
+        tail = 7
+    };
     static constexpr float kLowHeight = 1400.0f;
     static constexpr float kFleeDistance = 700.0f;
     static constexpr float kBreakAway = 120.0f;

@@ -23,7 +23,8 @@ namespace {
 
 void playOneOf(const std::vector<std::string>& clips, const Vec3& at) {
     if (clips.empty()) return;
-    const std::string& clip = clips[static_cast<std::size_t>(Random::range(0, static_cast<int>(clips.size())))];
+    const std::string& clip =
+        clips[static_cast<std::size_t>(Random::range(0, static_cast<int>(clips.size())))];
     if (AudioManager* audio = AudioManager::manager.get()) audio->playSfx(clip, at);
 }
 
@@ -93,7 +94,8 @@ void FireTarget::hitByProjectile(Projectile* p) {
 
 void FireTarget::destroyed() {
     MissionObject* mission = shared::runningMission();
-    if (mission && mission->gameMode == MissionObject::MissionType::Destroy) mission->collectObjective(&gameObject());
+    if (mission && mission->gameMode == MissionObject::MissionType::Destroy)
+        mission->collectObjective(&gameObject());
     playOneOf(destroyAudio, transform().position());
     if (showOnDestroy) showOnDestroy->SetActive(true);
     destroy(&gameObject(), kRemoveDelay);
@@ -114,7 +116,8 @@ void ParticleFireTarget::hitByProjectile(Projectile* p) {
 void ParticleFireTarget::destroyed() {
     Transform* world = shared::worldRoot();
     for (std::size_t i = objectsExplode.size(); i-- > 0;)
-        if (ExplodeObjectTrigger* part = objectsExplode[i].get()) shared::createExplodeObject(&part->gameObject(), world);
+        if (ExplodeObjectTrigger* part = objectsExplode[i].get())
+            shared::createExplodeObject(&part->gameObject(), world);
     if (particle) {
         GameObject* fx = instantiate(*particle, transform().position(), transform().rotation(), world);
         fx->transform().localScale = transform().localScale;

@@ -26,8 +26,8 @@ public:
     bool bendObject = true;  // the lock marker sits on the curved-world position
     Ref<LockObject> lockObject;
     enemyType uid = enemyType::BasicEnemy;
-    float weight = 0.0f;         // lock priority, written by the lock scan
-    Ref<Transform> lockTarget;   // where markers and homing shots aim
+    float weight = 0.0f;        // lock priority, written by the lock scan
+    Ref<Transform> lockTarget;  // where markers and homing shots aim
     bool importantTarget = true;
     float health = 16.0f;
     std::string Name;
@@ -56,7 +56,7 @@ public:
     static constexpr float kRunAwayHealth = 5.0f;
     static constexpr float kEffectLife = 0.9f;
 
-    Ref<GameObject> particle;                              // explosion effect template
+    Ref<GameObject> particle;                               // explosion effect template
     std::vector<Ref<ExplodeObjectTrigger>> objectsExplode;  // model parts that shatter
 
     void fields(FieldVisitor& v) override;

@@ -14,7 +14,6 @@ namespace aero {
 
 AERO_REGISTER_COMPONENT(MachineGun)
 
-
 void MachineGun::fields(FieldVisitor& v) {
     Weapon::fields(v);
     v.field("fireRate", fireRate);

@@ -15,7 +15,7 @@ class Projectile;
 class MachineGun : public Weapon {
     AERO_COMPONENT(MachineGun)
 public:
-    float fireRate = 0.1f;          // seconds between shots
+    float fireRate = 0.1f;  // seconds between shots
     int ammoMax = 90;
     int ammo = 0;
     float ammoChargeTimer = 0.15f;  // seconds per recharged shot

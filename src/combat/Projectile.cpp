@@ -179,8 +179,8 @@ void FlyingAxe::fixedUpdate() {
     }
     const Vec3 d = currentLockTarget->position() - transform().position();
     if (glm::length(d) > 0.0f)
-        transform().setRotation(
-            math::rotateToward(transform().rotation(), math::lookRotation(d), kTurnRate * Time::fixedDeltaTime));
+        transform().setRotation(math::rotateToward(transform().rotation(), math::lookRotation(d),
+                                                   kTurnRate * Time::fixedDeltaTime));
     if (Rigidbody* rb = body()) rb->setVelocity(transform().forward() * kSpeed);
 }
 

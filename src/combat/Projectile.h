@@ -24,14 +24,14 @@ public:
     // Seconds the impact effect plays before it is removed.
     static constexpr float kEffectLife = 1.5f;
 
-    Ref<FireTarget> target;               // the target this shot was locked on
-    float life = 7.0f;                    // seconds left
-    int damage = 15;                      // taken from what it hits
-    Ref<Transform> currentLockTarget;     // the point a homing shot steers to
-    bool isPlayer = true;                 // false for an enemy's shot
-    Ref<GameObject> owner;                // the carrier: contacts with it are ignored
-    Ref<GameObject> destroyedParticle;    // impact effect template
-    std::string fireAudio;                // launch sound clip
+    Ref<FireTarget> target;             // the target this shot was locked on
+    float life = 7.0f;                  // seconds left
+    int damage = 15;                    // taken from what it hits
+    Ref<Transform> currentLockTarget;   // the point a homing shot steers to
+    bool isPlayer = true;               // false for an enemy's shot
+    Ref<GameObject> owner;              // the carrier: contacts with it are ignored
+    Ref<GameObject> destroyedParticle;  // impact effect template
+    std::string fireAudio;              // launch sound clip
 
     void fields(FieldVisitor& v) override;
     void onCollisionEnter(const Collision& c) override;
@@ -55,7 +55,7 @@ class Bullet : public Projectile {
 public:
     static constexpr float kBulletLife = 5.0f;
 
-    bool addSpeed = false;    // the carrier's speed is added to the muzzle speed
+    bool addSpeed = false;     // the carrier's speed is added to the muzzle speed
     float velocity = 1500.0f;  // muzzle speed
     float spread = 0.0f;       // radius of the random scatter of the velocity
     bool chase = false;        // homes onto currentLockTarget on every physics step

@@ -108,8 +108,8 @@ void Weapon::freeAim() {
     Vec3 aim;
     if (raycast) {
         RaycastHit hit;
-        if (!Physics::raycast(transform().position(), transform().forward(), Physics::kInfinity, bombLayerMask,
-                              &hit)) {
+        if (!Physics::raycast(transform().position(), transform().forward(), Physics::kInfinity,
+                              bombLayerMask, &hit)) {
             raycastGround = false;
             showMarker(false);
             return;

@@ -19,14 +19,14 @@ public:
     // The lock box: targets whose viewport position lies within this of the centre on both axes.
     static constexpr float kLockBox = 0.3f;
 
-    Ref<GameObject> projectile;        // what a machine gun spawns per shot
-    int lockRange = 500;               // lock radius from the camera; free-aim distance
-    int maxLock = 0;                   // targets locked at once; 0 aims freely
-    bool onlyTriggerByAction = false;  // fired through the context action button only
-    bool raycast = false;              // aims at the ground point straight ahead
-    bool raycastGround = false;        // the last ground ray hit something
-    bool isPlayer = true;              // false on an enemy's weapon
-    Vec3 raycastPos{0.0f};             // the last ground hit
+    Ref<GameObject> projectile;                 // what a machine gun spawns per shot
+    int lockRange = 500;                        // lock radius from the camera; free-aim distance
+    int maxLock = 0;                            // targets locked at once; 0 aims freely
+    bool onlyTriggerByAction = false;           // fired through the context action button only
+    bool raycast = false;                       // aims at the ground point straight ahead
+    bool raycastGround = false;                 // the last ground ray hit something
+    bool isPlayer = true;                       // false on an enemy's weapon
+    Vec3 raycastPos{0.0f};                      // the last ground hit
     std::vector<Ref<FireTarget>> validTargets;  // locked now, best first
     Ref<GameObject> owner;                      // the carrier
     Ref<GameObject> indicator;                  // the HUD ammunition ring

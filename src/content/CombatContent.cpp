@@ -2,8 +2,8 @@
 
 #include "content/CombatContent.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "combat/FireTarget.h"
 #include "combat/MachineGun.h"
@@ -18,7 +18,8 @@ namespace aero::content {
 using nlohmann::json;
 
 const std::vector<std::string>& weaponSetNames() {
-    static const std::vector<std::string> names = {"Bomb", "DogFight", "Water", "Flares", "Fish", "Supply", "Homing"};
+    static const std::vector<std::string> names = {"Bomb", "DogFight", "Water", "Flares",
+                                                   "Fish", "Supply",   "Homing"};
     return names;
 }
 
@@ -53,8 +54,10 @@ CatalogueWeapon readWeapon(const json& e, const std::string& where, const Combat
         const std::string name = s.is_string() ? s.get<std::string>() : "";
         const auto& known = weaponSetNames();
         if (std::find(known.begin(), known.end(), name) == known.end())
-            r.fail("sets", fmt::format("no weapon set {} (there are: Bomb, DogFight, Water, Flares, Fish, Supply, Homing)",
-                                       s.is_string() ? quote(name) : s.dump()));
+            r.fail("sets",
+                   fmt::format(
+                       "no weapon set {} (there are: Bomb, DogFight, Water, Flares, Fish, Supply, Homing)",
+                       s.is_string() ? quote(name) : s.dump()));
         w.sets.push_back(name);
     }
     w.shop = r.member("shop");
@@ -85,7 +88,8 @@ CombatContent CombatContent::load(const std::filesystem::path& file, const Aircr
     return fromJson(readJsonFile(file), file.string(), catalogue);
 }
 
-CombatContent CombatContent::fromJson(const json& j, const std::string& where, const AircraftCatalogue& catalogue) {
+CombatContent CombatContent::fromJson(const json& j, const std::string& where,
+                                      const AircraftCatalogue& catalogue) {
     const ContentReader r(j, where);
     r.onlyKeys({"effects", "enemyProjectile", "projectiles", "weapons"});
     CombatContent c;
@@ -101,22 +105,26 @@ CombatContent CombatContent::fromJson(const json& j, const std::string& where, c
         GameObject* p = buildNode(projectiles[i], pw);
         dressModels(*p, &catalogue, pw);
         auto* shot = p->GetComponent<Projectile>();
-        if (!shot) throw ContentError(fmt::format("{}: expected a Projectile component (Bullet or FlyingAxe)", pw));
+        if (!shot)
+            throw ContentError(fmt::format("{}: expected a Projectile component (Bullet or FlyingAxe)", pw));
         if (!shot->destroyedParticle) shot->destroyedParticle = c.impact;
         c.projectiles.push_back(p);
     }
     c.enemyProjectile = c.projectile(r.nonEmptyText("enemyProjectile"));
     if (!c.enemyProjectile)
-        r.fail("enemyProjectile", fmt::format("no projectile {} (there are: {})", quote(r.text("enemyProjectile")),
-                                              projectileNames(c.projectiles)));
+        r.fail("enemyProjectile",
+               fmt::format("no projectile {} (there are: {})", quote(r.text("enemyProjectile")),
+                           projectileNames(c.projectiles)));
     const json& weapons = r.member("weapons");
     if (!weapons.is_array()) r.fail("weapons", "expected a list");
     for (std::size_t i = 0; i < weapons.size(); ++i) {
-        const std::string ww = weapons[i].is_object() && weapons[i].contains("itemID") && weapons[i]["itemID"].is_string()
-                                   ? fmt::format("{}: weapon \"{}\"", where, weapons[i]["itemID"].get<std::string>())
-                                   : fmt::format("{}: weapon {}", where, i + 1);
+        const std::string ww =
+            weapons[i].is_object() && weapons[i].contains("itemID") && weapons[i]["itemID"].is_string()
+                ? fmt::format("{}: weapon \"{}\"", where, weapons[i]["itemID"].get<std::string>())
+                : fmt::format("{}: weapon {}", where, i + 1);
         CatalogueWeapon w = readWeapon(weapons[i], ww, c, catalogue);
-        if (c.find(w.itemID)) throw ContentError(fmt::format("{}: itemID: {} is used twice", ww, quote(w.itemID)));
+        if (c.find(w.itemID))
+            throw ContentError(fmt::format("{}: itemID: {} is used twice", ww, quote(w.itemID)));
         c.weapons.push_back(std::move(w));
     }
     for (const std::string& s : weaponSetNames())
@@ -143,13 +151,15 @@ GameObject* CombatContent::projectile(const std::string& name) const {
     return nullptr;
 }
 
-void CombatContent::dress(GameObject& root, const AircraftCatalogue& catalogue, const std::string& where) const {
+void CombatContent::dress(GameObject& root, const AircraftCatalogue& catalogue,
+                          const std::string& where) const {
     dressModels(root, &catalogue, where);
     for (ParticleFireTarget* t : root.GetComponentsInChildren<ParticleFireTarget>(true))
         if (!t->particle) t->particle = explosion;
     for (FireTarget* t : root.GetComponentsInChildren<FireTarget>(true)) {
         if (t->destroyAudio.empty()) t->destroyAudio = {GameSounds::kExplosion};
-        if (t->hitAudio.empty() && t->uid != FireTarget::enemyType::Fire) t->hitAudio = {GameSounds::kHit1, GameSounds::kHit3};
+        if (t->hitAudio.empty() && t->uid != FireTarget::enemyType::Fire)
+            t->hitAudio = {GameSounds::kHit1, GameSounds::kHit3};
     }
     for (MachineGun* g : root.GetComponentsInChildren<MachineGun>(true))
         if (!g->projectile) g->projectile = enemyProjectile;

@@ -137,9 +137,9 @@ void rubble(LowPoly& lp, const Color& c) {
 using Recipe = void (*)(LowPoly&, const Color&);
 const std::map<std::string, Recipe>& recipes() {
     static const std::map<std::string, Recipe> all = {
-        {"tracer", tracer}, {"axe", axe},         {"bomb", bomb}, {"dart", dart}, {"flare", flare},
-        {"crate", crate},   {"hangar", hangar},   {"radarDome", radarDome},       {"tank", tank},
-        {"boat", boat},     {"rubble", rubble}};
+        {"tracer", tracer}, {"axe", axe},     {"bomb", bomb},     {"dart", dart},
+        {"flare", flare},   {"crate", crate}, {"hangar", hangar}, {"radarDome", radarDome},
+        {"tank", tank},     {"boat", boat},   {"rubble", rubble}};
     return all;
 }
 
@@ -154,7 +154,8 @@ std::string recipeNames() {
 }
 
 // The catalogue aircraft's airframe and gear, tinted.
-void dressAircraft(GameObject& obj, const ModelRecipe& r, const AircraftCatalogue* catalogue, const std::string& where) {
+void dressAircraft(GameObject& obj, const ModelRecipe& r, const AircraftCatalogue* catalogue,
+                   const std::string& where) {
     const CatalogueAircraft* entry = catalogue ? catalogue->find(r.aircraft) : nullptr;
     if (!entry)
         throw ContentError(fmt::format("{}: ModelRecipe.aircraft: no aircraft {} in the catalogue", where,
@@ -166,8 +167,10 @@ void dressAircraft(GameObject& obj, const ModelRecipe& r, const AircraftCatalogu
         const std::string& n = part->gameObject().name;
         if (n != "Airframe" && n != "Gear" && n != "LandingGear") continue;
         Engine& e = Engine::get();
-        GameObject* copy = obj.isTemplate() ? e.createTemplate(n, &obj.transform()) : e.createObject(n, &obj.transform());
-        copy->transform().localPosition = entry->templ->transform().InverseTransformPoint(part->transform().position());
+        GameObject* copy =
+            obj.isTemplate() ? e.createTemplate(n, &obj.transform()) : e.createObject(n, &obj.transform());
+        copy->transform().localPosition =
+            entry->templ->transform().InverseTransformPoint(part->transform().position());
         copy->AddComponent<MeshRenderer>(part->mesh, tint);
     }
 }
@@ -186,8 +189,8 @@ void dressModels(GameObject& root, const AircraftCatalogue* catalogue, const std
         }
         auto it = recipes().find(r->recipe);
         if (it == recipes().end())
-            throw ContentError(fmt::format("{}: ModelRecipe.recipe: no model {} (there are: {})", at, quote(r->recipe),
-                                           recipeNames()));
+            throw ContentError(fmt::format("{}: ModelRecipe.recipe: no model {} (there are: {})", at,
+                                           quote(r->recipe), recipeNames()));
         LowPoly lp;
         it->second(lp, r->color);
         auto mesh = lp.take(r->recipe);

@@ -14,12 +14,12 @@ namespace aero {
 class ModelRecipe : public Component {
     AERO_COMPONENT(ModelRecipe)
 public:
-    std::string recipe;                        // which model
-    Color color{1.0f};                         // main colour (a tint for an aircraft)
-    Vec3 size{1.0f};                           // scale of the recipe's own dimensions
-    std::string aircraft;                      // recipe "aircraft": the catalogue's item id
-    bool onGround = false;                     // set down on the island's ground (or the sea)
-    bool dressed = false;                      // the mesh has been made
+    std::string recipe;     // which model
+    Color color{1.0f};      // main colour (a tint for an aircraft)
+    Vec3 size{1.0f};        // scale of the recipe's own dimensions
+    std::string aircraft;   // recipe "aircraft": the catalogue's item id
+    bool onGround = false;  // set down on the island's ground (or the sea)
+    bool dressed = false;   // the mesh has been made
 
     void fields(FieldVisitor& v) override;
 };

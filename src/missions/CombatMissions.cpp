@@ -166,9 +166,11 @@ void FollowMission::init() {
     if (EnemyMover* leaderMover = followObject.get()) {
         leaderMover->gameObject().SetActive(false);
         if (GameControl* hud = shared::hud()) {
-            if (RadarObject* blip = hud->addRadarObject(&leaderMover->transform(), RadarObject::EnemyAircraft))
+            if (RadarObject* blip =
+                    hud->addRadarObject(&leaderMover->transform(), RadarObject::EnemyAircraft))
                 blip->important = true;
-            if (LockObject* lock = hud->addLockObject(&leaderMover->transform(), "Follow")) lock->bendObject = false;
+            if (LockObject* lock = hud->addLockObject(&leaderMover->transform(), "Follow"))
+                lock->bendObject = false;
         }
     }
     MissionObject::init();
@@ -190,7 +192,8 @@ void FollowMission::update() {
     if (GameHandler::gameFinished) return;
     const Aircraft* a = Aircraft::activeAircraft.get();
     if (!a || !followObject) return;
-    if (glm::length(a->transform().position() - followObject->transform().position()) <= minRange) gameCompleted();
+    if (glm::length(a->transform().position() - followObject->transform().position()) <= minRange)
+        gameCompleted();
 }
 
 Transform* FollowMission::leader() const {

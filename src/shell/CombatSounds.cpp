@@ -78,9 +78,8 @@ std::vector<float> waterDrop() {
 std::vector<float> impact() {
     Noise nz(0x1A9u);
     LowPass lp;
-    return render({0.1, 0.0, 0.02, 0.6f}, [&](std::size_t, double t) {
-        return lp.step(nz.next(), 2000.0) * std::exp(-t / 0.015);
-    });
+    return render({0.1, 0.0, 0.02, 0.6f},
+                  [&](std::size_t, double t) { return lp.step(nz.next(), 2000.0) * std::exp(-t / 0.015); });
 }
 
 const bool registered = [] {

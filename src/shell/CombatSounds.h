@@ -7,13 +7,13 @@
 namespace aero {
 
 struct CombatSounds {
-    static constexpr const char* kGunShot = "gunShot";        // a short bark of the machine gun
-    static constexpr const char* kEnemyShot = "enemyShot";    // a lower, duller bark
-    static constexpr const char* kAxeThrow = "axeThrow";      // a swishing whoosh
-    static constexpr const char* kDartLaunch = "dartLaunch";  // a rocket's hiss
+    static constexpr const char* kGunShot = "gunShot";          // a short bark of the machine gun
+    static constexpr const char* kEnemyShot = "enemyShot";      // a lower, duller bark
+    static constexpr const char* kAxeThrow = "axeThrow";        // a swishing whoosh
+    static constexpr const char* kDartLaunch = "dartLaunch";    // a rocket's hiss
     static constexpr const char* kBombRelease = "bombRelease";  // a clunk of the release hook
-    static constexpr const char* kWaterDrop = "waterDrop";    // a gush of falling water
-    static constexpr const char* kImpact = "impact";          // a shot's small burst
+    static constexpr const char* kWaterDrop = "waterDrop";      // a gush of falling water
+    static constexpr const char* kImpact = "impact";            // a shot's small burst
 };
 
 }  // namespace aero

@@ -64,8 +64,8 @@ protected:
     }
     // A target of a kind with a 10-unit box, under the flight.
     template <class T = FireTarget>
-    T* target(const Vec3& at, FireTarget::enemyType kind = FireTarget::enemyType::Building, float health = 16.0f,
-              GameObject* parent = nullptr) {
+    T* target(const Vec3& at, FireTarget::enemyType kind = FireTarget::enemyType::Building,
+              float health = 16.0f, GameObject* parent = nullptr) {
         GameObject* o = make("Target", parent ? parent : &handler->gameObject());
         o->transform().setPosition(at);
         o->AddComponent<BoxCollider>()->size = Vec3(10.0f);
@@ -75,7 +75,9 @@ protected:
         return t;
     }
     // Live bullets.
-    static int liveBullets() { return static_cast<int>(ComponentRegistry::get().liveOfKind("Bullet").size()); }
+    static int liveBullets() {
+        return static_cast<int>(ComponentRegistry::get().liveOfKind("Bullet").size());
+    }
 
     Camera* camera = nullptr;
     CircleProgressbar* ringBar = nullptr;

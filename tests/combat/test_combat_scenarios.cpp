@@ -37,7 +37,8 @@ TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
         kinds.insert(w.at("kind").get<std::string>());
         for (const json& s : w.at("sets")) sets.insert(s.get<std::string>());
     }
-    EXPECT_EQ(sets, (std::set<std::string>{"Bomb", "DogFight", "Water", "Flares", "Fish", "Supply", "Homing"}));
+    EXPECT_EQ(sets,
+              (std::set<std::string>{"Bomb", "DogFight", "Water", "Flares", "Fish", "Supply", "Homing"}));
     EXPECT_EQ(kinds, (std::set<std::string>{"MachineGun", "DistanceBasedWeapon"}));
     std::set<int> combat;
     for (const json& m : list.at("missions"))
@@ -48,7 +49,8 @@ TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
 TEST(CombatCli, ABrokenWeaponsFileIsNamed) {
     TempDir dir;
     for (const auto& f : std::filesystem::directory_iterator(kContent))
-        if (f.path().extension() == ".json") std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
+        if (f.path().extension() == ".json")
+            std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
     std::ifstream in(kContent / "weapons.json");
     json weapons = json::parse(in);
     weapons["weapons"][0]["sets"] = json::array({"Cannons"});
@@ -57,7 +59,9 @@ TEST(CombatCli, ABrokenWeaponsFileIsNamed) {
     GameRun r = runGame({"--list-content"}, dir);
     ::unsetenv("AEROLUMO_CONTENT_DIR");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("weapons.json: weapon \"gun1\": \"sets\": no weapon set \"Cannons\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("weapons.json: weapon \"gun1\": \"sets\": no weapon set \"Cannons\""),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(CombatScenario, HoldingTheTriggerOnFightersAheadShootsThemDownIntoDebris) {
@@ -88,6 +92,61 @@ TEST(CombatScenario, HoldingTheTriggerOnFightersAheadShootsThemDownIntoDebris) {
     EXPECT_TRUE(mission[0]["fields"]["targetUIDs"].empty());
     EXPECT_EQ(itemsOf(lines, "GameData", 0)[0]["fields"]["star1"][22], 1);
 }
+
+// Ground attacks flown by a human-like script: the trigger held on the hangars ahead, and the
+// action button pressed again and again while the water bomber passes over a fire.
+struct AttackCase {
+    std::string name;
+    std::string mission;
+    json script;
+    std::string destroyed;  // a target of the mission that is gone by the end
+    std::string effect;     // a class whose live component shows what happened
+    std::string effectAt;   // part of that component's path
+};
+
+class GroundAttack : public ::testing::TestWithParam<AttackCase> {};
+
+TEST_P(GroundAttack, PutsOutOrBlowsUpATargetAhead) {
+    const AttackCase& c = GetParam();
+    TempDir dir;
+    json script = c.script;
+    script.push_back({{"dump", "FireTarget"}});
+    script.push_back({{"dump", c.effect}});
+    GameRun r = runGame({"--headless", "--seed", "1", "--mission", c.mission, "--script",
+                         dir.write("attack.json", script.dump()).string()},
+                        dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = r.jsonLines();
+    std::set<std::string> standing;
+    for (const json& t : itemsOf(lines, "FireTarget", 0)) standing.insert(t["path"].get<std::string>());
+    EXPECT_FALSE(standing.empty());  // the others still stand
+    for (const std::string& path : standing) EXPECT_EQ(path.find(c.destroyed), std::string::npos) << path;
+    bool shown = false;
+    for (const json& e : itemsOf(lines, c.effect, 0))
+        shown |= e["path"].get<std::string>().find(c.effectAt) != std::string::npos &&
+                 e["active"].get<bool>() && e["fields"].value("emission", true);  // a spray still falling
+    EXPECT_TRUE(shown) << c.effect << " at " << c.effectAt;
+}
+
+json waterPasses() {
+    json s = json::array({{{"throttle", 1}}, {{"wait", 7}}});
+    for (int i = 0; i < 10; ++i) {
+        s.push_back({{"up", "fire weapon 1"}});
+        s.push_back({{"down", "fire weapon 1"}});
+        s.push_back({{"wait", 0.4}});
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, GroundAttack,
+    ::testing::Values(
+        AttackCase{
+            "hangar_raid_gun", "20",
+            json::array({{{"throttle", 1}}, {{"wait", 0.3}}, {{"down", "fire weapon 1"}}, {{"wait", 5}}}),
+            "Hangar3", "MeshShatter", "Fragments"},
+        AttackCase{"forest_fire_water", "23", waterPasses(), "Fire1", "ParticleSystem", "WaterTank/Water"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace aero::testing

@@ -29,7 +29,8 @@ TEST_P(LaunchTurn, ALockedShotTurnsAtMostFifteenDegreesAndOnlyBeyondAHundred) {
     const TurnCase& c = GetParam();
     // The target lies 60 degrees to the right of the muzzle.
     const Vec3 from(0, 2000, 0);
-    FireTarget* t = target(from + c.distance * Vec3(std::sin(glm::radians(60.0f)), 0, std::cos(glm::radians(60.0f))));
+    FireTarget* t =
+        target(from + c.distance * Vec3(std::sin(glm::radians(60.0f)), 0, std::cos(glm::radians(60.0f))));
     stepFrame();  // the target readies its lock point
     Bullet* b = launch(bulletTemplate(), from);
     b->lockTarget(t);
@@ -132,7 +133,8 @@ TEST_F(Projectiles, AFlyingAxeSpinsSteersWhilePausedButDoesNotAge) {
     axe->display = &model->transform();
     FireTarget* t = target(Vec3(500, 2000, 0));
     stepFrame();
-    auto* a = instantiate(*templ, Vec3(0, 2000, 0), Quat(1, 0, 0, 0), main->map.get())->GetComponent<FlyingAxe>();
+    auto* a =
+        instantiate(*templ, Vec3(0, 2000, 0), Quat(1, 0, 0, 0), main->map.get())->GetComponent<FlyingAxe>();
     a->lockTarget(t);
     EXPECT_TRUE(a->locked);
     stepFrame();

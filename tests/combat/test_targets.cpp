@@ -105,7 +105,7 @@ TEST_F(Targets, DestructionTellsTheDestroyMissionAndShattersTheModelIntoFallingP
         spread1 += glm::length(pieces->fragmentPosition(i) - pieces->fragmentPosition(0));
         drop += start[static_cast<std::size_t>(i)].y - pieces->fragmentPosition(i).y;
     }
-    EXPECT_GT(spread1, spread0 * 1.5f);                           // flying apart
+    EXPECT_GT(spread1, spread0 * 1.5f);                        // flying apart
     EXPECT_GT(drop / static_cast<float>(start.size()), 1.0f);  // and falling
     Ref<GameObject> burst(&pieces->gameObject());
     runFrames(30);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/CombatFixture.h"
 #include "combat/CustomAction.h"
 #include "combat/DistanceBasedWeapon.h"
-#include "combat/CombatFixture.h"
 #include "flight/LockObject.h"
 #include "platform/math/Math.h"
 #include "platform/render/ParticleSystem.h"

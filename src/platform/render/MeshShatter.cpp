@@ -36,7 +36,8 @@ void MeshShatter::explode(const Mesh& mesh, const glm::mat4& m) {
     const auto& cols = mesh.colors();
     const std::size_t triCount = tris.size() / 3;
     if (triCount == 0 || verts.empty()) return;
-    const std::size_t groups = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(1, maxFragments)), 1, triCount);
+    const std::size_t groups =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::max(1, maxFragments)), 1, triCount);
     const std::size_t perGroup = (triCount + groups - 1) / groups;
     std::vector<Vec3> world;
     std::vector<Color> colors;
@@ -60,7 +61,8 @@ void MeshShatter::explode(const Mesh& mesh, const glm::mat4& m) {
         f.position = c;
         const Vec3 out = c - centre;
         const Vec3 dir = glm::length(out) > 1e-4f ? glm::normalize(out) : Random::onUnitSphere();
-        f.velocity = dir * burstSpeed * Random::range(0.5f, 1.0f) + Vec3(0.0f, liftSpeed * Random::value(), 0.0f);
+        f.velocity =
+            dir * burstSpeed * Random::range(0.5f, 1.0f) + Vec3(0.0f, liftSpeed * Random::value(), 0.0f);
         f.axis = Random::onUnitSphere();
         f.angularSpeed = glm::radians(spin) * Random::range(0.3f, 1.0f);
         l.fragments.push_back(f);
@@ -98,7 +100,8 @@ void MeshShatter::rebuild() {
     std::vector<Vec3>& out = l.drawn->editVertices();
     for (const Fragment& f : l.fragments) {
         const Quat q = glm::angleAxis(f.angle, f.axis);
-        for (std::size_t k = 0; k < f.count; ++k) out[f.first + k] = f.position + q * (l.shape[f.first + k] * shrink);
+        for (std::size_t k = 0; k < f.count; ++k)
+            out[f.first + k] = f.position + q * (l.shape[f.first + k] * shrink);
     }
 }
 
