@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "Script.h"
 #include "combat/DistanceBasedWeapon.h"
+#include "combat/EnemyMover.h"
 #include "combat/FireTarget.h"
 #include "combat/Weapon.h"
 #include "flight/Aircraft.h"
@@ -100,16 +100,12 @@ TestPilot::Outcome TestPilot::fly() {
         c = weave(*a);
     else if (o.target && a->haveWeapon && a->weapon1 && a->weapon1->raycast)
         c = bombRun(*a, o.point);
+    else if (o.target && !o.target->GetComponent<EnemyMover>())
+        c = gunRun(*a, o.point);
     else
         c = toPoint(*a, o.point);
     apply(*a, c);
     useWeapon(*a, o);
-    if (std::getenv("PILOT_DEBUG")) {
-        const Vec3 q = a->transform().position();
-        fmt::print(stderr, "DBG t={:.1f} pos={:.0f},{:.0f},{:.0f} hdg={:.0f} want={:.0f} climb={:.1f} va={:.1f} spd={:.0f} gnd={:.0f} tgt={} pt={:.0f},{:.0f},{:.0f} fire={} armor={:.0f} rc={} aim={:.0f},{:.0f},{:.0f}\n",
-                   Time::time, q.x, q.y, q.z, a->rotationEuler.y, c.heading, c.climb, a->verticalAngle, a->speed,
-                   groundAt(q.x, q.z), o.target ? o.target->gameObject().name : "-", o.point.x, o.point.y, o.point.z, firing_, a->armor, a->weapon1 ? a->weapon1->raycastGround : false, a->weapon1 ? a->weapon1->raycastPos.x : 0.f, a->weapon1 ? a->weapon1->raycastPos.y : 0.f, a->weapon1 ? a->weapon1->raycastPos.z : 0.f);
-    }
     return Outcome::Flying;
 }
 
@@ -212,6 +208,16 @@ TestPilot::Command TestPilot::weave(const Aircraft& a) const {
     const Vec3 pos = a.transform().position();
     const float h = (a.rotationEuler.y + kWeaveTurn) * math::kDeg2Rad;
     return toPoint(a, pos + Vec3(std::sin(h), 0.0f, std::cos(h)) * 1500.0f);
+}
+
+TestPilot::Command TestPilot::gunRun(const Aircraft& a, const Vec3& target) {
+    const Vec3 pos = a.transform().position();
+    const float d = flatDistance(pos, target);
+    const float err = std::fabs(math::wrap180(headingTo(pos, target) - a.rotationEuler.y));
+    if (!runOut_ && d < kDiveStart * 0.6f && err > 30.0f) runOut_ = true;
+    if (runOut_ && d > kDiveStart + 200.0f) runOut_ = false;
+    if (!runOut_) return toPoint(a, target);
+    return toPoint(a, pos + flat(pos - target) * 1000.0f + Vec3(0.0f, target.y + kDiveHeight - pos.y, 0.0f));
 }
 
 TestPilot::Command TestPilot::bombRun(const Aircraft& a, const Vec3& target) {

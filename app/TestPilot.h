@@ -65,6 +65,9 @@ private:
     // A bombing run at a ground target: out to the run's start, back toward the target at the
     // dive's height, the dive with the nose (and the ground marker) on it, the pull-out.
     Command bombRun(const Aircraft& a, const Vec3& target);
+    // A gun run at a target on the ground: toward it, and when it is passed out far enough to
+    // turn back onto it with room to aim.
+    Command gunRun(const Aircraft& a, const Vec3& target);
     Command weave(const Aircraft& a) const;
     // Holds the fire button down while the weapon has the target (or any fighter, when none is
     // counted) in its sights, and lets it go otherwise.
