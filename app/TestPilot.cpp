@@ -49,13 +49,13 @@ constexpr float kLowHeight = 80.0f;      // "close to the ground"
 constexpr float kEngineOutSink = 20.0f;  // the least sink rate with a failed engine
 constexpr const char* kGearButton = "toggleLandingGear";
 constexpr const char* kFireButton = "fire weapon 1";
-constexpr float kWeaveTurn = 25.0f;      // degrees off the heading while only staying alive
-constexpr float kBombReach = 1000.0f;    // how far a bomb is thrown at the ground marker
-constexpr float kBombMiss = 12.0f;       // the marker this close to a target covers it
-constexpr float kDiveStart = 1100.0f;    // the bombing dive begins this far from the target
-constexpr float kDiveHeight = 450.0f;    // and this high above it
-constexpr float kPullOut = 350.0f;       // the dive ends this far from the target
-constexpr float kPullOutHeight = 150.0f; // or this high above it
+constexpr float kWeaveTurn = 25.0f;       // degrees off the heading while only staying alive
+constexpr float kBombReach = 1000.0f;     // how far a bomb is thrown at the ground marker
+constexpr float kBombMiss = 12.0f;        // the marker this close to a target covers it
+constexpr float kDiveStart = 1100.0f;     // the bombing dive begins this far from the target
+constexpr float kDiveHeight = 450.0f;     // and this high above it
+constexpr float kPullOut = 350.0f;        // the dive ends this far from the target
+constexpr float kPullOutHeight = 150.0f;  // or this high above it
 
 float headingTo(const Vec3& from, const Vec3& to) {
     return std::atan2(to.x - from.x, to.z - from.z) * math::kRad2Deg;
@@ -402,8 +402,7 @@ void TestPilot::useWeapon(const Aircraft& a, const Objective& o) {
         want = hud && hud->actionButton && hud->actionButton->gameObject().activeInHierarchy();
     } else if (w && w->maxLock > 0) {
         // The target the pilot turned onto, or with none counted any fighter in the lock.
-        for (const Ref<FireTarget>& t : w->locked())
-            want = want || (t && (!o.target || t.get() == o.target));
+        for (const Ref<FireTarget>& t : w->locked()) want = want || (t && (!o.target || t.get() == o.target));
     } else if (w && w->raycast && o.target) {
         // The ground marker over the target, near enough for the bomb to get there.
         const Vec3 aim = w->raycastPos, p = o.target->transform().position();

@@ -39,10 +39,10 @@ private:
     // Where to go now: a point to pass through, or a landing area to stop on; in a fight, the
     // target to bring down, or no place at all while only staying alive counts.
     struct Objective {
-        const LandingArea* area = nullptr;  // land here
-        Vec3 point{0.0f};                   // else fly through here
-        const FireTarget* target = nullptr; // the target at `point`, to fire at
-        bool weave = false;                 // no place to go: keep flying, turning
+        const LandingArea* area = nullptr;   // land here
+        Vec3 point{0.0f};                    // else fly through here
+        const FireTarget* target = nullptr;  // the target at `point`, to fire at
+        bool weave = false;                  // no place to go: keep flying, turning
     };
     // The attitude and power wanted this frame.
     struct Command {
@@ -94,9 +94,9 @@ private:
     float throttle_ = -1.0f;                // the last value put on the slider
     const LandingArea* planned_ = nullptr;  // the area `approach_` belongs to
     Approach approach_;
-    bool onFinal_ = false;   // lined up on the approach
-    float gearWait_ = 0.0f;  // seconds before the gear button is tried again
-    bool firing_ = false;    // the fire button is held down
+    bool onFinal_ = false;                // lined up on the approach
+    float gearWait_ = 0.0f;               // seconds before the gear button is tried again
+    bool firing_ = false;                 // the fire button is held down
     const FireTarget* chosen_ = nullptr;  // the target flown at (compared only, never read)
     bool diving_ = false;                 // in the dive of a bombing run
     bool runOut_ = false;                 // flying out to the start of a bombing run
