@@ -11,8 +11,14 @@
 #include <limits>
 
 #include "Script.h"
+#include "combat/DistanceBasedWeapon.h"
+#include "combat/EnemyMover.h"
+#include "combat/FireTarget.h"
+#include "combat/Weapon.h"
 #include "flight/Aircraft.h"
+#include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "missions/CombatMissions.h"
 #include "missions/GuideHandler.h"
 #include "missions/LandingMission.h"
 #include "platform/engine/Time.h"
@@ -25,6 +31,7 @@
 #include "shell/ScriptTargets.h"
 #include "shell/Shared.h"
 #include "shell/TargetFrameRate.h"
+#include "ui/ButtonSignal.h"
 
 namespace aero::app {
 
@@ -41,6 +48,14 @@ constexpr float kLowTurnRate = 6.0f;     // degrees a second close to the ground
 constexpr float kLowHeight = 80.0f;      // "close to the ground"
 constexpr float kEngineOutSink = 20.0f;  // the least sink rate with a failed engine
 constexpr const char* kGearButton = "toggleLandingGear";
+constexpr const char* kFireButton = "fire weapon 1";
+constexpr float kWeaveTurn = 25.0f;       // degrees off the heading while only staying alive
+constexpr float kBombReach = 1000.0f;     // how far a bomb is thrown at the ground marker
+constexpr float kBombMiss = 12.0f;        // the marker this close to a target covers it
+constexpr float kDiveStart = 1100.0f;     // the bombing dive begins this far from the target
+constexpr float kDiveHeight = 450.0f;     // and this high above it
+constexpr float kPullOut = 350.0f;        // the dive ends this far from the target
+constexpr float kPullOutHeight = 150.0f;  // or this high above it
 
 float headingTo(const Vec3& from, const Vec3& to) {
     return std::atan2(to.x - from.x, to.z - from.z) * math::kRad2Deg;
@@ -81,13 +96,20 @@ TestPilot::Outcome TestPilot::fly() {
         c = onRunway(*a, a->engineFail || (o.area && a->currentLandArea.get() == o.area));
     else if (o.area)
         c = toRunway(*a, *o.area);
+    else if (o.weave)
+        c = weave(*a);
+    else if (o.target && a->haveWeapon && a->weapon1 && a->weapon1->raycast)
+        c = bombRun(*a, o.point);
+    else if (o.target && !o.target->GetComponent<EnemyMover>())
+        c = gunRun(*a, o.point);
     else
         c = toPoint(*a, o.point);
     apply(*a, c);
+    useWeapon(*a, o);
     return Outcome::Flying;
 }
 
-TestPilot::Objective TestPilot::objective() const {
+TestPilot::Objective TestPilot::objective() {
     MissionObject* m = shared::runningMission();
     if (!m) throw ScriptError("\"pilot\": there is no running mission to fly");
     Objective o;
@@ -103,10 +125,42 @@ TestPilot::Objective TestPilot::objective() const {
         o.area = tour->current.get();
         return o;
     }
+    const Aircraft* a = Aircraft::activeAircraft.get();
+    if (fightObjective(*m, a ? a->transform().position() : Vec3(0.0f), o)) return o;
     throw ScriptError(fmt::format(
-        "\"pilot\": the test pilot cannot fly mission {} (\"{}\", a {}): it flies LandingMission and "
-        "LandingMultipleMission",
+        "\"pilot\": the test pilot cannot fly mission {} (\"{}\", a {}): it flies LandingMission, "
+        "LandingMultipleMission, DestroyMission, SurviveMission and FollowMission",
         m->missionID, m->missionName, m->typeName()));
+}
+
+bool TestPilot::fightObjective(const MissionObject& m, const Vec3& from, Objective& o) {
+    if (!dynamic_cast<const DestroyMission*>(&m) && !dynamic_cast<const SurviveMission*>(&m) &&
+        !dynamic_cast<const FollowMission*>(&m))
+        return false;
+    const CombatObjective fight = combatObjective(&m);
+    if (fight.checkpoint) {
+        o.point = fight.checkpoint->position();
+        return true;
+    }
+    if (fight.leader) {
+        o.point = fight.leader->position();
+        return true;
+    }
+    float best = std::numeric_limits<float>::infinity();
+    for (const FireTarget* t : fight.targets) {
+        if (t == chosen_) {
+            o.target = t;
+            break;
+        }
+        if (const float d = glm::length(t->transform().position() - from); d < best) {
+            best = d;
+            o.target = t;
+        }
+    }
+    chosen_ = o.target;
+    if (o.target) o.point = o.target->transform().position();
+    o.weave = !o.target;
+    return true;
 }
 
 // --- Reading the terrain.
@@ -148,6 +202,49 @@ TestPilot::Command TestPilot::toPoint(const Aircraft& a, const Vec3& p) const {
     c.climb = std::max(angleDeg(p.y - pos.y, d), angleDeg(need - pos.y, 300.0f));
     c.throttle = 1.0f;
     return c;
+}
+
+TestPilot::Command TestPilot::weave(const Aircraft& a) const {
+    const Vec3 pos = a.transform().position();
+    const float h = (a.rotationEuler.y + kWeaveTurn) * math::kDeg2Rad;
+    return toPoint(a, pos + Vec3(std::sin(h), 0.0f, std::cos(h)) * 1500.0f);
+}
+
+TestPilot::Command TestPilot::gunRun(const Aircraft& a, const Vec3& target) {
+    const Vec3 pos = a.transform().position();
+    const float d = flatDistance(pos, target);
+    const float err = std::fabs(math::wrap180(headingTo(pos, target) - a.rotationEuler.y));
+    if (!runOut_ && d < kDiveStart * 0.6f && err > 30.0f) runOut_ = true;
+    if (runOut_ && d > kDiveStart + 200.0f) runOut_ = false;
+    if (!runOut_) return toPoint(a, target);
+    return toPoint(a, pos + flat(pos - target) * 1000.0f + Vec3(0.0f, target.y + kDiveHeight - pos.y, 0.0f));
+}
+
+TestPilot::Command TestPilot::bombRun(const Aircraft& a, const Vec3& target) {
+    const Vec3 pos = a.transform().position();
+    const float d = flatDistance(pos, target);
+    const float h = pos.y - target.y;
+    const float depression = angleDeg(h, d);
+    const float err = std::fabs(math::wrap180(headingTo(pos, target) - a.rotationEuler.y));
+    if (diving_ && (d < kPullOut || h < kPullOutHeight || err > 30.0f)) {
+        diving_ = false;
+        runOut_ = true;
+    }
+    if (!diving_ && !runOut_ && d < kDiveStart && err < 15.0f && depression > 8.0f &&
+        depression < a.downAngleMax * 0.7f)
+        diving_ = true;
+    if (!diving_ && d < kDiveStart * 0.7f) runOut_ = true;
+    if (runOut_ && d > kDiveStart + 400.0f) runOut_ = false;
+    if (diving_) {
+        Command c;
+        c.heading = headingTo(pos, target);
+        c.climb = -depression;
+        return c;
+    }
+    Vec3 p = target;
+    p.y = target.y + kDiveHeight;
+    if (runOut_) p = pos + flat(pos - target) * 1000.0f + Vec3(0.0f, target.y + kDiveHeight - pos.y, 0.0f);
+    return toPoint(a, p);
 }
 
 TestPilot::Approach TestPilot::chooseApproach(const LandingArea& area, const Vec3& from) const {
@@ -294,6 +391,31 @@ void TestPilot::apply(const Aircraft& a, const Command& c) {
 
     setThrottle(c.throttle);
     lowerGear(a);
+}
+
+void TestPilot::useWeapon(const Aircraft& a, const Objective& o) {
+    const Weapon* w = a.haveWeapon ? a.weapon1.get() : nullptr;
+    bool want = false;
+    if (dynamic_cast<const DistanceBasedWeapon*>(w)) {
+        // The drop button shows while a target is in reach.
+        const GameControl* hud = shared::hud();
+        want = hud && hud->actionButton && hud->actionButton->gameObject().activeInHierarchy();
+    } else if (w && w->maxLock > 0) {
+        // The target the pilot turned onto, or with none counted any fighter in the lock.
+        for (const Ref<FireTarget>& t : w->locked()) want = want || (t && (!o.target || t.get() == o.target));
+    } else if (w && w->raycast && o.target) {
+        // The ground marker over the target, near enough for the bomb to get there.
+        const Vec3 aim = w->raycastPos, p = o.target->transform().position();
+        want = w->raycastGround && flatDistance(aim, p) < kBombMiss &&
+               glm::length(aim - a.transform().position()) < kBombReach;
+    }
+    if (want != firing_) press(want);
+}
+
+void TestPilot::press(bool down) {
+    const std::string err = targets_.button(down ? ButtonAction::Down : ButtonAction::Up, kFireButton);
+    if (!err.empty()) throw ScriptError(fmt::format("\"pilot\": {}", err));
+    firing_ = down;
 }
 
 void TestPilot::setThrottle(float v) {

@@ -2,10 +2,13 @@
 // The test pilot of the script step {"pilot": s}: a program that flies the running mission through
 // the player's own inputs only (the accelerometer reading, the HUD throttle slider and the HUD
 // buttons). Each frame it reads the mission's current objective (the current checkpoint, the next
-// stop, the landing area with its runway direction) and the aircraft's instruments, and sets the
-// inputs for that frame: the take-off run, the climb over the terrain ahead, the approach lined up
-// with the runway, the descent, the gear, the touchdown, the throttle off and the stop. It never
-// moves the aircraft or calls the mission. It is a test tool, not part of the game.
+// stop, the landing area with its runway direction; the nearest target a combat mission still
+// counts, the leader to catch, the countdown to survive) and the aircraft's instruments, and sets
+// the inputs for that frame: the take-off run, the climb over the terrain ahead, the approach lined
+// up with the runway, the descent, the gear, the touchdown, the throttle off and the stop; the turn
+// onto a target, the fire button held while the weapon locks it (or its ground marker covers it,
+// or the drop button shows), the weave while only staying alive is asked. It never moves the
+// aircraft or calls the mission. It is a test tool, not part of the game.
 
 #include <string>
 
@@ -13,7 +16,9 @@
 
 namespace aero {
 class Aircraft;
+class FireTarget;
 class LandingArea;
+class MissionObject;
 class ScriptedInput;
 class ScriptTargets;
 }  // namespace aero
@@ -31,10 +36,13 @@ public:
     Outcome fly();
 
 private:
-    // Where to go now: a point to pass through, or a landing area to stop on.
+    // Where to go now: a point to pass through, or a landing area to stop on; in a fight, the
+    // target to bring down, or no place at all while only staying alive counts.
     struct Objective {
-        const LandingArea* area = nullptr;  // land here
-        Vec3 point{0.0f};                   // else fly through here
+        const LandingArea* area = nullptr;   // land here
+        Vec3 point{0.0f};                    // else fly through here
+        const FireTarget* target = nullptr;  // the target at `point`, to fire at
+        bool weave = false;                  // no place to go: keep flying, turning
     };
     // The attitude and power wanted this frame.
     struct Command {
@@ -50,7 +58,21 @@ private:
         float length = 0.0f;
     };
 
-    Objective objective() const;
+    Objective objective();
+    // The objective of a destroy, survive or follow mission; false for other missions. The target
+    // chosen stays the one flown at until it is down.
+    bool fightObjective(const MissionObject& m, const Vec3& from, Objective& o);
+    // A bombing run at a ground target: out to the run's start, back toward the target at the
+    // dive's height, the dive with the nose (and the ground marker) on it, the pull-out.
+    Command bombRun(const Aircraft& a, const Vec3& target);
+    // A gun run at a target on the ground: toward it, and when it is passed out far enough to
+    // turn back onto it with room to aim.
+    Command gunRun(const Aircraft& a, const Vec3& target);
+    Command weave(const Aircraft& a) const;
+    // Holds the fire button down while the weapon has the target (or any fighter, when none is
+    // counted) in its sights, and lets it go otherwise.
+    void useWeapon(const Aircraft& a, const Objective& o);
+    void press(bool down);
     Command toPoint(const Aircraft& a, const Vec3& p) const;
     Command toRunway(const Aircraft& a, const LandingArea& area);
     // On the ground: the take-off run, or with `stop` the throttle off until the aircraft stands.
@@ -72,8 +94,12 @@ private:
     float throttle_ = -1.0f;                // the last value put on the slider
     const LandingArea* planned_ = nullptr;  // the area `approach_` belongs to
     Approach approach_;
-    bool onFinal_ = false;   // lined up on the approach
-    float gearWait_ = 0.0f;  // seconds before the gear button is tried again
+    bool onFinal_ = false;                // lined up on the approach
+    float gearWait_ = 0.0f;               // seconds before the gear button is tried again
+    bool firing_ = false;                 // the fire button is held down
+    const FireTarget* chosen_ = nullptr;  // the target flown at (compared only, never read)
+    bool diving_ = false;                 // in the dive of a bombing run
+    bool runOut_ = false;                 // flying out to the start of a bombing run
 };
 
 }  // namespace aero::app
