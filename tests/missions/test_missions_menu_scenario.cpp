@@ -102,17 +102,17 @@ TEST_F(MissionsScenario, MainMenuToTheBriefingOfASecondPageMission) {
     EXPECT_FALSE(menu->pageLock->activeSelf());
     frames(60);  // the row slides in, and presses are taken again
 
-    tap("Mission3");
-    EXPECT_EQ(main->activeMission->missionID, 3);
+    tap("Mission6");
+    EXPECT_EQ(main->activeMission->missionID, 6);
     ASSERT_TRUE(menu->confirmScreen->activeSelf());
-    EXPECT_EQ(menu->missionTitle->text, "Engine Failure");
+    EXPECT_EQ(menu->missionTitle->text, "Round the Mountain");
 
     tap("UI/MissionMenu/Confirm/Panel/Fly");
     ASSERT_EQ(open(), (Names{"hangar"}));
     tap("StartButton");
     EXPECT_EQ(open(), (Names{"briefing"}));
     ASSERT_TRUE(scene.handler->activeMission);
-    EXPECT_EQ(scene.handler->activeMission->missionID, 3);
+    EXPECT_EQ(scene.handler->activeMission->missionID, 6);
 }
 
 TEST_F(MissionsScenario, TheBackKeyLeavesTheMenuForTheMainMenu) {
