@@ -52,13 +52,14 @@ std::vector<std::size_t> rows() {
     return r;
 }
 
-// --- How a mission run starts: in one place, so that the start through the briefing screen
-// ("--briefing", then "playMission" at rest) replaces `--mission ID` here alone once it exists.
+// --- How a mission run starts, in one place: the road of the game after the hangar stops at the
+// briefing ("--briefing"), and the player starts from there.
 std::vector<std::string> startArgs(int missionID) {
-    return {"--headless", "--seed", "1", "--dt", "0.2", "--mission", std::to_string(missionID)};
+    return {"--headless", "--seed", "1", "--dt", "0.2", "--mission", std::to_string(missionID), "--briefing"};
 }
+// The player's start from the briefing: the device held at a usable tilt, then the start button.
 json startSteps() {
-    return json::array();
+    return json::array({{{"tilt", {0.0, -0.5, -0.85}}}, {{"frames", 1}}, {{"command", "playMission"}}});
 }
 
 // Game seconds the pilot may take; the longest tour needs some 900.
