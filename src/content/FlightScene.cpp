@@ -322,7 +322,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
         if (!menu) worldReader.fail("missionPages", "the interface's mission menu has no MissionsMenu");
         MissionMenuBuilder::addPages(*menu, namedFile("missionPages"), s.missions);
     }
-    s.hangar = buildHangar(s.catalogue, dir / "hangar.json", s.ui ? &s.ui->transform() : nullptr).handler;
+    s.hangar = buildHangar(s.catalogue, s.combat, dir / "hangar.json", s.ui ? &s.ui->transform() : nullptr).handler;
     if (std::filesystem::exists(dir / "release.json")) loadRelease(*s.main, dir / "release.json");
     // Wired as the main controller's start-up wires the loaded parts.
     s.main->controls = s.hud;

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "combat/Weapon.h"
 #include "content/AircraftCatalogue.h"
+#include "content/CombatContent.h"
 #include "content/LowPoly.h"
 #include "content/ScreenBuilder.h"
 #include "content/TemplateLoader.h"
@@ -79,6 +81,36 @@ void addAircraft(HangarHandler& h, const AircraftCatalogue& catalogue, Transform
     }
 }
 
+// The hangar's weapon sets by their names in the combat content.
+using WeaponList = HangarHandler::Weapons HangarHandler::*;
+WeaponList weaponSetMember(const std::string& name) {
+    static const std::pair<const char*, WeaponList> sets[] = {
+        {"Bomb", &HangarHandler::weaponBomb},     {"DogFight", &HangarHandler::weaponDogFight},
+        {"Water", &HangarHandler::weaponsWater},  {"Flares", &HangarHandler::weaponFlares},
+        {"Fish", &HangarHandler::weaponFish},     {"Supply", &HangarHandler::weaponSupply},
+        {"Homing", &HangarHandler::homingWeapon}};
+    for (const auto& [n, member] : sets)
+        if (name == n) return member;
+    return nullptr;
+}
+
+// One entry per weapon of the combat content under `parent`, each in the sets that offer it.
+// Weapons are never bought: the ones always available are the ones a flight may carry.
+void addWeapons(HangarHandler& h, const CombatContent& combat, Transform& parent) {
+    for (const CatalogueWeapon& w : combat.weapons) {
+        auto* item = Engine::get().createObject(w.itemID, &parent)->AddComponent<ShopItemWeapon>();
+        item->itemID = w.itemID;
+        item->weapon = w.weapon();
+        item->unlockMethod = unlockKind(w.shop.value("unlockMethod", "Purchase"));
+        item->unlocked = item->unlockMethod == ShopItem::unlockType::AlwaysAvailable;
+        item->normalPrice = w.shop.value("normalPrice", 0);
+        item->unlockPage = w.shop.value("unlockPage", 0);
+        item->spriteID = w.shop.value("spriteID", 0);
+        for (const std::string& set : w.sets)
+            if (WeaponList member = weaponSetMember(set)) (h.*member).emplace_back(item);
+    }
+}
+
 // A small cartoon mechanic with a camera, facing the hangar camera from below its pivot.
 GameObject* photoBomber(Transform& pivot) {
     LowPoly lp;
@@ -134,7 +166,8 @@ void buildBackdrop(HangarHandler& h, const json& values, const std::string& wher
 
 }  // namespace
 
-HangarContent buildHangar(const AircraftCatalogue& catalogue, const std::filesystem::path& file,
+HangarContent buildHangar(const AircraftCatalogue& catalogue, const CombatContent& combat,
+                          const std::filesystem::path& file,
                           Transform* uiParent) {
     const std::string where = file.string();
     // A content folder without the file (a test world's) has the catalogue and no screen.
@@ -151,6 +184,7 @@ HangarContent buildHangar(const AircraftCatalogue& catalogue, const std::filesys
     GameObject* entries = e.createObject("Catalogue", &obj->transform());
     entries->SetActive(false);
     addAircraft(*out.handler, catalogue, entries->transform());
+    addWeapons(*out.handler, combat, entries->transform());
     static const json kNone = json::object();
     buildBackdrop(*out.handler, r.has("backdrop") ? r.member("backdrop") : kNone, where + ": backdrop");
 

@@ -10,6 +10,7 @@
 
 #include "combat/Weapon.h"
 #include "content/AircraftCatalogue.h"
+#include "content/CombatContent.h"
 #include "content/HangarBuild.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
@@ -53,7 +54,7 @@ protected:
         game->SetActive(false);  // the flight only receives the choice here
         flight = game->AddComponent<GameHandler>();
         main->gameHandler = flight;
-        const content::HangarContent h = content::buildHangar(catalogue, contentDir() / "hangar.json");
+        const content::HangarContent h = content::buildHangar(catalogue, content::CombatContent{}, contentDir() / "hangar.json");
         hangar = h.handler;
         ui = h.screen;
         main->hangarHandler = hangar;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/Weapon.h"
+#include "content/CombatContent.h"
 #include "content/FlightScene.h"
 #include "missions/MissionObject.h"
 #include "missions/MissionSelectButton.h"
@@ -113,6 +115,33 @@ TEST_F(MissionsScenario, MainMenuToTheBriefingOfASecondPageMission) {
     EXPECT_EQ(open(), (Names{"briefing"}));
     ASSERT_TRUE(scene.handler->activeMission);
     EXPECT_EQ(scene.handler->activeMission->missionID, 6);
+}
+
+TEST_F(MissionsScenario, ACombatMissionFromTheMenuFliesWithTheFirstWeaponOfItsSet) {
+    scene.openMenus();
+    frames(3);
+    GameData::firstTry = false;
+    GameData::special[2] = GameData::special[3] = true;  // the third page opens
+    GameData::unlockAircraft("plane11");                 // the Dogfight mission's aircraft is bought
+    tap("missionButton");
+    auto* menu = main->missionMenu->GetComponent<MissionsMenu>();
+    ASSERT_TRUE(menu);
+    swipe(-400.0f);
+    frames(60);
+    swipe(-400.0f);
+    frames(60);
+    ASSERT_EQ(menu->page, 2);
+    tap("Mission22");
+    ASSERT_EQ(main->activeMission->missionID, 22);
+    tap("UI/MissionMenu/Confirm/Panel/Fly");
+    ASSERT_EQ(open(), (Names{"hangar"}));
+    tap("plane11");  // the owned one of the set
+    tap("StartButton");
+    ASSERT_EQ(open(), (Names{"briefing"}));
+    ASSERT_TRUE(scene.handler->selectedAircraftWeapon) << "a Dogfight mission carries a gun";
+    const auto* gun = scene.combat.find("gun1");
+    ASSERT_TRUE(gun);
+    EXPECT_EQ(scene.handler->selectedAircraftWeapon.get(), gun->weapon());
 }
 
 TEST_F(MissionsScenario, TheBackKeyLeavesTheMenuForTheMainMenu) {
