@@ -102,10 +102,7 @@ const std::map<int, std::string>& knownFaults() {
             "the bomb bay aims along its mount, which sits on the aircraft's level body and not on the "
             "pitched model: in a dive its ground marker still looks straight ahead, level, and never "
             "falls on a target on the ground below";
-        const std::string underground =
-            "its air start (y 388) lies some 90 below the hills it is placed over: the aircraft starts "
-            "inside the terrain and crashes on the first climb";
-        return std::map<int, std::string>{{20, underground}, {21, bombs}, {27, bombs}};
+        return std::map<int, std::string>{{21, bombs}, {27, bombs}};
     }();
     return faults;
 }
