@@ -93,7 +93,7 @@ void MachineGun::update() {
 
 Projectile* MachineGun::launch(Transform* parent) {
     if (!projectile) return nullptr;
-    GameObject* copy = instantiate(*projectile, transform().position(), transform().rotation(), parent);
+    GameObject* copy = instantiate(*projectile, transform().position(), aimRotation(), parent);
     return copy->GetComponent<Projectile>();
 }
 

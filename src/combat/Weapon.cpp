@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "combat/FireTarget.h"
+#include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "platform/engine/Serialize.h"
@@ -50,6 +51,14 @@ void showMarker(bool on) {
 
 CircleProgressbar* Weapon::ring() const {
     return indicator ? indicator->GetComponent<CircleProgressbar>() : nullptr;
+}
+
+Quat Weapon::aimRotation() const {
+    const Quat own = transform().rotation();
+    const Aircraft* carrier = owner ? owner->GetComponent<Aircraft>() : nullptr;
+    if (!carrier || !carrier->model) return own;
+    // From the body's frame into the model's: the pitch the body itself never takes.
+    return carrier->model->rotation() * glm::inverse(owner->transform().rotation()) * own;
 }
 
 void Weapon::init() {
@@ -105,11 +114,11 @@ void Weapon::scanTargets() {
 }
 
 void Weapon::freeAim() {
+    const Vec3 ahead = aimRotation() * Vec3(0.0f, 0.0f, 1.0f);
     Vec3 aim;
     if (raycast) {
         RaycastHit hit;
-        if (!Physics::raycast(transform().position(), transform().forward(), Physics::kInfinity,
-                              bombLayerMask, &hit)) {
+        if (!Physics::raycast(transform().position(), ahead, Physics::kInfinity, bombLayerMask, &hit)) {
             raycastGround = false;
             showMarker(false);
             return;
@@ -119,7 +128,7 @@ void Weapon::freeAim() {
         raycastGround = true;
         aim = hit.point;
     } else {
-        aim = transform().position() + transform().forward() * static_cast<float>(lockRange);
+        aim = transform().position() + ahead * static_cast<float>(lockRange);
     }
     GameControl* hud = shared::hud();
     Camera* world = gameCamera();

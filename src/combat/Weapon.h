@@ -2,7 +2,9 @@
 // A weapon carried at an aircraft's fire mount (or by an enemy). The base holds the shared settings
 // and the aiming: the lock-on scan that picks the best targets in the central part of the game
 // camera's view (maxLock > 0), or free aim at the ground point ahead or at a point lockRange ahead,
-// with the HUD's aiming marker placed over it. MachineGun and DistanceBasedWeapon do the firing.
+// with the HUD's aiming marker placed over it. The mount sits on the aircraft's level body while
+// the pitch is drawn on its model, so the weapon aims as if it were carried by the pitched model.
+// MachineGun and DistanceBasedWeapon do the firing.
 
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
     virtual void enemyLockFire() {}
     // The lock-on scan, or the free aim and its marker.
     virtual void updateLock();
+
+    // Where the weapon points: its own rotation carried by the owner's pitched model, if it has one.
+    Quat aimRotation() const;
 
     // The objective a pilot aims at: the locked targets, best first (read-only view).
     const std::vector<Ref<FireTarget>>& locked() const { return validTargets; }

@@ -93,7 +93,7 @@ TEST(CombatScenario, HoldingTheTriggerOnFightersAheadShootsThemDownIntoDebris) {
     EXPECT_EQ(itemsOf(lines, "GameData", 0)[0]["fields"]["star1"][22], 1);
 }
 
-// Ground attacks flown by a human-like script: the trigger held on the hangars ahead, and the
+// Ground attacks flown by a human-like script: the trigger held diving on the hangars below, and the
 // action button pressed again and again while the water bomber passes over a fire.
 struct AttackCase {
     std::string name;
@@ -141,10 +141,14 @@ json waterPasses() {
 INSTANTIATE_TEST_SUITE_P(
     Missions, GroundAttack,
     ::testing::Values(
-        AttackCase{
-            "hangar_raid_gun", "20",
-            json::array({{{"throttle", 1}}, {{"wait", 0.3}}, {{"down", "fire weapon 1"}}, {{"wait", 5}}}),
-            "Hangar3", "MeshShatter", "Fragments"},
+        AttackCase{"hangar_raid_gun", "20",
+                   // From the air start high above the field: nose fully down at the hangars, trigger held.
+                   json::array({{{"throttle", 1}},
+                                {{"wait", 0.3}},
+                                {{"tilt", {0, -0.1, -0.83}}},
+                                {{"down", "fire weapon 1"}},
+                                {{"wait", 7}}}),
+                   "Hangar3", "MeshShatter", "Fragments"},
         AttackCase{"forest_fire_water", "23", waterPasses(), "Fire1", "ParticleSystem", "WaterTank/Water"}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,6 +1,7 @@
 // The weapons: the machine gun's magazine, overheat and recharge with the HUD ring, the lock-on
-// scan (range, the central box, the best targets in turn), ground aiming with its marker, the
-// enemy's gun, and the distance weapon's reach, damage and deployment.
+// scan (range, the central box, the best targets in turn), ground aiming with its marker (also
+// from an aircraft whose pitch is drawn on its model), the enemy's gun, and the distance weapon's
+// reach, damage and deployment.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,58 @@ TEST_F(Weapons, GroundAimingShowsTheMarkerAndAimsShotsAtTheHit) {
     EXPECT_FALSE(gun->raycastGround);
     EXPECT_FALSE(hud->manualTarget->activeSelf());
 }
+
+// The aircraft pitched as flight pitches it: the drawn pitch on its model, the body (and the gun
+// mounted on it) level on its heading. The ground ray and the shots follow the model's nose.
+struct PitchCase {
+    std::string name;
+    float pitch;    // the model's pitch, degrees, positive nose down
+    float heading;  // the body's heading, degrees
+    bool hits;
+    Vec3 at;  // the ground hit
+};
+void PrintTo(const PitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PitchedAim : public CombatFixture, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(PitchedAim, TheGroundRayFollowsTheModelsNoseNotTheLevelMount) {
+    const PitchCase& c = GetParam();
+    GameObject* ground = make("Ground");
+    ground->AddComponent<BoxCollider>()->size = Vec3(20000, 2, 20000);
+    aircraft->transform().setRotation(math::euler(0, c.heading, 0));
+    MachineGun* gun = mountGun();
+    gun->raycast = true;
+    gun->init();
+    aircraft->verticalAngle = c.pitch;
+    aircraft->model->localRotation = math::angleAxis(c.pitch, Vec3(1, 0, 0));
+    Physics::syncTransforms();
+    stepFrame();
+    EXPECT_NEAR(gun->transform().forward().y, 0.0f, 1e-5f);  // the mount itself stays level
+    EXPECT_EQ(gun->raycastGround, c.hits);
+    EXPECT_EQ(hud->manualTarget->activeSelf(), c.hits);
+    if (c.hits) {
+        EXPECT_NEAR(gun->raycastPos.x, c.at.x, 1.0f);
+        EXPECT_NEAR(gun->raycastPos.y, c.at.y, 0.01f);
+        EXPECT_NEAR(gun->raycastPos.z, c.at.z, 1.0f);
+    }
+    // A shot leaves along the nose (at the hit when there is one).
+    gun->fire();
+    stepFrame();
+    auto shots = ComponentRegistry::get().liveOfKind("Bullet");
+    ASSERT_EQ(shots.size(), 1u);
+    const Vec3 dir = static_cast<Bullet*>(shots[0])->vel / 1500.0f;
+    EXPECT_NEAR(glm::dot(dir, aircraft->model->forward()), 1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dives, PitchedAim,
+    ::testing::Values(PitchCase{"steep_dive", 45.0f, 0.0f, true, {0.0f, 1.0f, 999.0f}},
+                      PitchCase{"shallow_dive", 20.0f, 0.0f, true, {0.0f, 1.0f, 2744.7f}},
+                      PitchCase{"dive_turned_east", 45.0f, 90.0f, true, {999.0f, 1.0f, 0.0f}},
+                      PitchCase{"level", 0.0f, 0.0f, false, {}}, PitchCase{"climb", -30.0f, 0.0f, false, {}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(Weapons, AnEnemyGunNeverScansNorSpendsAndItsShotsAreOnTheEnemyLayer) {
     MachineGun* gun = mountGun(3);

@@ -100,13 +100,10 @@ PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::st
 const std::map<int, std::string>& knownFaults() {
     static const std::map<int, std::string> faults = [] {
         const std::string bombs =
-            "the bomb bay aims along its mount, which sits on the aircraft's level body and not on the "
-            "pitched model: in a dive its ground marker still looks straight ahead, level, and never "
-            "falls on a target on the ground below";
-        const std::string underground =
-            "its air start (y 388) lies some 90 below the hills it is placed over: the aircraft starts "
-            "inside the terrain and crashes on the first climb";
-        return std::map<int, std::string>{{20, underground}, {21, bombs}, {27, bombs}};
+            "the pilot's bombing dives never release: the bomb bay's ground marker now follows the "
+            "pitched nose and falls by the target, but each dive holds it some 17 to 40 units off "
+            "(radar strike, seed 1), outside the 12 units the pilot waits for before it drops";
+        return std::map<int, std::string>{{21, bombs}, {27, bombs}};
     }();
     return faults;
 }
