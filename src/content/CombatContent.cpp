@@ -65,6 +65,11 @@ CatalogueWeapon readWeapon(const json& e, const std::string& where, const Combat
     const ContentReader shop(w.shop, where + ".shop");
     shop.onlyKeys({"unlockMethod", "normalPrice", "unlockPage", "spriteID"});
     shop.whole("normalPrice", 0, 10000000);
+    shop.whole("unlockPage", 0, 1000, 0);
+    shop.whole("spriteID", 0, 100000, 0);
+    if (shop.has("unlockMethod"))
+        shop.choice("unlockMethod", {"Purchase", "Unlock", "Lottery", "AlwaysAvailable"},
+                    "expected Purchase, Unlock, Lottery or AlwaysAvailable");
     w.templ = buildNode(r.member("node"), where);
     dressModels(*w.templ, &catalogue, where);
     Weapon* weapon = w.weapon();
