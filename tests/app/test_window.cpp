@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -29,32 +25,12 @@
 #include "support/DemoScene.h"
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"
+#include "support/Screenshot.h"
 #include "support/VirtualDisplay.h"
 
 namespace aero::testing {
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // rows from the top
-    bool load(const std::filesystem::path& file) {
-        int n = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &n, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    // x, y in screen pixels with the origin at the bottom left, as the cameras count them.
-    glm::ivec3 atScreen(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, width - 1);
-        const int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
-        const std::size_t i =
-            (static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) *
-            3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
 
 float luminance(const glm::ivec3& c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,39 +13,13 @@
 #include <vector>
 
 #include "support/RunGame.h"
+#include "support/Screenshot.h"
 
 namespace aero::testing {
 namespace {
 
 using nlohmann::json;
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // rows from the top
-    bool load(const std::filesystem::path& file) {
-        int n = 0;
-        stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &n, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    // x, y in screen pixels from the bottom left.
-    glm::ivec3 at(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(height - 1 - y, 0, height - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-    // How many pixels of the square of half-size `r` around (x, y) pass `test`.
-    template <class Test>
-    int count(glm::vec2 c, int r, Test test) const {
-        int n = 0;
-        for (int y = static_cast<int>(c.y) - r; y <= static_cast<int>(c.y) + r; ++y)
-            for (int x = static_cast<int>(c.x) - r; x <= static_cast<int>(c.x) + r; ++x) n += test(at(x, y));
-        return n;
-    }
-};
 
 bool haveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;

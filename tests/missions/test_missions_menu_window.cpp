@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -28,6 +26,7 @@
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"
+#include "support/Screenshot.h"
 #include "support/VirtualDisplay.h"
 
 namespace aero::test {
@@ -35,16 +34,9 @@ namespace {
 
 // The colour at a screen point (origin bottom left) of a PNG.
 glm::ivec3 pixelAt(const std::filesystem::path& file, Vec2 p) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 3);
-    if (!data) return glm::ivec3(-1);
-    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
-    const int y = std::clamp(h - 1 - static_cast<int>(p.y), 0, h - 1);
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
-    glm::ivec3 c(data[i], data[i + 1], data[i + 2]);
-    stbi_image_free(data);
-    return c;
+    testing::Image img;
+    if (!img.load(file)) return glm::ivec3(-1);
+    return img.atScreen(p.x, p.y);
 }
 
 class MissionsMenuWindow : public EngineFixture {};
