@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"collider size negative", "devworld.json", "/map/children/4/components/0/size/1", "-1",
                 "BoxCollider.size: expected numbers above 0 and at most 1000000, got [30, -1, 30]"},
         Hostile{
-            "negative downScale", "hud.json", "/HUD/children/3/components/1/downScale", "-0.9",
+            "negative downScale", "hud.json", "/HUD/children/3/children/0/components/1/downScale", "-0.9",
             "FireButton: component 2 (Button): Button.downScale: expected a number above 0 and at most 100"},
         Hostile{"volume above one", "audio.json", "/AudioManager/musicVolume", "1.5",
                 "audio.json: AudioManager.musicVolume: expected a number from 0 to 1, got 1.5"},

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "combat/Weapon.h"
 #include "flight/FlightFixture.h"
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
@@ -251,6 +252,27 @@ TEST_F(FlightHud, TheLayoutIsWiredToTheHud) {
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 
+// The fire button belongs to the ammunition ring: a flight without a weapon, or with one fired by the
+// action button only, shows neither.
+TEST_F(FlightHud, TheFireButtonShowsOnlyWithAGunOrBombs) {
+    GameObject* fire = nullptr;
+    for (ButtonSignal* s : Engine::get().findObjectsOfType<ButtonSignal>(true))
+        if (s->ID == "fire weapon 1") fire = &s->gameObject();
+    ASSERT_NE(fire, nullptr);
+    struct Case {
+        const char* weapon;  // none: no weapon selected
+        bool shown;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"gun1", true}, Case{"bomb1", true}, Case{"water1", false}}) {
+        const content::CatalogueWeapon* w = c.weapon ? scene.combat.find(c.weapon) : nullptr;
+        ASSERT_TRUE(!c.weapon || w) << c.weapon;
+        scene.handler->selectedAircraftWeapon = w ? w->weapon() : nullptr;
+        inAir(0.0f, 300.0f, 0.0f);
+        EXPECT_EQ(fire->activeInHierarchy(), c.shown) << (c.weapon ? c.weapon : "no weapon");
+        EXPECT_EQ(scene.hud->weaponIndicator1->activeInHierarchy(), c.shown);
+    }
+}
+
 TEST_F(FlightHud, InitSetsTheDialForTheAircraft) {
     inAir(0.0f, 300.0f, 0.0f);
     for (float top : {60.0f, 70.0f, 71.0f}) {
@@ -447,7 +469,7 @@ TEST(ScriptedHud, ATapOnAnUnknownObjectIsNamed) {
                         dir);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("EjectButton"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("FireButton"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LandingButton"), std::string::npos) << r.err;
 }
 
 }  // namespace
