@@ -9,6 +9,7 @@
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
 #include "missions/MissionObject.h"
+#include "missions/MissionsMenu.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
@@ -61,7 +62,6 @@ void HangarUI::fields(FieldVisitor& v) {
     v.field("coinTab", coinTab);
     v.field("infoTab", infoTab);
     v.field("wifiText", wifiText);
-    v.field("pageTitles", pageTitles);
     v.field("slideSpeed", slideSpeed, Use::State);
     v.field("anchorX", anchorX, Use::State);
     v.field("canScroll", canScroll, Use::State);
@@ -128,8 +128,10 @@ void HangarUI::updateScreen() {
             setText(priceNormalText, std::to_string(e->normalPrice));
         } else if (e->unlockMethod == Kind::Unlock) {
             show(unlockPageButton, true);
+            // The page named as the mission menu titles it.
             const auto page = static_cast<std::size_t>(std::max(0, e->unlockPage));
-            setText(unlockPageText, page < pageTitles.size() ? pageTitles[page] : std::string());
+            const MissionsMenu* menu = shared::missionsMenu();
+            setText(unlockPageText, menu && page < menu->pageTitle.size() ? menu->pageTitle[page] : std::string());
         } else if (e->unlockMethod == Kind::Lottery) {
             show(lotteryButton, true);
         }

@@ -42,8 +42,6 @@ public:
     Ref<GameObject> coinTab;                   // shown when the coins do not reach a price
     Ref<GameObject> infoTab;                   // shown after the coin panel is closed
     Ref<GameObject> wifiText;                  // shown for a stunt-mode mission only
-    // The mission menu's page titles, by page: an Unlock aircraft names the page it needs.
-    std::vector<std::string> pageTitles;
     float slideSpeed = 0.0f;
     float anchorX = 0.0f;
     bool canScroll = false;

@@ -11,6 +11,7 @@
 #include "missions/FailedScreenHandler.h"
 #include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
+#include "missions/MissionsMenu.h"
 #include "missions/PremissionScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
@@ -75,6 +76,11 @@ PremissionScript* briefing() {
 HangarHandler* hangar() {
     Main* m = mainController();
     return m ? m->hangarHandler.get() : nullptr;
+}
+
+MissionsMenu* missionsMenu() {
+    Main* m = mainController();
+    return m && m->missionMenu ? m->missionMenu->GetComponent<MissionsMenu>() : nullptr;
 }
 
 MissionObject* missionTemplate() {

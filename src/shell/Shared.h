@@ -18,6 +18,7 @@ class HangarHandler;
 class LockObject;
 class MissionCompleted;
 class MissionObject;
+class MissionsMenu;
 class PremissionScript;
 class RadarObject;
 
@@ -40,6 +41,7 @@ Transform* worldRoot();
 GameObject* pauseMenu();
 PremissionScript* briefing();
 HangarHandler* hangar();
+MissionsMenu* missionsMenu();
 // The mission template chosen in the menus.
 MissionObject* missionTemplate();
 // Makes a mission the one chosen in the menus; nothing without the main controller.

@@ -19,6 +19,7 @@
 #include "hangar/HangarUI.h"
 #include "hangar/ShopItem.h"
 #include "missions/MissionObject.h"
+#include "missions/MissionsMenu.h"
 #include "platform/engine/ContentReader.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
@@ -249,12 +250,17 @@ TEST_F(Hangar, AnUnlockAircraftNeedsItsSpecialMissionsAndStoresNothing) {
     openHangar(mission(Set::PassengerLarge));
     ASSERT_EQ(shown(), "plane5");
     ASSERT_EQ(entry("plane5")->unlockPage, 2);
+    // The page is named as the mission menu titles it.
+    GameObject* menu = make("MissionMenu");
+    menu->SetActive(false);
+    menu->AddComponent<MissionsMenu>()->pageTitle = {"First", "Second", "Third Page"};
+    main->missionMenu = menu;
     GameData::special[7] = true;
     GameData::save();  // every refresh reads the progress back
     ui->updateScreen();
     EXPECT_TRUE(on(ui->unlockPageButton));
     EXPECT_FALSE(on(ui->startButton));
-    EXPECT_EQ(ui->unlockPageText->text, ui->pageTitles.at(2));
+    EXPECT_EQ(ui->unlockPageText->text, "Third Page");
     hangar->selectPlane();
     EXPECT_FALSE(flight->selectedAircraft);
 
