@@ -269,7 +269,7 @@ void Main::onButtonPress(const std::string& id) {
     else if (id == "initHangar" || id == "hangarButton")
         initHangar();
     else if (id == "hangarButtonResume") {
-        if (gameHandler) gameHandler->resume = true;
+        if (hangarHandler) hangarHandler->hangarResumeAble();
         initHangar();
     } else if (id == "initSettings")
         initSettings();
