@@ -51,11 +51,14 @@ constexpr const char* kGearButton = "toggleLandingGear";
 constexpr const char* kFireButton = "fire weapon 1";
 constexpr float kWeaveTurn = 25.0f;       // degrees off the heading while only staying alive
 constexpr float kBombReach = 1000.0f;     // how far a bomb is thrown at the ground marker
-constexpr float kBombMiss = 12.0f;        // the marker this close to a target covers it
+constexpr float kBombMiss = 12.0f;        // without a shape: the marker this close to a target covers it
+constexpr float kBombSize = 2.0f;         // a bomb's reach about its line of flight
 constexpr float kDiveStart = 1100.0f;     // the bombing dive begins this far from the target
 constexpr float kDiveHeight = 450.0f;     // and this high above it
 constexpr float kPullOut = 350.0f;        // the dive ends this far from the target
 constexpr float kPullOutHeight = 150.0f;  // or this high above it
+constexpr float kMarkerNear = 150.0f;     // the dive steers on the marker once it falls this near
+constexpr float kFineHeading = 0.3f;      // degrees: a heading error the dive still corrects
 
 float headingTo(const Vec3& from, const Vec3& to) {
     return std::atan2(to.x - from.x, to.z - from.z) * math::kRad2Deg;
@@ -99,7 +102,7 @@ TestPilot::Outcome TestPilot::fly() {
     else if (o.weave)
         c = weave(*a);
     else if (o.target && a->haveWeapon && a->weapon1 && a->weapon1->raycast)
-        c = bombRun(*a, o.point);
+        c = bombRun(*a, aimPoint(*o.target));
     else if (o.target && !o.target->GetComponent<EnemyMover>())
         c = gunRun(*a, o.point);
     else
@@ -235,16 +238,47 @@ TestPilot::Command TestPilot::bombRun(const Aircraft& a, const Vec3& target) {
         diving_ = true;
     if (!diving_ && d < kDiveStart * 0.7f) runOut_ = true;
     if (runOut_ && d > kDiveStart + 400.0f) runOut_ = false;
-    if (diving_) {
-        Command c;
-        c.heading = headingTo(pos, target);
-        c.climb = -depression;
-        return c;
-    }
+    if (diving_) return dive(a, target);
     Vec3 p = target;
     p.y = target.y + kDiveHeight;
     if (runOut_) p = pos + flat(pos - target) * 1000.0f + Vec3(0.0f, target.y + kDiveHeight - pos.y, 0.0f);
     return toPoint(a, p);
+}
+
+TestPilot::Command TestPilot::dive(const Aircraft& a, const Vec3& target) const {
+    const Vec3 pos = a.transform().position();
+    Command c;
+    c.heading = headingTo(pos, target);
+    c.climb = -angleDeg(pos.y - target.y, flatDistance(pos, target));
+    c.fine = true;
+    // Steered on the ground marker itself once it lies by the target: the nose turns and pitches
+    // by the angles between where the marker falls and where the target stands, seen from the
+    // bomb bay, so that whatever the nose's offsets the marker closes on the target.
+    const Weapon* w = a.weapon1.get();
+    if (!w || !w->raycastGround || flatDistance(w->raycastPos, target) > kMarkerNear) return c;
+    const Vec3 bay = w->transform().position();
+    const Vec3 mark = w->raycastPos;
+    c.heading = a.rotationEuler.y + math::wrap180(headingTo(bay, target) - headingTo(bay, mark));
+    const float short_ = angleDeg(bay.y - mark.y, flatDistance(bay, mark)) -
+                         angleDeg(bay.y - target.y, flatDistance(bay, target));
+    c.climb = -(a.verticalAngle - short_);
+    return c;
+}
+
+Vec3 TestPilot::aimPoint(const FireTarget& t) {
+    const auto* shape = t.GetComponent<Collider>();
+    return shape && shape->enabled() ? shape->bounds().center : t.transform().position();
+}
+
+bool TestPilot::markerOn(const Weapon& w, const FireTarget& t) {
+    const auto* shape = t.GetComponent<Collider>();
+    if (!shape || !shape->enabled()) return flatDistance(w.raycastPos, t.transform().position()) < kBombMiss;
+    // The bomb flies from the bay straight to the marker: the marker is on the target when that
+    // line meets the target's own shape before its end (or within the bomb's size beyond it).
+    const Vec3 bay = w.transform().position();
+    const Vec3 line = w.raycastPos - bay;
+    const float length = glm::length(line);
+    return length > 0.0f && shape->raycast(bay, line / length, length + kBombSize);
 }
 
 TestPilot::Approach TestPilot::chooseApproach(const LandingArea& area, const Vec3& from) const {
@@ -369,7 +403,10 @@ void TestPilot::apply(const Aircraft& a, const Command& c) {
     const float maxRate = low ? kLowTurnRate : kMaxTurnRate;
     const float rate = math::clamp(1.5f * err, -maxRate, maxRate);
     const float perFrame = a.onGround ? a.turnSpeedGroundAngleMax : a.turnSpeedAirAngleMax;
-    const float turn = math::clamp(rate / (targetFrame::kRate * std::max(perFrame, 1e-3f)), -1.0f, 1.0f);
+    float turn = math::clamp(rate / (targetFrame::kRate * std::max(perFrame, 1e-3f)), -1.0f, 1.0f);
+    // A fine heading: an error too small to tilt past the dead zone still gets the least turn.
+    const float nudge = Aircraft::DeadZone * 1.3f;
+    if (c.fine && std::fabs(turn) <= nudge && std::fabs(err) > kFineHeading) turn = std::copysign(nudge, err);
 
     // The pitch angle wanted (positive nose down) as a share of the stick's reach.
     const bool nearGround = a.groundHeight < 50.0f && a.landingHelper;
@@ -379,7 +416,6 @@ void TestPilot::apply(const Aircraft& a, const Command& c) {
     const float reach = (angle > 0.0f ? a.downAngleMax : a.upAngleMax) * (nearGround ? 0.4f : 1.0f);
     float p = c.onGround && c.climb <= 0.0f ? 0.0f : math::clamp(angle / std::max(reach, 1e-3f), -1.0f, 1.0f);
     // Inside the dead zone the pitch holds where it is: a small nudge moves it.
-    const float nudge = Aircraft::DeadZone * 1.3f;
     if (std::fabs(p) <= nudge && !c.onGround) {
         const float gap = angle - a.verticalAngle;
         p = gap > 0.5f ? nudge : (gap < -0.5f ? -nudge : 0.0f);
@@ -404,10 +440,9 @@ void TestPilot::useWeapon(const Aircraft& a, const Objective& o) {
         // The target the pilot turned onto, or with none counted any fighter in the lock.
         for (const Ref<FireTarget>& t : w->locked()) want = want || (t && (!o.target || t.get() == o.target));
     } else if (w && w->raycast && o.target) {
-        // The ground marker over the target, near enough for the bomb to get there.
-        const Vec3 aim = w->raycastPos, p = o.target->transform().position();
-        want = w->raycastGround && flatDistance(aim, p) < kBombMiss &&
-               glm::length(aim - a.transform().position()) < kBombReach;
+        // The ground marker on the target, near enough for the bomb to get there.
+        want = w->raycastGround && markerOn(*w, *o.target) &&
+               glm::length(w->raycastPos - a.transform().position()) < kBombReach;
     }
     if (want != firing_) press(want);
 }

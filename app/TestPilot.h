@@ -21,6 +21,7 @@ class LandingArea;
 class MissionObject;
 class ScriptedInput;
 class ScriptTargets;
+class Weapon;
 }  // namespace aero
 
 namespace aero::app {
@@ -50,6 +51,7 @@ private:
         float climb = 0.0f;     // flight path angle, degrees, positive up
         float throttle = 1.0f;  // 0..1
         bool onGround = false;  // steer along the ground: no pitch input
+        bool fine = false;      // aiming: a heading error inside the turn's dead zone still turns
     };
     // A runway as the pilot sees it: the aim point of the touchdown, the landing direction.
     struct Approach {
@@ -65,6 +67,12 @@ private:
     // A bombing run at a ground target: out to the run's start, back toward the target at the
     // dive's height, the dive with the nose (and the ground marker) on it, the pull-out.
     Command bombRun(const Aircraft& a, const Vec3& target);
+    // The dive itself: the nose on the target, then the ground marker steered onto it.
+    Command dive(const Aircraft& a, const Vec3& target) const;
+    // Where a bomb is aimed at a target: the middle of its shape.
+    static Vec3 aimPoint(const FireTarget& t);
+    // Whether the weapon's ground marker lies on the target, so that a bomb thrown now hits it.
+    static bool markerOn(const Weapon& w, const FireTarget& t);
     // A gun run at a target on the ground: toward it, and when it is passed out far enough to
     // turn back onto it with room to aim.
     Command gunRun(const Aircraft& a, const Vec3& target);

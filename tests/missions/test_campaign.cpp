@@ -12,7 +12,6 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -95,27 +94,12 @@ PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::st
     return p;
 }
 
-// Missions the pilot cannot complete as the game stands, each with the fault that stops it: its
-// row is skipped naming the fault, so that it stays in view. An entry goes once its fault is fixed.
-const std::map<int, std::string>& knownFaults() {
-    static const std::map<int, std::string> faults = [] {
-        const std::string bombs =
-            "the pilot's bombing dives never release: the bomb bay's ground marker now follows the "
-            "pitched nose and falls by the target, but each dive holds it some 17 to 40 units off "
-            "(radar strike, seed 1), outside the 12 units the pilot waits for before it drops";
-        return std::map<int, std::string>{{21, bombs}, {27, bombs}};
-    }();
-    return faults;
-}
-
 class CampaignFlown : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
     const json m = campaign().at(GetParam());
     const int id = m["missionID"].get<int>();
     const auto i = static_cast<std::size_t>(id);
-    if (const auto fault = knownFaults().find(id); fault != knownFaults().end())
-        GTEST_SKIP() << "mission " << id << " cannot be completed: " << fault->second;
     TempDir dir;
     const PilotRun p = flyMission(id, dir);
     ASSERT_EQ(p.run.exitCode, 0) << p.run.err;
