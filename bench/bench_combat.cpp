@@ -55,8 +55,9 @@ void topUpShots(const content::FlightScene& s) {
     GameObject* shot = s.combat.projectile("Tracer");
     for (int i = live; i < kProjectiles; ++i) {
         const float f = static_cast<float>(i);
-        GameObject* b = Engine::get().spawn(*shot, Vec3(3000.0f + f, 3000.0f + f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                            s.map ? &s.map->transform() : nullptr);
+        GameObject* b =
+            Engine::get().spawn(*shot, Vec3(3000.0f + f, 3000.0f + f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                s.map ? &s.map->transform() : nullptr);
         if (auto* bullet = b->GetComponent<Bullet>()) {
             bullet->velocity = 100.0f;
             bullet->init();

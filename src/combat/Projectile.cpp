@@ -81,7 +81,8 @@ void Projectile::destroyed() {
     if (ended_) return;
     ended_ = true;
     if (destroyedParticle)
-        destroy(Engine::get().spawn(*destroyedParticle, transform().position(), transform().rotation()), kEffectLife);
+        destroy(Engine::get().spawn(*destroyedParticle, transform().position(), transform().rotation()),
+                kEffectLife);
     destroy(&gameObject());
 }
 

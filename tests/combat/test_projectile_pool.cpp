@@ -71,14 +71,14 @@ TEST_P(PooledShotEnd, TheNextShotGetsTheCopyBackHoldingWhatANewCopyHolds) {
     ASSERT_EQ(Engine::get().pooledCount(*templ), 1u);
 
     // Second life: the next copy of the template is the same memory, and a new copy to everyone.
-    GameObject* again = Engine::get().spawn(*templ, Vec3(0.0f, 2000.0f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                            main->map.get());
+    GameObject* again =
+        Engine::get().spawn(*templ, Vec3(0.0f, 2000.0f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), main->map.get());
     EXPECT_EQ(again, static_cast<Object*>(&first->gameObject()));
     EXPECT_FALSE(old) << "an old reference reads the reused copy";
     EXPECT_FALSE(oldObject);
     EXPECT_EQ(Engine::get().pooledCount(*templ), 0u);
-    GameObject* fresh = instantiate(*templ, Vec3(0.0f, 2000.0f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                    main->map.get());
+    GameObject* fresh =
+        instantiate(*templ, Vec3(0.0f, 2000.0f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), main->map.get());
     EXPECT_EQ(state(*again), state(*fresh));
 
     // It flies and strikes like a new shot.
@@ -99,11 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                               [](Bullet& b, FireTarget& t) {
                                   // On a layer that meets the wall, straight at it from just in front.
                                   b.gameObject().layer = 0;
-                                  b.transform().setPosition(t.transform().position() - Vec3(0.0f, 0.0f, 12.0f));
+                                  b.transform().setPosition(t.transform().position() -
+                                                            Vec3(0.0f, 0.0f, 12.0f));
                                   b.transform().setRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
                                   b.init();
                               }},
-                      EndCase{"destroyed_in_flight", [](Bullet& b, FireTarget&) { destroy(&b.gameObject()); }},
+                      EndCase{"destroyed_in_flight",
+                              [](Bullet& b, FireTarget&) { destroy(&b.gameObject()); }},
                       EndCase{"destroyed_with_its_parent",
                               [](Bullet& b, FireTarget&) {
                                   GameObject* carrier = Engine::get().createObject("Carrier");

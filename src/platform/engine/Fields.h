@@ -136,8 +136,10 @@ struct Fresh : T {
     Fresh() : T() {}
     Fresh(const Fresh&) : T() {}
     Fresh& operator=(const Fresh&) {
-        if constexpr (requires(T& t) { t.renew(); }) static_cast<T&>(*this).renew();
-        else static_cast<T&>(*this) = T();
+        if constexpr (requires(T & t) { t.renew(); })
+            static_cast<T&>(*this).renew();
+        else
+            static_cast<T&>(*this) = T();
         return *this;
     }
 };

@@ -28,8 +28,10 @@ public:
     // those taken in its previous life keep reading null. The handle is kept when nothing
     // holds it any more.
     void renewIdentity() {
-        if (handle_.use_count() == 1) handle_->target = this;
-        else handle_ = std::make_shared<ObjectHandle>(ObjectHandle{this});
+        if (handle_.use_count() == 1)
+            handle_->target = this;
+        else
+            handle_ = std::make_shared<ObjectHandle>(ObjectHandle{this});
     }
 
 private:
