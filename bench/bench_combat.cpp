@@ -48,14 +48,16 @@ void enemy(content::FlightScene& s, int i, EnemyMover::moveType mode) {
     mover->weapon = gun;
 }
 
-// Keeps the sky holding kProjectiles slow shots, each living its five seconds.
+// Keeps the sky holding kProjectiles shots (every shot of this scene is a Bullet): slow ones, each
+// living its five seconds, launched the way a gun launches them.
 void topUpShots(const content::FlightScene& s) {
-    const std::size_t live = ComponentRegistry::get().liveOfKind("Bullet").size();
+    const int live = Projectile::inFlight();
     GameObject* shot = s.combat.projectile("Tracer");
-    for (std::size_t i = live; i < static_cast<std::size_t>(kProjectiles); ++i) {
+    for (int i = live; i < kProjectiles; ++i) {
         const float f = static_cast<float>(i);
-        GameObject* b = instantiate(*shot, Vec3(3000.0f + f, 3000.0f + f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f),
-                                    s.map ? &s.map->transform() : nullptr);
+        GameObject* b =
+            Engine::get().spawn(*shot, Vec3(3000.0f + f, 3000.0f + f, 0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                s.map ? &s.map->transform() : nullptr);
         if (auto* bullet = b->GetComponent<Bullet>()) {
             bullet->velocity = 100.0f;
             bullet->init();
@@ -83,7 +85,9 @@ void BM_CombatBusiest(benchmark::State& state) {
     }
     Engine& engine = Engine::get();
     Aircraft::activeAircraft->FireWeapon1();
-    for (int i = 0; i < 120; ++i) {
+    // Six seconds, longer than a shot lives: the fight has reached its steady state (every kind of
+    // short-lived copy has died and been spawned again) before the frames are measured.
+    for (int i = 0; i < 360; ++i) {
         topUpShots(scene);
         engine.step(kFrame);
     }
@@ -99,7 +103,7 @@ void BM_CombatBusiest(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
     state.counters["shots"] =
-        benchmark::Counter(static_cast<double>(ComponentRegistry::get().liveOfKind("Projectile").size()));
+        benchmark::Counter(static_cast<double>(ComponentRegistry::get().liveOfKind("Bullet").size()));
     resetStatics();
     Input::reset();
 }

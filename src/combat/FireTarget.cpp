@@ -119,7 +119,8 @@ void ParticleFireTarget::destroyed() {
         if (ExplodeObjectTrigger* part = objectsExplode[i].get())
             shared::createExplodeObject(&part->gameObject(), world);
     if (particle) {
-        GameObject* fx = instantiate(*particle, transform().position(), transform().rotation(), world);
+        GameObject* fx =
+            Engine::get().spawn(*particle, transform().position(), transform().rotation(), world);
         fx->transform().localScale = transform().localScale;
         destroy(fx, kEffectLife);
     }

@@ -93,7 +93,7 @@ void MachineGun::update() {
 
 Projectile* MachineGun::launch(Transform* parent) {
     if (!projectile) return nullptr;
-    GameObject* copy = instantiate(*projectile, transform().position(), aimRotation(), parent);
+    GameObject* copy = Engine::get().spawn(*projectile, transform().position(), aimRotation(), parent);
     return copy->GetComponent<Projectile>();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
+#include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
@@ -21,6 +22,8 @@ AERO_REGISTER_COMPONENT(Bullet)
 AERO_REGISTER_COMPONENT(FlyingAxe)
 
 namespace {
+
+const bool registered = registerStaticReset([] { Projectile::resetInFlight(); });
 
 // Where the player's aircraft is aimed at: its centre-of-mass point.
 Transform* playerAimPoint() {
@@ -78,7 +81,8 @@ void Projectile::destroyed() {
     if (ended_) return;
     ended_ = true;
     if (destroyedParticle)
-        destroy(instantiate(*destroyedParticle, transform().position(), transform().rotation()), kEffectLife);
+        destroy(Engine::get().spawn(*destroyedParticle, transform().position(), transform().rotation()),
+                kEffectLife);
     destroy(&gameObject());
 }
 

@@ -34,7 +34,13 @@ public:
     std::string fireAudio;              // launch sound clip
 
     void fields(FieldVisitor& v) override;
+    void onEnable() override { ++flying_; }
+    void onDisable() override { --flying_; }
     void onCollisionEnter(const Collision& c) override;
+
+    // Shots in flight: enabled projectiles on active objects.
+    static int inFlight() { return flying_; }
+    static void resetInFlight() { flying_ = 0; }
 
     virtual void init();
     virtual void lockTarget(FireTarget* t);
@@ -48,6 +54,9 @@ protected:
     // Turns toward looking at `p` by at most kLaunchTurn degrees, when p is beyond kNoTurnDistance.
     void turnToward(const Vec3& p);
     bool ended_ = false;
+
+private:
+    static inline int flying_ = 0;
 };
 
 class Bullet : public Projectile {

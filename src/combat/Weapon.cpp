@@ -82,12 +82,14 @@ void Weapon::scanTargets() {
     GameHandler* flight = shared::flight();
     Camera* cam = gameCamera();
     if (!flight || !cam) return;
-    std::vector<FireTarget*> all = flight->gameObject().GetComponentsInChildren<FireTarget>();
+    std::vector<FireTarget*>& all = scan_.all;
+    flight->gameObject().GetComponentsInChildren(all);
     if (all.empty()) return;
     const Vec3 c = cam->transform().position();
     const Vec3 f = cam->transform().forward();
     const float range = static_cast<float>(lockRange);
-    std::vector<FireTarget*> candidates;
+    std::vector<FireTarget*>& candidates = scan_.candidates;
+    candidates.clear();
     for (FireTarget* t : all) {
         const Vec3 p = t->transform().position();
         const float d = glm::length(p - c);

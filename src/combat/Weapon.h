@@ -54,6 +54,12 @@ protected:
     CircleProgressbar* ring() const;
 
 private:
+    // Lists the lock scan refills every frame, kept for their memory.
+    struct Scan {
+        std::vector<FireTarget*> all, candidates;
+    };
+    Fresh<Scan> scan_;
+
     void scanTargets();
     void freeAim();
     static bool sortWeights(const FireTarget* a, const FireTarget* b);

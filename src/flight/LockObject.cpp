@@ -79,7 +79,11 @@ void LockObject::update() {
 }
 
 void LockObject::showDistance(float distance) {
-    if (Distance) Distance->setText(fmt::format("{}", static_cast<long>(distance)));
+    const long shown = static_cast<long>(distance);
+    if (Distance && shown != shownDistance_) {
+        shownDistance_ = shown;
+        Distance->setText(fmt::format("{}", shown));
+    }
     if (state == custom) return;
     const LockState now = stateFor(distance);
     if (now == state) return;
@@ -92,6 +96,7 @@ void LockObject::setLockActive() {
     if (locked) return;
     if (Icon) Icon->setSprite(kIconLocked);
     if (Distance) Distance->setText("Locked");
+    shownDistance_ = -1;
     locked = true;
 }
 

@@ -47,6 +47,9 @@ public:
 
 private:
     void showDistance(float distance);
+    // The whole units the distance text shows (-1: it shows something else), so that the text is
+    // written only when the number on screen changes.
+    long shownDistance_ = -1;
 };
 
 }  // namespace aero

@@ -41,7 +41,7 @@ void AudioManager::awake() {
 
 AudioObject* AudioManager::makeOneShot(const std::string& clip) {
     if (!audioObject) return nullptr;
-    GameObject* copy = instantiate(audioObject->gameObject());
+    GameObject* copy = Engine::get().spawn(audioObject->gameObject());
     auto* obj = copy->GetComponent<AudioObject>();
     if (!obj) return nullptr;
     if (obj->source) obj->source->volume = sfxMasterVol;

@@ -51,12 +51,13 @@ public:
     void onDestroy() override;
 
 private:
-    // A copy of the component (instantiate) starts without a voice.
+    // A copy of the component (instantiate) starts without a voice; assigned (a pooled copy made
+    // again, after its destruction stopped the voice), it keeps its own.
     struct Voice {
         VoiceId id = 0;
         Voice() = default;
         Voice(const Voice&) {}
-        Voice& operator=(const Voice&) = delete;
+        Voice& operator=(const Voice&) { return *this; }
     };
     Voice voice_;
     bool awakePlayPending_ = false;  // enabled to play on awake before it had a clip

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Fields.h"
@@ -20,12 +21,16 @@ public:
     Component() = default;
     // A copy belongs to no object yet and has run no hook.
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
-    Component& operator=(const Component&) = delete;
     ~Component() override;
 
     // Supplied by AERO_COMPONENT.
     virtual const char* typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
+    // A destroyed component of a pooled copy made again what clone() of `original` (of the
+    // same class) would make, in place: its object, identity and memory stay. False, and
+    // nothing changed, for a class that cannot be assigned (see reusable()).
+    virtual bool reuseFrom(const Component& original) = 0;
+    virtual bool reusable() const = 0;
 
     // Authored settings, references and state, listed once, each with its use (see Fields.h).
     virtual void fields(FieldVisitor&) {}
@@ -65,6 +70,14 @@ public:
     void startRoutine(Routine r);
     void stopAllRoutines();
 
+protected:
+    // Assignment takes the other's settings as a copy does; the object, identity and
+    // lifecycle stay (see reuseFrom).
+    Component& operator=(const Component& o) {
+        enabled_ = o.enabled_;
+        return *this;
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -81,14 +94,31 @@ private:
 // a component keeps beside its fields and must not share with a copy lives in
 // Fresh<> members.
 template <class T>
-std::unique_ptr<Component> cloneComponent(const T& original) {
+void freshState(T& c) {
     static const FieldValues fresh = [] {
-        T c;
-        return FieldValues([&](FieldVisitor& v) { static_cast<Component&>(c).fields(v); }, Use::State);
+        T n;
+        return FieldValues([&](FieldVisitor& v) { static_cast<Component&>(n).fields(v); }, Use::State);
     }();
+    if (!fresh.empty()) fresh.setOn([&](FieldVisitor& v) { static_cast<Component&>(c).fields(v); });
+}
+
+template <class T>
+std::unique_ptr<Component> cloneComponent(const T& original) {
     auto copy = std::make_unique<T>(original);
-    if (!fresh.empty()) fresh.setOn([&](FieldVisitor& v) { static_cast<Component&>(*copy).fields(v); });
+    freshState(*copy);
     return copy;
+}
+
+// The same copy made in place by assignment (a pooled component; see Component::reuseFrom).
+template <class T>
+bool reuseComponent(T& self, const Component& original) {
+    if constexpr (std::is_copy_assignable_v<T>) {
+        self = static_cast<const T&>(original);
+        freshState(self);
+        return true;
+    } else {
+        return false;
+    }
 }
 
 // Declares the type name and copy of a component class; put it in the class body.
@@ -98,6 +128,8 @@ public:                                                                         
     static constexpr const char* kTypeName = #Type;                                                 \
     const char* typeName() const override { return kTypeName; }                                     \
     std::unique_ptr<::aero::Component> clone() const override { return ::aero::cloneComponent(*this); } \
+    bool reuseFrom(const ::aero::Component& o) override { return ::aero::reuseComponent(*this, o); }   \
+    bool reusable() const override { return std::is_copy_assignable_v<Type>; }                      \
                                                                                                     \
 private:
 // clang-format on

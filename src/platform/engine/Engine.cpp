@@ -70,6 +70,7 @@ void Engine::teardown() {
         }
     routines_.clear();
     components_.clear();
+    pools_.clear();
     objects_.clear();
     templates_.clear();
     systems_.clear();
@@ -167,6 +168,169 @@ GameObject* Engine::instantiateTemplate(const GameObject& original, Transform* p
     return copyHierarchy(original, parent, true);
 }
 
+GameObject* Engine::spawn(const GameObject& original, Transform* parent) {
+    GameObject* root = takeCopy(original, parent);
+    if (!root) return instantiate(original, parent);
+    awakeAndEnable(*root);
+    return root;
+}
+
+GameObject* Engine::spawn(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent) {
+    GameObject* root = takeCopy(original, parent);
+    if (!root) return instantiate(original, position, rotation, parent);
+    root->transform_.setPosition(position);
+    root->transform_.setRotation(rotation);
+    awakeAndEnable(*root);
+    return root;
+}
+
+GameObject* Engine::takeCopy(const GameObject& original, Transform* parent) {
+    // Only a template stays as it was copied; a copy of a live object is an ordinary one.
+    if (!original.template_ || original.destroyed_) return nullptr;
+    Pool* pool = poolFor(&original);
+    if (!pool) {
+        pools_.push_back(Pool{&original, Ref<GameObject>(&original), {}});
+        pool = &pools_.back();
+    }
+    GameObject* root = nullptr;
+    if (pool->parked.empty()) {
+        root = copyHierarchy(original, parent, false);
+        root->spawnedFrom_ = &original;
+    } else {
+        root = pool->parked.back();
+        pool->parked.pop_back();
+        revive(original, *root, parent);
+    }
+    return root;
+}
+
+std::size_t Engine::pooledCount(const GameObject& original) const {
+    for (const Pool& p : pools_)
+        if (p.original == &original && p.alive) return p.parked.size();
+    return 0;
+}
+
+Engine::Pool* Engine::poolFor(const GameObject* original) {
+    for (Pool& p : pools_)
+        if (p.original == original && p.alive) return &p;
+    return nullptr;
+}
+
+std::size_t Engine::walkSubtree(GameObject& root) {
+    const std::size_t start = walk_.size();
+    walk_.push_back(&root);
+    for (Transform* t : root.transform_.children_) walkSubtree(*t->gameObject_);
+    return start;
+}
+
+bool Engine::matchesOriginal(const GameObject& copy, const GameObject& original) {
+    std::size_t k = 0;
+    for (auto& c : original.components_) {
+        if (c->destroyed_) continue;
+        if (k >= copy.components_.size()) return false;
+        const Component& mine = *copy.components_[k++];
+        if (std::string_view(mine.typeName()) != c->typeName() || !mine.reusable()) return false;
+    }
+    if (k != copy.components_.size()) return false;
+    k = 0;
+    for (Transform* child : original.transform_.children_) {
+        if (child->gameObject_->destroyed_) continue;
+        if (k >= copy.transform_.children_.size()) return false;
+        if (!matchesOriginal(*copy.transform_.children_[k++]->gameObject_, *child->gameObject_)) return false;
+    }
+    return k == copy.transform_.children_.size();
+}
+
+void Engine::parkSpawned() {
+    // Pools whose original is gone let their copies be freed.
+    for (Pool& p : pools_) {
+        if (p.alive) continue;
+        for (GameObject* root : p.parked) {
+            const std::size_t start = walkSubtree(*root);
+            for (std::size_t i = start; i < walk_.size(); ++i) walk_[i]->parked_ = false;
+            walk_.resize(start);
+        }
+        p.parked.clear();
+    }
+    std::erase_if(pools_, [](const Pool& p) { return !p.alive; });
+    for (auto& o : objects_) {
+        GameObject* g = o.get();
+        if (!g->destroyed_ || g->parked_ || !g->spawnedFrom_) continue;
+        Pool* pool = poolFor(g->spawnedFrom_);
+        if (!pool || !matchesOriginal(*g, *g->spawnedFrom_)) {
+            g->spawnedFrom_ = nullptr;
+            continue;
+        }
+        // Destroyed with a parent, it leaves that parent, which is freed.
+        if (Transform* p = g->transform_.parent_) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
+            g->transform_.parent_ = nullptr;
+        }
+        const std::size_t start = walkSubtree(*g);
+        for (std::size_t i = start; i < walk_.size(); ++i) walk_[i]->parked_ = true;
+        walk_.resize(start);
+        pool->parked.push_back(g);
+    }
+}
+
+void Engine::pairWithOriginal(const GameObject& original, GameObject& copy) {
+    pairs_.emplace_back(&original, &copy);
+    std::size_t k = 0;
+    for (Transform* child : original.transform_.children_)
+        if (!child->gameObject_->destroyed_)
+            pairWithOriginal(*child->gameObject_, *copy.transform_.children_[k++]->gameObject_);
+}
+
+void Engine::revive(const GameObject& original, GameObject& root, Transform* parent) {
+    pairs_.clear();
+    remap_.clear();
+    pairWithOriginal(original, root);
+    // Each object and component becomes what copyHierarchy would make of the original.
+    for (auto& [src, dst] : pairs_) {
+        dst->parked_ = false;
+        dst->destroyed_ = false;
+        dst->template_ = true;  // silent while being rebuilt
+        dst->name = src->name;
+        dst->tag = src->tag;
+        dst->layer = src->layer;
+        dst->activeSelf_ = src->activeSelf_;
+        dst->transform_.localPosition = src->transform_.localPosition;
+        dst->transform_.localRotation = src->transform_.localRotation;
+        dst->transform_.localScale = src->transform_.localScale;
+        remap_.emplace_back(src, dst);
+        remap_.emplace_back(&src->transform_, &dst->transform_);
+        std::size_t k = 0;
+        for (auto& c : src->components_) {
+            if (c->destroyed_) continue;
+            Component* mine = dst->components_[k++].get();
+            mine->reuseFrom(*c);
+            mine->awoken_ = mine->started_ = mine->enabledCalled_ = mine->destroyed_ = false;
+            remap_.emplace_back(c.get(), mine);
+        }
+    }
+    // New identities once the assignments have let go of the references of the last life.
+    for (auto& [src, dst] : pairs_) {
+        dst->renewIdentity();
+        dst->transform_.renewIdentity();
+        for (auto& c : dst->components_) c->renewIdentity();
+    }
+    for (auto& [src, dst] : pairs_)
+        for (auto& c : dst->components_) remapReferences(*c, remap_);
+    for (auto& [src, dst] : pairs_) dst->template_ = false;
+    if (parent) {
+        root.transform_.parent_ = parent;
+        parent->children_.push_back(&root.transform_);
+    }
+    for (auto& [src, dst] : pairs_) {
+        const Transform* p = dst->transform_.parent_;
+        dst->activeInHierarchy_ = dst->activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
+    }
+    for (auto& [src, dst] : pairs_)
+        for (auto& c : dst->components_) registerComponent(c.get());
+}
+
 void Engine::registerComponent(Component* c) {
     components_.push_back(c);
     pendingStart_.push_back(c);
@@ -189,13 +353,9 @@ void Engine::componentAdded(Component* c) {
 
 void Engine::awakeAndEnable(GameObject& root) {
     Busy busy(busy_);
-    std::vector<GameObject*> order;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        order.push_back(&o);
-        for (Transform* t : o.transform_.children_) walk(*t->gameObject_);
-    };
-    walk(root);
-    for (GameObject* o : order) {
+    const std::size_t start = walkSubtree(root), end = walk_.size();
+    for (std::size_t w = start; w < end; ++w) {
+        GameObject* o = walk_[w];
         if (!o->activeInHierarchy_ || o->destroyed_) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
@@ -208,6 +368,7 @@ void Engine::awakeAndEnable(GameObject& root) {
             }
         }
     }
+    walk_.resize(start);
 }
 
 void Engine::activate(GameObject& obj, bool active) {
@@ -288,24 +449,20 @@ void Engine::destroyNow(GameObject* obj) {
     if (obj->destroyed_) return;
     Busy busy(busy_);
     // Everything below goes with it: disable all first, then destroy.
-    std::vector<GameObject*> order;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        order.push_back(&o);
-        for (Transform* t : o.transform_.children_) walk(*t->gameObject_);
-    };
-    walk(*obj);
-    for (GameObject* o : order) o->destroyed_ = true;
-    for (GameObject* o : order)
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    const std::size_t start = walkSubtree(*obj), end = walk_.size();
+    for (std::size_t w = start; w < end; ++w) walk_[w]->destroyed_ = true;
+    for (std::size_t w = start; w < end; ++w)
+        for (std::size_t i = 0; i < walk_[w]->components_.size(); ++i) {
+            GameObject* o = walk_[w];
             Component* c = o->components_[i].get();
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
                 c->onDisable();
             }
         }
-    for (GameObject* o : order)
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
+    for (std::size_t w = start; w < end; ++w)
+        for (std::size_t i = 0; i < walk_[w]->components_.size(); ++i) {
+            Component* c = walk_[w]->components_[i].get();
             if (c->destroyed_) continue;
             stopRoutines(c);
             c->destroyed_ = true;
@@ -316,11 +473,13 @@ void Engine::destroyNow(GameObject* obj) {
         sib.erase(std::remove(sib.begin(), sib.end(), &obj->transform_), sib.end());
         obj->transform_.parent_ = nullptr;
     }
-    for (GameObject* o : order) {
+    for (std::size_t w = start; w < end; ++w) {
+        GameObject* o = walk_[w];
         forget(*o);
         forget(o->transform_);
         for (auto& c : o->components_) forget(*c);
     }
+    walk_.resize(start);
     garbage_ = true;
 }
 
@@ -341,34 +500,37 @@ void Engine::destroyComponentNow(Component* c) {
 void Engine::collectGarbage() {
     if (!garbage_) return;
     garbage_ = false;
+    parkSpawned();
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_)
         if (!o->destroyed_)
             std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
-    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->parked_; });
 }
 
 void Engine::flushDestroyQueue() {
     // Hooks of destroyed objects may queue more; keep going until nothing is due.
     for (int pass = 0; pass < 64; ++pass) {
         bool any = false;
-        std::vector<Pending> due;
+        due_.clear();
         for (auto it = destroyQueue_.begin(); it != destroyQueue_.end();) {
             if (it->dueTime <= Time::time + Time::margin(it->dueTime)) {
-                due.push_back(std::move(*it));
+                due_.push_back(std::move(*it));
                 it = destroyQueue_.erase(it);
             } else {
                 ++it;
             }
         }
-        for (auto& p : due) {
-            Object* o = p.target.get();
+        for (std::size_t i = 0; i < due_.size(); ++i) {
+            Object* o = due_[i].target.get();
             if (!o) continue;
             any = true;
             if (auto* g = dynamic_cast<GameObject*>(o)) destroyNow(g);
             else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(c);
         }
+        // The references go before the garbage is collected: a pooled copy is then held by none.
+        due_.clear();
         if (!any) break;
     }
     collectGarbage();

@@ -45,6 +45,16 @@ public:
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
+    // The same copy for short-lived things (shots, effects, one-shot sounds): once destroyed, its
+    // objects wait out of the scene for the next spawn of the same original, which gets them
+    // back as a new copy (new to references, fields and hooks as instantiate makes them) without
+    // allocating. A copy whose shape changed while live, or with a component that cannot be
+    // made again in place, is freed instead.
+    GameObject* spawn(const GameObject& original, Transform* parent = nullptr);
+    GameObject* spawn(const GameObject& original, const Vec3& position, const Quat& rotation,
+                      Transform* parent = nullptr);
+    // Destroyed copies of `original` waiting to be spawned again.
+    std::size_t pooledCount(const GameObject& original) const;
     // Same copy, kept outside the live scene (a template made from a template).
     GameObject* instantiateTemplate(const GameObject& original, Transform* parent = nullptr);
     // Removal at the end of the frame, or once `delay` game seconds have passed.
@@ -120,6 +130,22 @@ private:
     void destroyNow(GameObject* obj);
     void destroyComponentNow(Component* c);
     void collectGarbage();
+    // Pools of spawned copies.
+    struct Pool {
+        const GameObject* original = nullptr;
+        Ref<GameObject> alive;  // reads null once the original is gone
+        std::vector<GameObject*> parked;
+    };
+    // The pool of a live original (compared by address only: the original may be gone).
+    Pool* poolFor(const GameObject* original);
+    // The copy, pooled or new, before its hooks run; null when the original is no template.
+    GameObject* takeCopy(const GameObject& original, Transform* parent);
+    void parkSpawned();
+    bool matchesOriginal(const GameObject& copy, const GameObject& original);
+    void pairWithOriginal(const GameObject& original, GameObject& copy);
+    void revive(const GameObject& original, GameObject& root, Transform* parent);
+    // Appends `root` and everything below it, depth first, to walk_; returns where it starts.
+    std::size_t walkSubtree(GameObject& root);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> templates_;
@@ -131,6 +157,13 @@ private:
         double dueTime;
     };
     std::vector<Pending> destroyQueue_;
+    std::vector<Pending> due_;  // the part of the queue being destroyed this pass
+    std::vector<Pool> pools_;
+    // Scratch lists kept between calls, so that steady frames allocate nothing. walk_ is used as
+    // a stack: a hook that nests another walk appends after the outer one and cuts back.
+    std::vector<GameObject*> walk_;
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs_;
+    std::vector<std::pair<const Object*, Object*>> remap_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     double fixedAccumulator_ = 0.0;

@@ -125,7 +125,9 @@ private:
 // default-constructed T. For what a component keeps beside its fields
 // (registrations, generated meshes, callbacks set in code, caches), so that
 // the component's implicit copy constructor is right. A copy of the member
-// itself starts new too: to keep its value, copy it as a T.
+// itself starts new too: to keep its value, copy it as a T. Assigning the
+// owner (a pooled component made a copy again in place) makes the member new
+// as well; a T with `void renew()` does that itself, keeping its memory.
 template <class T>
 struct Fresh : T {
     static_assert(std::is_class_v<T>, "group plain values in a struct");
@@ -133,7 +135,13 @@ struct Fresh : T {
     using T::operator=;
     Fresh() : T() {}
     Fresh(const Fresh&) : T() {}
-    Fresh& operator=(const Fresh&) { return *this; }
+    Fresh& operator=(const Fresh&) {
+        if constexpr (requires(T & t) { t.renew(); })
+            static_cast<T&>(*this).renew();
+        else
+            static_cast<T&>(*this) = T();
+        return *this;
+    }
 };
 
 // A callback set in code. Called only through a std::function copied from it
@@ -145,7 +153,10 @@ struct Fresh<std::function<R(A...)>> : std::function<R(A...)> {
     using Function::operator=;
     Fresh() : Function() {}
     Fresh(const Fresh&) : Function() {}
-    Fresh& operator=(const Fresh&) { return *this; }
+    Fresh& operator=(const Fresh&) {
+        Function::operator=(nullptr);
+        return *this;
+    }
 
 private:
     // Not callable itself, so that a std::function made from it copies the

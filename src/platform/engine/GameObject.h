@@ -67,6 +67,12 @@ public:
         collectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same into a list kept by the caller (emptied first), for scans that run every frame.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        collectInChildren<T>(out, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
@@ -97,6 +103,9 @@ private:
     bool activeInHierarchy_ = true;
     bool template_ = false;
     bool destroyed_ = false;
+    // A spawned copy (Engine::spawn): its original, and whether it waits in the pool.
+    const GameObject* spawnedFrom_ = nullptr;
+    bool parked_ = false;
 };
 
 template <class T>

@@ -24,6 +24,15 @@ public:
     virtual ~Object() { handle_->target = nullptr; }
 
     const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
+    // A destroyed object brought back for reuse (a pooled copy) is a new object to references:
+    // those taken in its previous life keep reading null. The handle is kept when nothing
+    // holds it any more.
+    void renewIdentity() {
+        if (handle_.use_count() == 1)
+            handle_->target = this;
+        else
+            handle_ = std::make_shared<ObjectHandle>(ObjectHandle{this});
+    }
 
 private:
     std::shared_ptr<ObjectHandle> handle_;

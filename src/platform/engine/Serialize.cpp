@@ -40,9 +40,10 @@ protected:
                    const std::function<void(std::size_t)>&, RefAccepts, Use) override {}
 };
 
+template <class Map>
 class Remapper final : public IgnoringVisitor {
 public:
-    explicit Remapper(const std::unordered_map<const Object*, Object*>& m) : map_(m) {}
+    explicit Remapper(const Map& m) : map_(m) {}
 
 protected:
     using IgnoringVisitor::visit;
@@ -54,9 +55,16 @@ protected:
 
 private:
     void remap(RefBase& r) {
-        if (auto it = map_.find(r.object()); it != map_.end()) r.reset(it->second);
+        const Object* o = r.object();
+        if (!o) return;
+        if constexpr (requires { map_.find(o); }) {
+            if (auto it = map_.find(o); it != map_.end()) r.reset(it->second);
+        } else {
+            for (const auto& [from, to] : map_)
+                if (from == o) return r.reset(to);
+        }
     }
-    const std::unordered_map<const Object*, Object*>& map_;
+    const Map& map_;
 };
 
 json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
@@ -303,6 +311,11 @@ void loadFields(Component& c, const json& values, const RefResolver& resolve, co
 }
 
 void remapReferences(Component& c, const std::unordered_map<const Object*, Object*>& map) {
+    Remapper r(map);
+    c.fields(r);
+}
+
+void remapReferences(Component& c, const std::vector<std::pair<const Object*, Object*>>& map) {
     Remapper r(map);
     c.fields(r);
 }

@@ -28,6 +28,8 @@ void loadFields(Component& c, const nlohmann::json& values, const RefResolver& r
 
 // Every reference whose target is a key of `map` now points at the mapped object.
 void remapReferences(Component& c, const std::unordered_map<const Object*, Object*>& map);
+// The same from a short list of pairs (a small subtree), searched in order.
+void remapReferences(Component& c, const std::vector<std::pair<const Object*, Object*>>& map);
 
 // The fields as JSON; references as their target's path, or null.
 nlohmann::json dumpFields(Component& c);

@@ -74,7 +74,10 @@ void PhysicsWorld::Impl::rebuildBody(PhysicsBody& b) {
     b.shapesDirty = false;
     std::erase(b.parts, nullptr);
     btTransform pose = objectPose(b);
-    std::vector<PhysicsPart*> solids, sensors;
+    std::vector<PhysicsPart*>& solids = solidParts;
+    std::vector<PhysicsPart*>& sensors = sensorParts;
+    solids.clear();
+    sensors.clear();
     for (auto* p : b.parts) {
         if (!p->shape()) continue;
         (p->trigger ? sensors : solids).push_back(p);

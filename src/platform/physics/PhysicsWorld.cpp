@@ -115,6 +115,39 @@ void PhysicsWorld::Impl::reinsert(PhysicsObject& o) {
     wakeAround(o.co.get());
 }
 
+std::unique_ptr<detail::PhysicsPart> PhysicsWorld::Impl::newPart() {
+    if (spareParts.empty()) return std::make_unique<PhysicsPart>();
+    std::unique_ptr<PhysicsPart> p = std::move(spareParts.back());
+    spareParts.pop_back();
+    return p;
+}
+
+std::unique_ptr<detail::PhysicsBody> PhysicsWorld::Impl::newBody() {
+    if (spareBodies.empty()) return std::make_unique<PhysicsBody>();
+    std::unique_ptr<PhysicsBody> b = std::move(spareBodies.back());
+    spareBodies.pop_back();
+    return b;
+}
+
+void PhysicsWorld::Impl::keepSpare(std::unique_ptr<PhysicsPart> p) {
+    *p = PhysicsPart{};
+    spareParts.push_back(std::move(p));
+}
+
+void PhysicsWorld::Impl::keepSpare(std::unique_ptr<PhysicsBody> b) {
+    // A new record, but with the memory of its part lists.
+    std::vector<PhysicsPart*> all = std::move(b->parts), solid = std::move(b->solid.parts),
+                              sensor = std::move(b->sensor.parts);
+    *b = PhysicsBody{};
+    all.clear();
+    solid.clear();
+    sensor.clear();
+    b->parts = std::move(all);
+    b->solid.parts = std::move(solid);
+    b->sensor.parts = std::move(sensor);
+    spareBodies.push_back(std::move(b));
+}
+
 void PhysicsWorld::Impl::retire(PhysicsPart& p) {
     if (p.data.shape) p.data.shape->setUserPointer(nullptr);
     graveyard.push_back(std::move(p.data));
@@ -164,7 +197,7 @@ void PhysicsWorld::syncTransforms() { impl_->sync(true, impl_->lastDt); }
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.link_.record) return;
-    auto p = std::make_unique<PhysicsPart>();
+    std::unique_ptr<PhysicsPart> p = impl_->newPart();
     p->collider = &c;
     p->alive = &c;
     c.link_.record = p.get();
@@ -178,7 +211,13 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.link_.record = nullptr;
     impl_->detachPart(*p);
     impl_->retire(*p);
-    std::erase_if(impl_->parts, [p](auto& q) { return q.get() == p; });
+    auto& parts = impl_->parts;
+    if (auto it = std::find_if(parts.begin(), parts.end(), [p](auto& q) { return q.get() == p; });
+        it != parts.end()) {
+        std::unique_ptr<PhysicsPart> gone = std::move(*it);
+        parts.erase(it);
+        impl_->keepSpare(std::move(gone));
+    }
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
@@ -188,17 +227,26 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         log::warning("physics: '{}' has more than one Rigidbody; the extra one is ignored", go->path());
         return;
     }
-    auto b = std::make_unique<PhysicsBody>();
+    std::unique_ptr<PhysicsBody> b = impl_->newBody();
     b->rb = &rb;
     b->alive = &rb;
     b->object = go;
     b->kinematic = rb.isKinematic;
     b->detect = rb.detectCollisions;
     rb.link_.record = b.get();
-    impl_->bodyByObject[go] = b.get();
+    if (auto& spare = impl_->spareEntries; !spare.empty()) {
+        auto entry = std::move(spare.back());
+        spare.pop_back();
+        entry.key() = go;
+        entry.mapped() = b.get();
+        impl_->bodyByObject.insert(std::move(entry));
+    } else {
+        impl_->bodyByObject[go] = b.get();
+    }
     impl_->bodies.push_back(std::move(b));
     // Colliders below it may now be its parts.
-    for (Collider* c : go->GetComponentsInChildren<Collider>(true))
+    go->GetComponentsInChildren(impl_->collidersBelow, true);
+    for (Collider* c : impl_->collidersBelow)
         if (c->link_.record) c->link_.record->needsResolve = true;
     impl_->anyPending = true;
 }
@@ -218,8 +266,14 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     impl_->removeObject(b->solid);
     impl_->removeObject(b->sensor);
     if (auto it = impl_->bodyByObject.find(b->object); it != impl_->bodyByObject.end() && it->second == b)
-        impl_->bodyByObject.erase(it);
-    std::erase_if(impl_->bodies, [b](auto& q) { return q.get() == b; });
+        impl_->spareEntries.push_back(impl_->bodyByObject.extract(it));
+    auto& bodies = impl_->bodies;
+    if (auto it = std::find_if(bodies.begin(), bodies.end(), [b](auto& q) { return q.get() == b; });
+        it != bodies.end()) {
+        std::unique_ptr<PhysicsBody> gone = std::move(*it);
+        bodies.erase(it);
+        impl_->keepSpare(std::move(gone));
+    }
 }
 
 void PhysicsWorld::layerMatrixChanged() { impl_->matrixDirty = true; }

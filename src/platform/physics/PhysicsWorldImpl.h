@@ -192,6 +192,13 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
     std::vector<std::pair<PhysicsBody*, int>> order;  // bodies by depth, rebuilt each step
     std::unordered_map<const GameObject*, PhysicsBody*> bodyByObject;
+    // Records of removed colliders and bodies, emptied but keeping their lists' memory, and the
+    // freed map entries: a shot or effect that comes back from its pool allocates nothing here.
+    std::vector<std::unique_ptr<PhysicsPart>> spareParts;
+    std::vector<std::unique_ptr<PhysicsBody>> spareBodies;
+    std::vector<std::unordered_map<const GameObject*, PhysicsBody*>::node_type> spareEntries;
+    std::vector<Collider*> collidersBelow;              // addBody's scan
+    std::vector<PhysicsPart*> solidParts, sensorParts;  // rebuildBody's split
     std::vector<PairRecord> touching;
     // Buffers of the contact pass, kept between steps with their capacity (records keep
     // their point lists): the pass allocates nothing once the scene has settled.
@@ -218,6 +225,11 @@ struct PhysicsWorld::Impl {
     // Re-adding an object makes the broadphase filter look at its pairs again.
     void reinsert(PhysicsObject& o);
     void retire(PhysicsPart& p);
+    // A new record, from the spare ones when there are; a removed one goes back emptied.
+    std::unique_ptr<PhysicsPart> newPart();
+    std::unique_ptr<PhysicsBody> newBody();
+    void keepSpare(std::unique_ptr<PhysicsPart> p);
+    void keepSpare(std::unique_ptr<PhysicsBody> b);
     void step(float dt);
 
     // Shapes and parts (PhysicsShapes.cpp).

@@ -101,6 +101,14 @@ private:
         // Back to front for the mesh, kept between frames.
         std::vector<std::pair<float, std::size_t>> order;
         std::vector<Vec3> world;
+        // New again for a reused copy, keeping the memory (the mesh is rewritten whenever drawn).
+        void renew() {
+            particles.clear();
+            burstPending = false;
+            time = emitAccumulator = 0.0f;
+            order.clear();
+            world.clear();
+        }
     };
     Fresh<Live> live_;
 };

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <array>
 
 #include "platform/engine/FieldCheck.h"
 #include "platform/engine/GameObject.h"
@@ -117,8 +118,9 @@ void Sprite::build(Mesh& m) const {
     localRect(lo, hi);
     const Vec2 abs = glm::abs(scale);
 
-    // Grid lines across x and y, with their texture coordinates.
-    std::vector<float> xs, ys, us, vs;
+    // Grid lines across x and y, with their texture coordinates: two or four of each.
+    std::array<float, 4> xs{}, ys{}, us{}, vs{};
+    std::size_t nx = 2, ny = 2;
     if (type == Type::Sliced) {
         const Vec4 b = (borders.x < 0.0f || borders.y < 0.0f || borders.z < 0.0f || borders.w < 0.0f)
                            ? d->border
@@ -139,6 +141,7 @@ void Sprite::build(Mesh& m) const {
         ys = {lo.y, lo.y + bo, hi.y - t, hi.y};
         us = {d->uvLo.x, d->uvLo.x + b.x * perPixel.x, d->uvHi.x - b.z * perPixel.x, d->uvHi.x};
         vs = {d->uvLo.y, d->uvLo.y + b.y * perPixel.y, d->uvHi.y - b.w * perPixel.y, d->uvHi.y};
+        nx = ny = 4;
     } else {
         xs = {lo.x, hi.x};
         ys = {lo.y, hi.y};
@@ -146,9 +149,10 @@ void Sprite::build(Mesh& m) const {
         vs = {d->uvLo.y, d->uvHi.y};
     }
     const bool mirrorX = flipX != (scale.x < 0.0f), mirrorY = flipY != (scale.y < 0.0f);
-    const std::size_t nx = xs.size(), ny = ys.size();
-    std::vector<Vec3> verts;
-    std::vector<Vec2> uv;
+    // Written into the mesh's own arrays: a sprite changing every frame keeps their memory.
+    m.clear();
+    std::vector<Vec3>& verts = m.editVertices();
+    std::vector<Vec2>& uv = m.editUv();
     for (std::size_t j = 0; j < ny; ++j)
         for (std::size_t i = 0; i < nx; ++i) {
             // A flip mirrors the picture inside the same rectangle.
@@ -157,7 +161,7 @@ void Sprite::build(Mesh& m) const {
             verts.emplace_back(x, y, 0.0f);
             uv.emplace_back(us[i], vs[j]);
         }
-    std::vector<std::uint32_t> tris;
+    std::vector<std::uint32_t>& tris = m.editTriangles();
     for (std::size_t j = 0; j + 1 < ny; ++j)
         for (std::size_t i = 0; i + 1 < nx; ++i) {
             const auto bl = static_cast<std::uint32_t>(j * nx + i), br = bl + 1;
@@ -166,12 +170,8 @@ void Sprite::build(Mesh& m) const {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
             tris.insert(tris.end(), {bl, tl, tr, bl, tr, br});
         }
-    m.clear();
-    m.setVertices(std::move(verts));
-    m.setUv(std::move(uv));
-    m.setColors(std::vector<Color>(m.vertexCount(), color));
-    m.setNormals(std::vector<Vec3>(m.vertexCount(), Vec3(0.0f, 0.0f, -1.0f)));
-    m.setTriangles(std::move(tris));
+    m.editColors().assign(verts.size(), color);
+    m.editNormals().assign(verts.size(), Vec3(0.0f, 0.0f, -1.0f));
 }
 
 const std::shared_ptr<Material>& Sprite::atlas() const {
