@@ -7,6 +7,7 @@
 
 #include "Script.h"
 #include "content/FlightScene.h"
+#include "content/Terrain.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
@@ -62,6 +63,13 @@ std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
         // A fixed view: the chase camera is taken off the flight so that nothing moves it.
         const auto& c = *o.camera;
         scene.placeCamera({c[0], c[1], c[2]}, c[3], c[4]);
+        // Inside a hill the view shows the scenery from beneath the ground.
+        if (scene.terrain) {
+            const float ground = scene.terrain->heightAt(c[0], c[2]);
+            if (c[1] < ground)
+                log::warning("--camera: the point ({}, {}, {}) is {:.0f} below the ground (the ground there is at {:.0f})",
+                             c[0], c[1], c[2], ground - c[1], ground);
+        }
         scene.main->cam = nullptr;
     }
     return std::make_unique<GameTargets>();

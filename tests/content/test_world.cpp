@@ -30,6 +30,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "shell/GameHandler.h"
+#include "support/RunGame.h"
 
 namespace aero::test {
 namespace {
@@ -302,6 +303,22 @@ TEST(WorldCommandLine, CameraTakesFiveNumbers) {
     EXPECT_EQ(*r.options->camera, (std::array<float, 5>{1, 2, 3, 40, 5}));
     const char* bad[] = {"aerolumo", "--world", "../etc/passwd"};
     EXPECT_EQ(app::parseCommandLine(3, bad).exitCode, 2);
+}
+
+// A fixed camera inside a hill still runs, and says how far below the ground it is.
+TEST(WorldCommandLine, ACameraBelowTheGroundIsWarnedOf) {
+    struct Case {
+        const char* camera;
+        bool warned;
+    };
+    for (const Case c : {Case{"2900,250,2500,0,2", true}, Case{"2900,2500,2500,0,2", false}}) {
+        SCOPED_TRACE(c.camera);
+        aero::testing::TempDir dir;
+        const aero::testing::GameRun r = aero::testing::runGame(
+            {"--headless", "--camera", c.camera, "--frames", "2", "--data-dir", (dir.path() / "data").string()}, dir);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("below the ground") != std::string::npos, c.warned) << r.err;
+    }
 }
 
 }  // namespace
