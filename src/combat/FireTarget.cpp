@@ -49,13 +49,7 @@ void FireTarget::fields(FieldVisitor& v) {
 void FireTarget::init() {
     if (importantTarget) {
         addLockObject();
-        if (addRadar) {
-            GameControl* hud = shared::hud();
-            if (RadarObject* blip = hud ? hud->addRadarObject(&transform(), radarIcon) : nullptr) {
-                blip->important = true;
-                addRadar = false;
-            }
-        }
+        if (addRadar && shared::addRadarBlip(&transform(), radarIcon, true)) addRadar = false;
     }
     if (showOnDestroy) showOnDestroy->SetActive(false);
 }
