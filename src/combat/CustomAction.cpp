@@ -6,7 +6,6 @@
 #include "flight/AircraftControl.h"
 #include "platform/engine/Serialize.h"
 #include "shell/AudioManager.h"
-#include "shell/GameSounds.h"
 
 namespace aero {
 
@@ -14,7 +13,7 @@ AERO_REGISTER_COMPONENT(CustomAction)
 AERO_REGISTER_COMPONENT(BombTriggerObject)
 
 void BombTriggerObject::trigger() {
-    if (AudioManager* audio = AudioManager::manager.get()) audio->playSfx2D(GameSounds::kBombDrop);
+    if (AudioManager* audio = AudioManager::manager.get()) audio->playSfx2D(audio->bombDrop);
     startRoutine(landing());
 }
 
