@@ -133,20 +133,21 @@ void ScriptPlayer::fail(const std::string& why) const {
     throw ScriptError(fmt::format("{}: step {}: {}", script_.file, next_ + 1, why));
 }
 
-bool ScriptPlayer::advance() {
-    if (pilot_) {
-        // The pilot flies this frame unless the mission has ended or its time is up.
-        try {
-            pilotOutcome_ = pilot_->fly();
-        } catch (const ScriptError& e) {
-            fail(e.what());
-        }
-        if (pilotOutcome_ != TestPilot::Outcome::Flying) {
-            pilot_.reset();
-            waiting_ = false;
-            ++next_;
-        }
+bool ScriptPlayer::pilotFlies() {
+    try {
+        pilotOutcome_ = pilot_->fly();
+    } catch (const ScriptError& e) {
+        fail(e.what());
     }
+    if (pilotOutcome_ == TestPilot::Outcome::Flying) return true;
+    pilot_.reset();
+    waiting_ = false;
+    return false;
+}
+
+bool ScriptPlayer::advance() {
+    // The pilot flies this frame unless the mission has ended or its time is up.
+    if (pilot_ && !pilotFlies()) ++next_;
     if (waiting_) {
         bool done = framesLeft_ > 0 ? --framesLeft_ == 0
                                     : (untilReal_ ? Time::unscaledTime : Time::time) >= untilTime_ - Time::margin(untilTime_);
@@ -207,16 +208,7 @@ bool ScriptPlayer::advance() {
                 framesLeft_ = 0;
                 untilReal_ = false;
                 untilTime_ = Time::time + s.number;
-                try {
-                    pilotOutcome_ = pilot_->fly();
-                } catch (const ScriptError& e) {
-                    fail(e.what());
-                }
-                if (pilotOutcome_ != TestPilot::Outcome::Flying) {
-                    pilot_.reset();
-                    waiting_ = false;
-                    break;
-                }
+                if (!pilotFlies()) break;
                 return true;
         }
         if (!err.empty()) fail(err);

@@ -59,6 +59,8 @@ public:
 private:
     void dump(const std::string& what);
     [[noreturn]] void fail(const std::string& why) const;
+    // Flies the pilot one frame; false (and no pilot) once its mission has ended.
+    bool pilotFlies();
 
     Script script_;
     ScriptedInput& input_;
