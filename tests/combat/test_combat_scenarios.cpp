@@ -16,15 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kContent = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
-
-json itemsOf(const std::vector<json>& lines, const std::string& what, std::size_t nth) {
-    std::size_t seen = 0;
-    for (const json& l : lines)
-        if (l.value("what", "") == what && seen++ == nth) return l["items"];
-    return json::array();
-}
-
 TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
     TempDir dir;
     GameRun r = runGame({"--list-content"}, dir);
@@ -48,11 +39,8 @@ TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
 
 TEST(CombatCli, ABrokenWeaponsFileIsNamed) {
     TempDir dir;
-    for (const auto& f : std::filesystem::directory_iterator(kContent))
-        if (f.path().extension() == ".json")
-            std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
-    std::ifstream in(kContent / "weapons.json");
-    json weapons = json::parse(in);
+    copyContent(dir.path());
+    json weapons = readContent("weapons.json");
     weapons["weapons"][0]["sets"] = json::array({"Cannons"});
     dir.write("weapons.json", weapons.dump());
     ::setenv("AEROLUMO_CONTENT_DIR", dir.path().c_str(), 1);
@@ -75,22 +63,21 @@ TEST(CombatScenario, HoldingTheTriggerOnFightersAheadShootsThemDownIntoDebris) {
                          dir.write("fight.json", script).string()},
                         dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = r.jsonLines();
     // The fighters come into the lock and the gun is firing at them.
-    EXPECT_EQ(itemsOf(lines, "FireTarget", 0).size(), 3u);
+    EXPECT_EQ(r.dump("FireTarget", 0).size(), 3u);
     bool locking = false;
-    for (const json& gun : itemsOf(lines, "MachineGun", 0))
+    for (const json& gun : r.dump("MachineGun", 0))
         if (gun["fields"]["isPlayer"].get<bool>()) locking = !gun["fields"]["validTargets"].empty();
     EXPECT_TRUE(locking);
     // Some are down, their models breaking into fragments.
-    EXPECT_LT(itemsOf(lines, "FireTarget", 1).size(), 3u);
-    EXPECT_FALSE(itemsOf(lines, "MeshShatter", 0).empty());
+    EXPECT_LT(r.dump("FireTarget", 1).size(), 3u);
+    EXPECT_FALSE(r.dump("MeshShatter", 0).empty());
     // All are down: the mission is completed.
-    EXPECT_TRUE(itemsOf(lines, "FireTarget", 2).empty());
-    const json mission = itemsOf(lines, "DestroyMission", 0);
+    EXPECT_TRUE(r.dump("FireTarget", 2).empty());
+    const json mission = r.dump("DestroyMission", 0);
     ASSERT_EQ(mission.size(), 1u);
     EXPECT_TRUE(mission[0]["fields"]["targetUIDs"].empty());
-    EXPECT_EQ(itemsOf(lines, "GameData", 0)[0]["fields"]["star1"][22], 1);
+    EXPECT_EQ(r.dump("GameData", 0)[0]["fields"]["star1"][22], 1);
 }
 
 // Ground attacks flown by a human-like script: the trigger held diving on the hangars below, and the
@@ -116,13 +103,12 @@ TEST_P(GroundAttack, PutsOutOrBlowsUpATargetAhead) {
                          dir.write("attack.json", script.dump()).string()},
                         dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = r.jsonLines();
     std::set<std::string> standing;
-    for (const json& t : itemsOf(lines, "FireTarget", 0)) standing.insert(t["path"].get<std::string>());
+    for (const json& t : r.dump("FireTarget", 0)) standing.insert(t["path"].get<std::string>());
     EXPECT_FALSE(standing.empty());  // the others still stand
     for (const std::string& path : standing) EXPECT_EQ(path.find(c.destroyed), std::string::npos) << path;
     bool shown = false;
-    for (const json& e : itemsOf(lines, c.effect, 0))
+    for (const json& e : r.dump(c.effect, 0))
         shown |= e["path"].get<std::string>().find(c.effectAt) != std::string::npos &&
                  e["active"].get<bool>() && e["fields"].value("emission", true);  // a spray still falling
     EXPECT_TRUE(shown) << c.effect << " at " << c.effectAt;

@@ -15,19 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-json readContent(const std::string& name) {
-    std::ifstream in(std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content" / name);
-    return json::parse(in);
-}
-
-// The aircraft items of the last dump line of a run.
-json lastAircraftDump(const GameRun& r) {
-    json items;
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == "Aircraft") items = l["items"];
-    return items;
-}
-
 // Full throttle for 12 s, then the stick pulled 0.3 below the resting tilt for 8 s: airborne,
 // well above the runway, near top speed.
 TEST(FlightCli, TakeOffAndClimbFromTheRunway) {
@@ -67,7 +54,7 @@ TEST(FlightCli, AirStartAtTheGivenPointAndHeading) {
          script.string()},
         dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    json items = lastAircraftDump(r);
+    json items = r.lastDump("Aircraft");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(items[0]["position"][0].get<float>(), 100.0f, 1.0f);
     EXPECT_NEAR(items[0]["position"][1].get<float>(), 400.0f, 1.0f);

@@ -29,13 +29,6 @@ namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kContent = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
-
-json readContent(const std::string& name) {
-    std::ifstream in(kContent / name);
-    return json::parse(in);
-}
-
 // The mission component of each entry of content/missions.json, in file order.
 std::vector<json> campaign() {
     std::vector<json> all;
@@ -138,10 +131,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMission, CampaignFlown, ::testing::ValuesIn(rows()
 TEST(CampaignPilot, AMissionItCannotFlyIsNamed) {
     TempDir dir;
     const std::filesystem::path content = dir.path() / "content";
-    std::filesystem::create_directories(content);
-    for (const auto& f : std::filesystem::directory_iterator(kContent))
-        if (f.path().extension() == ".json")
-            std::filesystem::copy_file(f.path(), content / f.path().filename());
+    copyContent(content);
     json missions = readContent("missions.json");
     missions["missions"].push_back({{"name", "Sightseeing"},
                                     {"components",

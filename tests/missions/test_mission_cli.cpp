@@ -17,24 +17,12 @@ namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kContent = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
-
-json readContent(const std::string& name) {
-    std::ifstream in(kContent / name);
-    return json::parse(in);
-}
-
 // A copy of the content folder whose development world flies the development missions, with
 // `breakIt` applied to those missions; the game reads it while the object lives.
 class DevMissions {
 public:
     explicit DevMissions(const std::function<void(json&)>& breakIt = {}) {
-        for (const auto& f : std::filesystem::directory_iterator(kContent))
-            if (f.path().extension() == ".json")
-                std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
-        json world = readContent("devworld.json");
-        world["missions"] = "devmissions.json";
-        dir.write("devworld.json", world.dump(1));
+        copyContent(dir.path(), true);
         json missions = readContent("devmissions.json");
         if (breakIt) breakIt(missions);
         dir.write("devmissions.json", missions.dump(1));
@@ -49,13 +37,6 @@ public:
     TempDir dir;
 };
 
-json itemsOf(const GameRun& r, const std::string& what) {
-    json items;
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == what) items = l["items"];
-    return items;
-}
-
 TEST(MissionCli, StartsTheMissionOnItsArea) {
     DevMissions content;
     auto script =
@@ -63,7 +44,7 @@ TEST(MissionCli, StartsTheMissionOnItsArea) {
         {"dump": "GameHandler"}, {"dump": "AircraftControl"}, {"dump": "GuideHandler"}])");
     auto r = content.run({"--mission", "0", "--script", script.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const json missions = itemsOf(r, "MissionObject");
+    const json missions = r.lastDump("MissionObject");
     ASSERT_EQ(missions.size(), 1u) << r.out;
     EXPECT_TRUE(missions[0]["active"].get<bool>());
     EXPECT_TRUE(missions[0]["enabled"].get<bool>());
@@ -71,19 +52,19 @@ TEST(MissionCli, StartsTheMissionOnItsArea) {
     EXPECT_EQ(missions[0]["class"], "LandingMission");         // a subclass is listed, naming its own class
     EXPECT_EQ(missions[0]["fields"]["gemLocation"], nullptr);  // placed
     EXPECT_EQ(missions[0]["fields"]["destinationID"], "crossstrip");
-    const json controls = itemsOf(r, "AircraftControl");
+    const json controls = r.lastDump("AircraftControl");
     ASSERT_FALSE(controls.empty());
     EXPECT_EQ(controls[0]["class"], "AirplaneControl");
-    const json guides = itemsOf(r, "GuideHandler");
+    const json guides = r.lastDump("GuideHandler");
     ASSERT_EQ(guides.size(), 1u);
     EXPECT_EQ(guides[0]["class"], "NormalCheckpoint");
     EXPECT_TRUE(guides[0]["fields"]["canTrigger"].get<bool>());
-    const json aircraft = itemsOf(r, "Aircraft");
+    const json aircraft = r.lastDump("Aircraft");
     ASSERT_EQ(aircraft.size(), 1u);
     EXPECT_EQ(aircraft[0]["path"], "Game/plane1");
     EXPECT_TRUE(aircraft[0]["fields"]["onGround"].get<bool>());
     EXPECT_NEAR(aircraft[0]["position"][2].get<float>(), -900.0f, 10.0f);
-    const json handler = itemsOf(r, "GameHandler");
+    const json handler = r.lastDump("GameHandler");
     EXPECT_EQ(handler[0]["fields"]["activeMission"], missions[0]["path"]);
     EXPECT_TRUE(handler[0]["fields"]["gameStarted"].get<bool>());
 }

@@ -21,14 +21,6 @@ using nlohmann::json;
 
 const std::filesystem::path kScripts = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "tests/missions/scripts";
 
-// The items of every dump of `what`, in script order.
-std::vector<json> dumpsOf(const GameRun& r, const std::string& what) {
-    std::vector<json> out;
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == what) out.push_back(l["items"]);
-    return out;
-}
-
 // The one item of a dump whose path ends with `name`.
 json itemNamed(const json& items, const std::string& name) {
     for (const json& it : items) {
@@ -62,9 +54,9 @@ TEST(MissionScenario, FirstFlightFlownByTiltsAndThrottleEarnsStarOneAndItsCoins)
     TempDir dir;
     const GameRun r = playMission0("first_flight.json", dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<json> data = dumpsOf(r, "GameData");
-    const std::vector<json> planes = dumpsOf(r, "Aircraft");
-    const std::vector<json> missions = dumpsOf(r, "LandingMission");
+    const std::vector<json> data = r.dumps("GameData");
+    const std::vector<json> planes = r.dumps("Aircraft");
+    const std::vector<json> missions = r.dumps("LandingMission");
     ASSERT_EQ(data.size(), 2u) << r.out;
     ASSERT_EQ(planes.size(), 2u) << r.out;
     ASSERT_EQ(missions.size(), 2u) << r.out;
@@ -100,8 +92,8 @@ TEST(MissionScenario, ARetryAfterACrashFliesOnFromTheSavedPoint) {
     TempDir dir;
     const GameRun r = playMission0("crash_and_retry.json", dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<json> planes = dumpsOf(r, "Aircraft");
-    const std::vector<json> missions = dumpsOf(r, "LandingMission");
+    const std::vector<json> planes = r.dumps("Aircraft");
+    const std::vector<json> missions = r.dumps("LandingMission");
     ASSERT_EQ(planes.size(), 3u) << r.out;
     ASSERT_EQ(missions.size(), 2u) << r.out;
 

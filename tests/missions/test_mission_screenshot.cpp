@@ -28,14 +28,13 @@ bool haveXvfb() {
 // The live item of the last dump of `what` whose path ends with `name`.
 json liveItem(const GameRun& r, const std::string& what, const std::string& name) {
     json found;
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == what)
-            for (const json& it : l["items"]) {
-                const std::string path = it["path"];
-                if (it["active"].get<bool>() && path.size() >= name.size() &&
-                    path.compare(path.size() - name.size(), name.size(), name) == 0)
-                    found = it;
-            }
+    for (const json& items : r.dumps(what))
+        for (const json& it : items) {
+            const std::string path = it["path"];
+            if (it["active"].get<bool>() && path.size() >= name.size() &&
+                path.compare(path.size() - name.size(), name.size(), name) == 0)
+                found = it;
+        }
     return found;
 }
 
@@ -67,10 +66,9 @@ TEST(MissionScreenshot, TheCheckpointItsBlipAndItsMarkerShow) {
 
     // The radar blip: green where the HUD put it, inside the radar face.
     json checkpointBlip;
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == "RadarObject")
-            for (const json& it : l["items"])
-                if (it["fields"]["target"] == "Game/FirstFlight/Checkpoint1") checkpointBlip = it;
+    for (const json& items : r.dumps("RadarObject"))
+        for (const json& it : items)
+            if (it["fields"]["target"] == "Game/FirstFlight/Checkpoint1") checkpointBlip = it;
     ASSERT_FALSE(checkpointBlip.is_null()) << r.out;
     EXPECT_EQ(checkpointBlip["fields"]["spriteID"], 32);
     const glm::vec2 b = onScreen(checkpointBlip);

@@ -81,16 +81,7 @@ protected:
     }
 
     // The content folder with the development world flying the development missions.
-    void copyContent() const {
-        const std::filesystem::path from = content::contentDir();
-        for (const auto& f : std::filesystem::directory_iterator(from))
-            if (f.path().extension() == ".json")
-                std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
-        std::ifstream in(from / "devworld.json");
-        nlohmann::json world = nlohmann::json::parse(in);
-        world["missions"] = "devmissions.json";
-        dir.write("devworld.json", world.dump(1));
-    }
+    void copyContent() const { aero::testing::copyContent(dir.path(), true); }
 
     // The game as a run without arguments starts: the start-up opens the main menu.
     void openMenus() {

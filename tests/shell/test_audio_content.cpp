@@ -15,18 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-json readContent(const std::string& name) {
-    std::ifstream in(std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content" / name);
-    return json::parse(in);
-}
-
-json lastItems(const GameRun& r, const std::string& what) {
-    json items;
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == what) items = l["items"];
-    return items;
-}
-
 // A flight with the real sound content: the manager holds every track, and the wind sits off the
 // camera while the aircraft stands on the runway, at the sound switch's volume.
 TEST(AudioContent, TheAuthoredSoundServiceInAFlight) {
@@ -35,7 +23,7 @@ TEST(AudioContent, TheAuthoredSoundServiceInAFlight) {
         {"dump": "AudioSource"}])");
     auto r = runGame({"--headless", "--world", "devworld.json", "--fly", "plane1", "--script", script.string()}, dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const json manager = lastItems(r, "AudioManager");
+    const json manager = r.lastDump("AudioManager");
     ASSERT_EQ(manager.size(), 1u);
     const json& f = manager[0]["fields"];
     EXPECT_EQ(f["menuMusic"], "musicMenu");
@@ -45,7 +33,7 @@ TEST(AudioContent, TheAuthoredSoundServiceInAFlight) {
     EXPECT_EQ(f["bombDrop"], "bombDrop");
     EXPECT_EQ(f["mainAudio"], "AudioManager/Music");
 
-    const json wind = lastItems(r, "DynamicAudio");
+    const json wind = r.lastDump("DynamicAudio");
     ASSERT_EQ(wind.size(), 1u);
     const json& w = wind[0]["fields"];
     const json& cam = w["prevCamPos"];
@@ -53,7 +41,7 @@ TEST(AudioContent, TheAuthoredSoundServiceInAFlight) {
     const double off = std::hypot(at[0].get<double>() - cam[0].get<double>(), at[2].get<double>() - cam[2].get<double>());
     EXPECT_GT(off, 0.5 * w["distanceRange"].get<double>()) << "on the runway the wind stands off the camera";
     bool windPlays = false;
-    for (const json& s : lastItems(r, "AudioSource"))
+    for (const json& s : r.lastDump("AudioSource"))
         if (s["fields"]["clip"] == "wind") windPlays = s["fields"]["volume"] == 1.0;
     EXPECT_TRUE(windPlays);
 }

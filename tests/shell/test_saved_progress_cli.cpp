@@ -25,13 +25,6 @@ namespace {
 
 using nlohmann::json;
 
-// The fields of the first dump of `what` in a run.
-json dumped(const GameRun& r, const std::string& what, std::size_t nth = 0) {
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == what && nth-- == 0) return l["items"];
-    return nullptr;
-}
-
 GameRun dumpProgress(const TempDir& dir, const std::vector<std::string>& extra = {"--fly", "plane1"}) {
     const auto script = dir.write("dump.json", R"([{"frames": 1}, {"dump": "GameData"}])");
     std::vector<std::string> args = {"--headless",
@@ -78,7 +71,7 @@ TEST(SavedProgressCli, SurvivesARestart) {
 
     GameRun r = dumpProgress(dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const json items = dumped(r, "GameData");
+    const json items = r.dump("GameData");
     ASSERT_EQ(items.size(), 1u) << r.out;
     EXPECT_EQ(items[0]["path"], "GameData");
     const json& f = items[0]["fields"];
@@ -107,10 +100,10 @@ TEST(SavedProgressCli, SurvivesARestart) {
     // A run that saves nothing changes nothing; a run without a flight loads the same.
     GameRun again = dumpProgress(dir);
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(dumped(again, "GameData")[0]["fields"], f);
+    EXPECT_EQ(again.dump("GameData")[0]["fields"], f);
     GameRun plain = dumpProgress(dir, {});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    json noFlight = dumped(plain, "GameData")[0]["fields"];
+    json noFlight = plain.dump("GameData")[0]["fields"];
     EXPECT_EQ(noFlight["currency"], 1234);
     EXPECT_EQ(noFlight["username"], name);
 }
@@ -123,7 +116,7 @@ TEST(SavedProgressCli, DamagedDatabaseIsMovedAside) {
     std::ofstream(dir.path() / "data" / "prefs.db", std::ios::binary) << std::string(8192, '\x5a');
     GameRun r = dumpProgress(dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const json f = dumped(r, "GameData")[0]["fields"];
+    const json f = r.dump("GameData")[0]["fields"];
     EXPECT_EQ(f["currency"], 0);
     EXPECT_EQ(f["firstTry"], true);
     std::string aside;
@@ -144,7 +137,7 @@ TEST(SavedProgressCli, FlightFromTheCommandLineRunsThroughTheHandler) {
                          "--script", script.string()},
                         dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const json first = dumped(r, "GameHandler");
+    const json first = r.dump("GameHandler");
     ASSERT_EQ(first.size(), 1u) << r.out;
     const json& f = first[0]["fields"];
     EXPECT_EQ(first[0]["path"], "Game");
@@ -157,10 +150,10 @@ TEST(SavedProgressCli, FlightFromTheCommandLineRunsThroughTheHandler) {
     EXPECT_EQ(f["maxHeight"], 2000.0);
     EXPECT_NEAR(f["gameTimer"].get<float>(), 0.5f, 1e-3f);
 
-    const json paused = dumped(r, "GameHandler", 1)[0]["fields"];
+    const json paused = r.dump("GameHandler", 1)[0]["fields"];
     EXPECT_EQ(paused["isPaused"], true);
     EXPECT_EQ(paused["gameTimer"], f["gameTimer"]);
-    const json aircraft = dumped(r, "Aircraft");
+    const json aircraft = r.dump("Aircraft");
     ASSERT_EQ(aircraft.size(), 1u);
     EXPECT_EQ(aircraft[0]["path"], "Game/plane2");
 }

@@ -15,19 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kContent = std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
-
 // A copy of the content folder whose development world flies the development missions, with
 // `edit` applied to one of its files; the game reads it while the object lives.
 class DevContent {
 public:
     explicit DevContent(const std::string& file = "", const std::function<void(json&)>& edit = {}) {
-        for (const auto& f : std::filesystem::directory_iterator(kContent))
-            if (f.path().extension() == ".json")
-                std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
-        json world = read("devworld.json");
-        world["missions"] = "devmissions.json";
-        dir.write("devworld.json", world.dump(1));
+        copyContent(dir.path(), true);
         if (edit) {
             json j = read(file);
             edit(j);
@@ -45,8 +38,7 @@ public:
 
 std::vector<json> screensOf(const GameRun& r) {
     std::vector<json> out;
-    for (const json& l : r.jsonLines())
-        if (l.value("what", "") == "screens") out.push_back(l["items"][0]["fields"]);
+    for (const json& items : r.dumps("screens")) out.push_back(items[0]["fields"]);
     return out;
 }
 

@@ -28,7 +28,46 @@ struct GameRun {
         }
         return lines;
     }
+    // The items of every dump of `what`, in the order printed.
+    std::vector<nlohmann::json> dumps(const std::string& what) const {
+        std::vector<nlohmann::json> found;
+        for (const nlohmann::json& l : jsonLines())
+            if (l.value("what", "") == what) found.push_back(l["items"]);
+        return found;
+    }
+    // The items of the nth dump of `what`; null without it.
+    nlohmann::json dump(const std::string& what, std::size_t nth = 0) const {
+        std::vector<nlohmann::json> found = dumps(what);
+        return nth < found.size() ? found[nth] : nlohmann::json();
+    }
+    // The items of the last dump of `what`; null without one.
+    nlohmann::json lastDump(const std::string& what) const {
+        std::vector<nlohmann::json> found = dumps(what);
+        return found.empty() ? nlohmann::json() : found.back();
+    }
 };
+
+// The source tree's content folder, and one of its files read.
+inline std::filesystem::path sourceContentDir() {
+    return std::filesystem::path(AEROLUMO_SOURCE_DIR) / "content";
+}
+inline nlohmann::json readContent(const std::string& name) {
+    std::ifstream in(sourceContentDir() / name);
+    return nlohmann::json::parse(in);
+}
+
+// Copies every content file into `to`, for a test to edit some of them; with `devMissions` the
+// development world flies the development missions. A run reads the copy when the environment
+// variable AEROLUMO_CONTENT_DIR names it.
+inline void copyContent(const std::filesystem::path& to, bool devMissions = false) {
+    std::filesystem::create_directories(to);
+    for (const auto& f : std::filesystem::directory_iterator(sourceContentDir()))
+        if (f.path().extension() == ".json") std::filesystem::copy_file(f.path(), to / f.path().filename());
+    if (!devMissions) return;
+    nlohmann::json world = readContent("devworld.json");
+    world["missions"] = "devmissions.json";
+    std::ofstream(to / "devworld.json", std::ios::binary) << world.dump(1);
+}
 
 // A scratch folder removed when the test ends.
 class TempDir {
