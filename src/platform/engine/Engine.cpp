@@ -105,12 +105,7 @@ GameObject* Engine::copyHierarchy(const GameObject& original, Transform* parent,
     std::function<GameObject*(const GameObject&, Transform*)> copy = [&](const GameObject& src, Transform* p) {
         GameObject* dst = newObject(src.name, nullptr, isTemplate);
         dst->template_ = true;  // silent while being built
-        dst->tag = src.tag;
-        dst->layer = src.layer;
-        dst->activeSelf_ = src.activeSelf_;
-        dst->transform_.localPosition = src.transform_.localPosition;
-        dst->transform_.localRotation = src.transform_.localRotation;
-        dst->transform_.localScale = src.transform_.localScale;
+        copySettings(src, *dst);
         if (p) {
             dst->transform_.parent_ = p;
             p->children_.push_back(&dst->transform_);
@@ -132,21 +127,33 @@ GameObject* Engine::copyHierarchy(const GameObject& original, Transform* parent,
     // References into the copied subtree now point into the copy.
     for (auto& [src, dst] : pairs)
         for (auto& c : dst->components_) remapReferences(*c, map);
+    finishCopy(pairs, *root, parent, isTemplate);
+    return root;
+}
 
+void Engine::copySettings(const GameObject& src, GameObject& dst) {
+    dst.tag = src.tag;
+    dst.layer = src.layer;
+    dst.activeSelf_ = src.activeSelf_;
+    dst.transform_.localPosition = src.transform_.localPosition;
+    dst.transform_.localRotation = src.transform_.localRotation;
+    dst.transform_.localScale = src.transform_.localScale;
+}
+
+void Engine::finishCopy(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs, GameObject& root,
+                        Transform* parent, bool isTemplate) {
     for (auto& [src, dst] : pairs) dst->template_ = isTemplate;
     if (parent) {
-        root->transform_.parent_ = parent;
-        parent->children_.push_back(&root->transform_);
+        root.transform_.parent_ = parent;
+        parent->children_.push_back(&root.transform_);
     }
     for (auto& [src, dst] : pairs) {
         const Transform* p = dst->transform_.parent_;
         dst->activeInHierarchy_ = dst->activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
     }
-    if (!isTemplate) {
-        for (auto& [src, dst] : pairs)
-            for (auto& c : dst->components_) registerComponent(c.get());
-    }
-    return root;
+    if (isTemplate) return;
+    for (auto& [src, dst] : pairs)
+        for (auto& c : dst->components_) registerComponent(c.get());
 }
 
 GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
@@ -293,12 +300,7 @@ void Engine::revive(const GameObject& original, GameObject& root, Transform* par
         dst->destroyed_ = false;
         dst->template_ = true;  // silent while being rebuilt
         dst->name = src->name;
-        dst->tag = src->tag;
-        dst->layer = src->layer;
-        dst->activeSelf_ = src->activeSelf_;
-        dst->transform_.localPosition = src->transform_.localPosition;
-        dst->transform_.localRotation = src->transform_.localRotation;
-        dst->transform_.localScale = src->transform_.localScale;
+        copySettings(*src, *dst);
         remap_.emplace_back(src, dst);
         remap_.emplace_back(&src->transform_, &dst->transform_);
         std::size_t k = 0;
@@ -318,17 +320,7 @@ void Engine::revive(const GameObject& original, GameObject& root, Transform* par
     }
     for (auto& [src, dst] : pairs_)
         for (auto& c : dst->components_) remapReferences(*c, remap_);
-    for (auto& [src, dst] : pairs_) dst->template_ = false;
-    if (parent) {
-        root.transform_.parent_ = parent;
-        parent->children_.push_back(&root.transform_);
-    }
-    for (auto& [src, dst] : pairs_) {
-        const Transform* p = dst->transform_.parent_;
-        dst->activeInHierarchy_ = dst->activeSelf_ && (!p || p->gameObject_->activeInHierarchy_);
-    }
-    for (auto& [src, dst] : pairs_)
-        for (auto& c : dst->components_) registerComponent(c.get());
+    finishCopy(pairs_, root, parent, false);
 }
 
 void Engine::registerComponent(Component* c) {

@@ -144,6 +144,12 @@ private:
     bool matchesOriginal(const GameObject& copy, const GameObject& original);
     void pairWithOriginal(const GameObject& original, GameObject& copy);
     void revive(const GameObject& original, GameObject& root, Transform* parent);
+    // What a copy takes from its original besides the name and the components.
+    static void copySettings(const GameObject& src, GameObject& dst);
+    // The last steps of a copy whose objects and references are made: the template flag, the
+    // parent, the active state and, for a live copy, the components' registration.
+    void finishCopy(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs, GameObject& root,
+                    Transform* parent, bool isTemplate);
     // Appends `root` and everything below it, depth first, to walk_; returns where it starts.
     std::size_t walkSubtree(GameObject& root);
 
