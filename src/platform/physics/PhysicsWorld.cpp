@@ -48,6 +48,25 @@ int depthOf(const GameObject* o) {
     return d;
 }
 
+// A record from the spare ones when there are, a new one otherwise.
+template <class T>
+std::unique_ptr<T> takeSpare(std::vector<std::unique_ptr<T>>& spares) {
+    if (spares.empty()) return std::make_unique<T>();
+    std::unique_ptr<T> r = std::move(spares.back());
+    spares.pop_back();
+    return r;
+}
+
+// `record` taken out of the live list; null when it is not there.
+template <class T>
+std::unique_ptr<T> takeOut(std::vector<std::unique_ptr<T>>& live, const T* record) {
+    auto it = std::find_if(live.begin(), live.end(), [record](auto& q) { return q.get() == record; });
+    if (it == live.end()) return nullptr;
+    std::unique_ptr<T> r = std::move(*it);
+    live.erase(it);
+    return r;
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
@@ -115,19 +134,9 @@ void PhysicsWorld::Impl::reinsert(PhysicsObject& o) {
     wakeAround(o.co.get());
 }
 
-std::unique_ptr<detail::PhysicsPart> PhysicsWorld::Impl::newPart() {
-    if (spareParts.empty()) return std::make_unique<PhysicsPart>();
-    std::unique_ptr<PhysicsPart> p = std::move(spareParts.back());
-    spareParts.pop_back();
-    return p;
-}
+std::unique_ptr<detail::PhysicsPart> PhysicsWorld::Impl::newPart() { return takeSpare(spareParts); }
 
-std::unique_ptr<detail::PhysicsBody> PhysicsWorld::Impl::newBody() {
-    if (spareBodies.empty()) return std::make_unique<PhysicsBody>();
-    std::unique_ptr<PhysicsBody> b = std::move(spareBodies.back());
-    spareBodies.pop_back();
-    return b;
-}
+std::unique_ptr<detail::PhysicsBody> PhysicsWorld::Impl::newBody() { return takeSpare(spareBodies); }
 
 void PhysicsWorld::Impl::keepSpare(std::unique_ptr<PhysicsPart> p) {
     *p = PhysicsPart{};
@@ -211,13 +220,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.link_.record = nullptr;
     impl_->detachPart(*p);
     impl_->retire(*p);
-    auto& parts = impl_->parts;
-    if (auto it = std::find_if(parts.begin(), parts.end(), [p](auto& q) { return q.get() == p; });
-        it != parts.end()) {
-        std::unique_ptr<PhysicsPart> gone = std::move(*it);
-        parts.erase(it);
-        impl_->keepSpare(std::move(gone));
-    }
+    if (auto gone = takeOut(impl_->parts, p)) impl_->keepSpare(std::move(gone));
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
@@ -267,13 +270,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     impl_->removeObject(b->sensor);
     if (auto it = impl_->bodyByObject.find(b->object); it != impl_->bodyByObject.end() && it->second == b)
         impl_->spareEntries.push_back(impl_->bodyByObject.extract(it));
-    auto& bodies = impl_->bodies;
-    if (auto it = std::find_if(bodies.begin(), bodies.end(), [b](auto& q) { return q.get() == b; });
-        it != bodies.end()) {
-        std::unique_ptr<PhysicsBody> gone = std::move(*it);
-        bodies.erase(it);
-        impl_->keepSpare(std::move(gone));
-    }
+    if (auto gone = takeOut(impl_->bodies, b)) impl_->keepSpare(std::move(gone));
 }
 
 void PhysicsWorld::layerMatrixChanged() { impl_->matrixDirty = true; }
