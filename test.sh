@@ -11,4 +11,9 @@ ln -sf build/test/compile_commands.json compile_commands.json
 # A failed test runs once more before it counts: LeakSanitizer's exit-time scan can crash in a process
 # that still has the software GL renderer's threads (a passed window test then reads as failed). A fault
 # of the game fails both runs.
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+if ! ctest --test-dir build/test --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"; then
+  # The output of what failed, once more and alone, at the end where a log's tail shows it.
+  echo "=== failed tests, run again one at a time ==="
+  ctest --test-dir build/test --rerun-failed --output-on-failure || true
+  exit 1
+fi

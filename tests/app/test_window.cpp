@@ -36,20 +36,6 @@ float luminance(const glm::ivec3& c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
 
-bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-// xvfb-run -a can lose the race for a display number to a parallel test; try again then.
-GameRun runOnVirtualDisplay(const std::vector<std::string>& args, const TempDir& dir) {
-    GameRun r;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        r = runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'", args, dir);
-        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
-    }
-    return r;
-}
-
 class RenderWindow : public ::testing::Test {
 protected:
     void SetUp() override { resetStatics(); }
@@ -57,7 +43,7 @@ protected:
 };
 
 TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay display(1280, 720);
     ASSERT_TRUE(display.running()) << display.error();
     TempDir dir;
@@ -155,7 +141,7 @@ TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
 // A mesh marked to be drawn only gives its arrays up once the renderer holds its copy, and that
 // copy stays while the mesh lives, even through a long stretch unseen that lets other copies go.
 TEST_F(RenderWindow, AMeshDrawnOnlyKeepsDrawingAfterItsArraysGo) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay display(1280, 720);
     ASSERT_TRUE(display.running()) << display.error();
     TempDir dir;
@@ -196,7 +182,7 @@ TEST_F(RenderWindow, AMeshDrawnOnlyKeepsDrawingAfterItsArraysGo) {
 
 // Most variants draw only in rare scenes (a smooth-shaded textured mesh under fog); each compiles.
 TEST_F(RenderWindow, EveryShaderVariantCompiles) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     VirtualDisplay display(320, 200);
     ASSERT_TRUE(display.running()) << display.error();
     GlSurface::Options so;
@@ -217,12 +203,12 @@ TEST_F(RenderWindow, EveryShaderVariantCompiles) {
 }
 
 TEST_F(RenderWindow, WindowSizeAndTheScriptScreenshotStep) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     TempDir dir;
     const auto step = dir.path() / "step.png", last = dir.path() / "last.png";
     const auto script = dir.write("s.json", "[{\"frames\": 3}, {\"screenshot\": \"" + step.string() +
                                                 "\"}, {\"frames\": 2}, {\"dump\": \"Time\"}]");
-    GameRun r = runOnVirtualDisplay(
+    GameRun r = runGameInWindow(
         {"--size", "640x360", "--script", script.string(), "--screenshot", last.string()}, dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const auto& f : {step, last}) {

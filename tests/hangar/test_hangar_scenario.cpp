@@ -16,6 +16,7 @@
 #include "shell/GameHandler.h"
 #include "shell/ScreensFixture.h"
 #include "shell/ScreensPilot.h"
+#include "support/VirtualDisplay.h"
 #include "shell/Shared.h"
 
 namespace aero::test {
@@ -23,10 +24,6 @@ namespace {
 
 using aero::testing::GameRun;
 using nlohmann::json;
-
-bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 // The items of the n-th dump of `what` in a run's output (0 the first), or none.
 std::optional<json> dumped(const GameRun& r, const std::string& what, std::size_t n = 0) {
@@ -48,20 +45,14 @@ protected:
     // A window run (the main menu) on a virtual display, with the same data folder.
     GameRun restart(const json& script) const {
         const auto file = dir.write("again.json", script.dump());
-        GameRun r;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            r = aero::testing::runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'",
-                                           {"--data-dir", data.string(), "--script", file.string()}, dir);
-            if (r.err.find("Xvfb failed to start") == std::string::npos) break;
-        }
-        return r;
+        return aero::testing::runGameInWindow({"--data-dir", data.string(), "--script", file.string()}, dir);
     }
 
     std::filesystem::path data = dir.path() / "data";
 };
 
 TEST_F(HangarRoad, CoinsFromTheFirstMissionBuyAnAircraftThatIsStillOwnedAndFliesAfterARestart) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!aero::testing::haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     // Earlier sessions saved 2300 coins; the Island Hopper costs 2500.
     PreferenceStore::instance().setInt("currency", 2300);
     openMenus();

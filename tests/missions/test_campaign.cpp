@@ -30,10 +30,14 @@ namespace {
 using nlohmann::json;
 
 // The mission component of each entry of content/missions.json, in file order.
-std::vector<json> campaign() {
-    std::vector<json> all;
-    const json file = readContent("missions.json");
-    for (const json& m : file["missions"]) all.push_back(m["components"][0]);
+// Read once a process: every test process names the rows of the table before it runs one.
+const std::vector<json>& campaign() {
+    static const std::vector<json> all = [] {
+        const json file = readContent("missions.json");
+        std::vector<json> missions;
+        for (const json& m : file["missions"]) missions.push_back(m["components"][0]);
+        return missions;
+    }();
     return all;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/RunGame.h"
+#include "support/VirtualDisplay.h"
 #include "support/Screenshot.h"
 
 namespace aero::testing {
@@ -20,10 +21,6 @@ namespace {
 
 using nlohmann::json;
 
-
-bool haveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 // The live item of the last dump of `what` whose path ends with `name`.
 json liveItem(const GameRun& r, const std::string& what, const std::string& name) {
@@ -44,20 +41,15 @@ glm::vec2 onScreen(const json& hudItem) {
 }
 
 TEST(MissionScreenshot, TheCheckpointItsBlipAndItsMarkerShow) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     TempDir dir;
     const auto shot = dir.path() / "mission0.png";
     const auto script = dir.write("s.json", R"([{"frames": 20}, {"screenshot": ")" + shot.string() +
                                                 R"("}, {"dump": "RadarObject"}, {"dump": "LockObject"},
                                                 {"dump": "TextMesh"}, {"dump": "Aircraft"}])");
     // 800 before the checkpoint, looking at it along the way from the start.
-    GameRun r;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        r = runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'",
-                        {"--mission", "0", "--camera", "3166,810,-1488,52.4,4", "--script", script.string()},
-                        dir);
-        if (r.err.find("Xvfb failed to start") == std::string::npos) break;
-    }
+    GameRun r = runGameInWindow(
+        {"--mission", "0", "--camera", "3166,810,-1488,52.4,4", "--script", script.string()}, dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Image img;
     ASSERT_TRUE(img.load(shot));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/RunGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace aero::testing {
 namespace {
@@ -82,14 +83,13 @@ TEST(ScreensCli, BriefingNeedsAMission) {
 }
 
 TEST(ScreensCli, AWindowRunWithoutArgumentsOpensTheMainMenu) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     DevContent content;
     auto script =
         content.dir.write("s.json", R"([{"frames": 3}, {"dump": "screens"}, {"tap": "missionButton"},
         {"frames": 3}, {"dump": "screens"}])");
-    GameRun r = runGameWith("xvfb-run -a -s '-screen 0 1280x720x24'",
-                            {"--world", "devworld.json", "--size", "1280x720", "--script", script.string()},
-                            content.dir);
+    GameRun r = runGameInWindow({"--world", "devworld.json", "--size", "1280x720", "--script", script.string()},
+                                content.dir);
     const std::vector<json> s = screensOf(r);
     ASSERT_EQ(s.size(), 2u) << r.out << r.err;
     EXPECT_EQ(openIn(s[0]), std::vector<std::string>{"mainMenu"});

@@ -25,7 +25,6 @@ using testing::Image;
 
 class ScreensWindow : public ScreensFixture {
 protected:
-    static bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
     // The frame as it stands, drawn and written to the screens folder.
     Image shoot(const std::string& name) {
         RenderSystem::setBackend(backend);
@@ -74,7 +73,7 @@ protected:
 };
 
 TEST_F(ScreensWindow, EachScreenShowsItsTextAndButtons) {
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!aero::testing::haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     display = std::make_unique<aero::testing::VirtualDisplay>(1280, 720);
     ASSERT_TRUE(display->running()) << display->error();
     std::string error;

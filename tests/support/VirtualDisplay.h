@@ -1,6 +1,7 @@
 #pragma once
-// A virtual X display for tests that open a real window in their own process: an Xvfb server
-// started on a free display number and made this process's DISPLAY while the object lives.
+// A virtual X display for tests that open a real window: an Xvfb server started on a free display
+// number (Xvfb picks it and tells us, so parallel tests never race for one) and made this process's
+// DISPLAY while the object lives. runGameInWindow() runs the game binary on a display of its own.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "support/RunGame.h"
 
 namespace aero::testing {
 
@@ -78,5 +82,22 @@ private:
     std::string error_;
     std::optional<std::string> previous_;
 };
+
+inline bool haveXvfb() {
+    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+// Runs `aerolumo ARGS` in a window on a virtual display of `width` x `height` of its own.
+inline GameRun runGameInWindow(const std::vector<std::string>& args, const TempDir& dir, int width = 1280,
+                               int height = 720) {
+    VirtualDisplay display(width, height);
+    if (!display.running()) {
+        GameRun r;
+        r.exitCode = -1;
+        r.err = "virtual display: " + display.error();
+        return r;
+    }
+    return runGameWith("", args, dir);
+}
 
 }  // namespace aero::testing
