@@ -1,12 +1,13 @@
 // The busiest fight: time per frame and heap allocations per frame with 20 enemy aircraft in
 // chase and tail modes firing at the player, 200 projectiles in flight and 30 ground targets,
-// while the player's lock-on gun scans and fires. Simulation only, headless, over the
-// development world.
+// while the player's lock-on gun scans and fires; and debris, a part bursting into fragments twice
+// a second. Simulation only, headless, over the development world.
 
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 #include "combat/EnemyMover.h"
+#include "combat/ExplodeObject.h"
 #include "combat/FireTarget.h"
 #include "combat/MachineGun.h"
 #include "combat/Projectile.h"
@@ -20,8 +21,12 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshShatter.h"
+#include "platform/render/Primitives.h"
 #include "shell/GameHandler.h"
 #include "shell/GameLayers.h"
+#include "shell/Shared.h"
 
 namespace {
 
@@ -108,5 +113,44 @@ void BM_CombatBusiest(benchmark::State& state) {
     Input::reset();
 }
 BENCHMARK(BM_CombatBusiest)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// A part of 72 triangles shattering every half second beside the flying player: each burst's copy
+// comes from the debris template, waits its delay, flies its fragments for their life and goes.
+// Measured once every copy the rain needs at a time has been made; time and allocations per frame
+// and per burst.
+void BM_DebrisBursts(benchmark::State& state) {
+    resetStatics();
+    Input::reset();
+    content::FlightScene scene = content::FlightScene::build(content::contentDir(), "devworld.json");
+    scene.fly("plane11",
+              content::FlightStart{std::nullopt, std::array<float, 4>{0.0f, 900.0f, -2000.0f, 0.0f}});
+    GameObject* part = Engine::get().createObject("Part", &scene.handler->transform());
+    part->transform().setPosition(Vec3(0.0f, 850.0f, 800.0f));
+    part->AddComponent<MeshRenderer>(primitives::plane(Vec2(30.0f), 6), nullptr);
+    part->AddComponent<ExplodeObjectTrigger>()->delay = 0.2f;
+    Engine& engine = Engine::get();
+    long long frame = 0, bursts = 0;
+    auto next = [&] {
+        if (frame++ % 30 == 0 && shared::createExplodeObject(part, shared::worldRoot())) ++bursts;
+        engine.step(kFrame);
+    };
+    for (int i = 0; i < 600; ++i) next();
+
+    const long long before = allocationCount(), burstsBefore = bursts;
+    long long frames = 0;
+    for (auto _ : state) {
+        next();
+        ++frames;
+    }
+    const double allocations = static_cast<double>(allocationCount() - before);
+    const auto measuredBursts = static_cast<double>(bursts - burstsBefore);
+    state.counters["allocs_per_frame"] = benchmark::Counter(frames ? allocations / static_cast<double>(frames) : 0.0);
+    state.counters["allocs_per_burst"] = benchmark::Counter(measuredBursts > 0 ? allocations / measuredBursts : 0.0);
+    state.counters["fragments"] =
+        benchmark::Counter(static_cast<double>(ComponentRegistry::get().liveOfKind("MeshShatter").size()));
+    resetStatics();
+    Input::reset();
+}
+BENCHMARK(BM_DebrisBursts)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 }  // namespace

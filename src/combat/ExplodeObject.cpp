@@ -32,7 +32,12 @@ void ExplodeObject::takeOver(GameObject& obj, float after) {
         taken_.mesh = part->mesh;
         taken_.material = part->sharedMaterial;
         // Until it bursts the debris looks like the part it replaces.
-        gameObject().AddComponent<MeshRenderer>(part->mesh, part->sharedMaterial);
+        if (auto* look = GetComponent<MeshRenderer>()) {
+            look->mesh = part->mesh;
+            look->sharedMaterial = part->sharedMaterial;
+        } else {
+            gameObject().AddComponent<MeshRenderer>(part->mesh, part->sharedMaterial);
+        }
     }
 }
 
@@ -44,20 +49,15 @@ void ExplodeObject::update() {
     }
     burst_ = true;
     auto* shatter = GetComponent<MeshShatter>();
-    if (shatter && taken_.mesh) {
-        // The fragments fly on as an object of their own; this one goes.
-        GameObject* burst = Engine::get().createObject(gameObject().name + "Fragments", transform().parent());
-        auto* pieces = burst->AddComponent<MeshShatter>();
-        pieces->life = shatter->life;
-        pieces->burstSpeed = shatter->burstSpeed;
-        pieces->liftSpeed = shatter->liftSpeed;
-        pieces->spin = shatter->spin;
-        pieces->gravity = shatter->gravity;
-        pieces->maxFragments = shatter->maxFragments;
-        pieces->sharedMaterial = taken_.material ? taken_.material : shatter->sharedMaterial;
-        pieces->explode(*taken_.mesh, transform().localToWorldMatrix());
+    if (!shatter || !taken_.mesh) {
+        destroy(&gameObject());
+        return;
     }
-    destroy(&gameObject());
+    // The whole part gives way to its fragments, which end this object when they have flown.
+    if (auto* look = GetComponent<MeshRenderer>()) look->setEnabled(false);
+    if (taken_.material) shatter->sharedMaterial = taken_.material;
+    shatter->explode(*taken_.mesh, transform().localToWorldMatrix());
+    if (!shatter->exploded()) destroy(&gameObject());
 }
 
 }  // namespace aero

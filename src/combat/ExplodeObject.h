@@ -1,8 +1,9 @@
 #pragma once
 // Delayed debris. An ExplodeObjectTrigger marks a mesh part of a destructible model and says how
-// long after the destruction it shatters. The main controller copies the one debris template
-// (an ExplodeObject with a MeshShatter) at the part; the copy takes the part's mesh, materials and
-// world scale, waits out the delay and then bursts the mesh into flying fragments.
+// long after the destruction it shatters. The main controller spawns the one debris template
+// (an ExplodeObject with a MeshRenderer and a MeshShatter) at the part; the copy takes the part's
+// mesh, materials and world scale, waits out the delay and then bursts the mesh into flying
+// fragments in place. It goes when they have flown, and waits in the pool for the next burst.
 
 #include <memory>
 

@@ -415,7 +415,7 @@ void Main::labelActionButton() {
 GameObject* Main::createExplodeObject(GameObject* trigger, Transform* parent) {
     if (GameData::lowQuality || !explodeObject || !trigger) return nullptr;
     const Transform& t = trigger->transform();
-    GameObject* copy = instantiate(*explodeObject, t.position(), t.rotation());
+    GameObject* copy = Engine::get().spawn(*explodeObject, t.position(), t.rotation());
     if (auto* debris = copy->GetComponent<ExplodeObject>()) {
         if (auto* part = trigger->GetComponent<ExplodeObjectTrigger>())
             debris->setup(part);

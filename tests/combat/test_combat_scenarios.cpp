@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"tilt", {0, -0.1, -0.83}}},
                                 {{"down", "fire weapon 1"}},
                                 {{"wait", 7}}}),
-                   "Hangar3", "MeshShatter", "Fragments"},
+                   "Hangar3", "MeshShatter", "Debris"},
         AttackCase{"forest_fire_water", "23", waterPasses(), "Fire1", "ParticleSystem", "WaterTank/Water"}),
     [](const auto& info) { return info.param.name; });
 

@@ -90,11 +90,15 @@ TEST_F(Targets, DestructionTellsTheDestroyMissionAndShattersTheModelIntoFallingP
     EXPECT_TRUE(GameHandler::gameFinished);  // the only target: the mission is complete
     auto live = [](const char* cls) { return ComponentRegistry::get().liveOfKind(cls); };
     ASSERT_EQ(live("ExplodeObject").size(), 1u);
-    runFrames(8);
-    ASSERT_EQ(live("ExplodeObject").size(), 0u);
     auto shatters = live("MeshShatter");
     ASSERT_EQ(shatters.size(), 1u);
     auto* pieces = static_cast<MeshShatter*>(shatters[0]);
+    auto* whole = pieces->GetComponent<MeshRenderer>();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->enabled());  // the part as it stood, until the delay is over
+    EXPECT_FALSE(pieces->exploded());
+    runFrames(8);
+    EXPECT_FALSE(whole->enabled());
     ASSERT_GE(pieces->fragmentCount(), 6);
     std::vector<Vec3> start;
     for (int i = 0; i < pieces->fragmentCount(); ++i) start.push_back(pieces->fragmentPosition(i));
@@ -110,6 +114,50 @@ TEST_F(Targets, DestructionTellsTheDestroyMissionAndShattersTheModelIntoFallingP
     Ref<GameObject> burst(&pieces->gameObject());
     runFrames(30);
     EXPECT_FALSE(burst);  // gone once their life is over
+}
+
+// Debris is spawned: once its fragments have flown it waits for the next destruction, which gets the
+// same object back looking like the new part until its own burst.
+TEST_F(Targets, DebrisComesBackFromThePoolForTheNextTargetAndBurstsThere) {
+    GameObject* debris = makeTemplate("Debris");
+    debris->AddComponent<ExplodeObject>();
+    debris->AddComponent<MeshRenderer>();
+    debris->AddComponent<MeshShatter>()->life = 0.5f;
+    main->explodeObject = debris;
+    struct Blast {
+        GameObject* copy;
+        std::shared_ptr<Mesh> look;
+    };
+    auto blowUp = [&](const Vec3& at, const Vec3& size) {
+        auto* t = target<ParticleFireTarget>(at);
+        t->particle = makeTemplate("Boom");
+        GameObject* part = make("Dome", &t->gameObject());
+        auto mesh = primitives::box(size);
+        part->AddComponent<MeshRenderer>(mesh, nullptr);
+        part->AddComponent<ExplodeObjectTrigger>()->delay = 0.1f;
+        t->objectsExplode.emplace_back(part->GetComponent<ExplodeObjectTrigger>());
+        t->destroyed();
+        auto copies = ComponentRegistry::get().liveOfKind("ExplodeObject");
+        return Blast{copies.empty() ? nullptr : &copies[0]->gameObject(), mesh};
+    };
+    const Blast first = blowUp(Vec3(0, 1000, 300), Vec3(20, 10, 30));
+    ASSERT_NE(first.copy, nullptr);
+    runFrames(60);  // the delay and the fragments' life
+    EXPECT_TRUE(ComponentRegistry::get().liveOfKind("MeshShatter").empty());
+    ASSERT_EQ(Engine::get().pooledCount(*debris), 1u);
+
+    const Blast second = blowUp(Vec3(500, 1000, 300), Vec3(6, 6, 6));
+    ASSERT_EQ(second.copy, first.copy) << "the same object again";
+    auto* whole = second.copy->GetComponent<MeshRenderer>();
+    EXPECT_TRUE(whole->enabled());
+    EXPECT_EQ(whole->mesh, second.look);
+    auto* pieces = second.copy->GetComponent<MeshShatter>();
+    EXPECT_FALSE(pieces->exploded());
+    runFrames(8);
+    EXPECT_FALSE(whole->enabled());
+    ASSERT_GE(pieces->fragmentCount(), 6);
+    for (int i = 0; i < pieces->fragmentCount(); ++i)
+        EXPECT_LT(glm::length(pieces->fragmentPosition(i) - Vec3(500, 1000, 300)), 20.0f) << i;
 }
 
 TEST_F(Targets, InReducedDetailNoDebrisIsMadeButTheEffectStillPlays) {

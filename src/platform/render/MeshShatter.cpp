@@ -39,9 +39,14 @@ void MeshShatter::explode(const Mesh& mesh, const glm::mat4& m) {
     const std::size_t groups =
         std::clamp<std::size_t>(static_cast<std::size_t>(std::max(1, maxFragments)), 1, triCount);
     const std::size_t perGroup = (triCount + groups - 1) / groups;
-    std::vector<Vec3> world;
-    std::vector<Color> colors;
-    world.reserve(triCount * 3);
+    // Every triangle gets its own vertices, written into the drawn mesh's arrays.
+    if (!l.drawn) l.drawn = std::make_shared<Mesh>();
+    l.drawn->name = mesh.name;
+    l.drawn->name += " fragments";
+    std::vector<Vec3>& world = l.drawn->editVertices();
+    std::vector<Color>& colors = l.drawn->editColors();
+    world.clear();
+    colors.clear();
     for (std::uint32_t i : tris) {
         world.push_back(Vec3(m * glm::vec4(verts[i], 1.0f)));
         colors.push_back(i < cols.size() ? cols[i] : Color(1.0f));
@@ -67,13 +72,9 @@ void MeshShatter::explode(const Mesh& mesh, const glm::mat4& m) {
         f.angularSpeed = glm::radians(spin) * Random::range(0.3f, 1.0f);
         l.fragments.push_back(f);
     }
-    l.drawn = std::make_shared<Mesh>();
-    l.drawn->name = mesh.name + " fragments";
-    l.drawn->setVertices(world);
-    l.drawn->setColors(colors);
-    std::vector<std::uint32_t> idx(world.size());
+    std::vector<std::uint32_t>& idx = l.drawn->editTriangles();
+    idx.resize(world.size());
     for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<std::uint32_t>(i);
-    l.drawn->setTriangles(std::move(idx));
 }
 
 void MeshShatter::update() {

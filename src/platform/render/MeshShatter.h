@@ -2,7 +2,8 @@
 // A mesh burst into fragments: explode() cuts a mesh (placed by a matrix in the world) into
 // groups of its triangles that fly apart from its centre, spin, fall under gravity and shrink
 // away over `life` seconds; then the object removes itself. The fragments are drawn as one mesh
-// in world space whose arrays are rewritten in place each frame (no allocation after the burst).
+// in world space whose arrays are rewritten in place each frame (no allocation after the burst);
+// a pooled copy bursts again into the arrays of its last life.
 
 #include <memory>
 #include <vector>
@@ -46,12 +47,17 @@ private:
     };
     void rebuild();
 
-    // A copy starts with no fragments of its own.
+    // A copy starts with no fragments of its own; one made again keeps the memory of its arrays.
     struct Live {
         std::vector<Fragment> fragments;
         std::vector<Vec3> shape;  // each vertex relative to its fragment's centre
         std::shared_ptr<Mesh> drawn;
         float age = 0.0f;
+        void renew() {
+            fragments.clear();
+            shape.clear();
+            age = 0.0f;
+        }
     };
     Fresh<Live> live_;
 };
