@@ -212,7 +212,10 @@ float Terrain::shapeHeight(float x, float z) const {
     float floorNoise = 10.0f * fbm(x / 3000.0f, z / 3000.0f, r.seed + 99u, 3);
     float h = r.seaFloor + floorNoise;
     for (const auto& is : r.islands) h = std::max(h, islandHeight(is, x, z, r.seaFloor) + r.seaLevel);
-    // Strips forced flat: the land blends into them over `blend`.
+    // Strips forced flat: the land blends into them over `blend`, and where a strip is cut into
+    // higher land, over kCutRun times the height cut away (up to three times `blend`), so that the
+    // cut is a slope up to the hills rather than a pit's wall.
+    constexpr float kCutRun = 3.0f;
     for (std::size_t i = 0; i < r.flats.size(); ++i) {
         const FlatRecipe& f = r.flats[i];
         const float cosYaw = flatTurns_[i].x, sinYaw = flatTurns_[i].y;
@@ -221,8 +224,9 @@ float Terrain::shapeHeight(float x, float z) const {
         glm::vec2 local(d.x * cosYaw - d.y * sinYaw, d.x * sinYaw + d.y * cosYaw);
         glm::vec2 outside = glm::max(glm::abs(local) - f.halfSize, glm::vec2(0.0f));
         float dist = glm::length(outside);
-        if (dist >= f.blend) continue;
-        float w = 1.0f - smoothstep(0.0f, f.blend, dist);
+        const float reach = std::clamp(kCutRun * (h - f.height), f.blend, 3.0f * f.blend);
+        if (dist >= reach) continue;
+        float w = 1.0f - smoothstep(0.0f, reach, dist);
         h = h + (f.height - h) * w;
     }
     return h;

@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                    // From the air start high above the field: nose fully down at the hangars, trigger held.
                    json::array({{{"throttle", 1}},
                                 {{"wait", 0.3}},
-                                {{"tilt", {0, -0.1, -0.83}}},
+                                {{"tilt", {0, -0.2, -0.83}}},
                                 {{"down", "fire weapon 1"}},
-                                {{"wait", 7}}}),
-                   "Hangar3", "MeshShatter", "Debris"},
+                                {{"wait", 5.5}}}),
+                   "Hangar1", "MeshShatter", "Debris"},
         AttackCase{"forest_fire_water", "23", waterPasses(), "Fire1", "ParticleSystem", "WaterTank/Water"}),
     [](const auto& info) { return info.param.name; });
 

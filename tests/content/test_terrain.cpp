@@ -125,3 +125,26 @@ TEST(Terrain, RecipeFaultsAreNamed) {
     ASSERT_EQ(ok.islands.size(), 1u);
     EXPECT_EQ(ok.islands[0].shape, IslandRecipe::Shape::Mesa);
 }
+
+// A strip cut into a hillside meets the hill with a bank, not a wall: beyond its end, toward the
+// peak, the land climbs hardly steeper than the hill itself (where a bank as long as the blend
+// alone climbed more than one in one).
+TEST(Terrain, AStripCutIntoAHillMeetsItWithABankNotAWall) {
+    TerrainRecipe r = smallWorld();
+    r.flats[0].blend = 260.0f;  // as an airport's
+    TerrainRecipe bare = r;
+    bare.flats.clear();
+    const Terrain t(r), land(bare);
+    const float yaw = 30.0f * 3.14159265f / 180.0f;
+    const glm::vec2 along(std::sin(yaw), std::cos(yaw));
+    const glm::vec2 end = glm::vec2(-2000, -700) + along * 200.0f;
+    ASSERT_GT(land.shapeHeight(end.x, end.y) - 40.0f, 100.0f) << "the strip is cut into the hill";
+    float steepest = 0.0f, steepestLand = 0.0f;
+    for (float s = 0.0f; s < 900.0f; s += 10.0f) {
+        const glm::vec2 a = end + along * s, b = end + along * (s + 10.0f);
+        steepest = std::max(steepest, (t.shapeHeight(b.x, b.y) - t.shapeHeight(a.x, a.y)) / 10.0f);
+        steepestLand = std::max(steepestLand, (land.shapeHeight(b.x, b.y) - land.shapeHeight(a.x, a.y)) / 10.0f);
+    }
+    EXPECT_LT(steepestLand, 0.6f);
+    EXPECT_LT(steepest, 0.7f);
+}

@@ -42,7 +42,7 @@ glm::ivec3 pixelAt(const std::filesystem::path& file, Vec2 p) {
 class MissionsMenuWindow : public EngineFixture {};
 
 TEST_F(MissionsMenuWindow, FirstPageLockedPageAndConfirmScreen) {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (!testing::haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     testing::VirtualDisplay display(1280, 720);
     ASSERT_TRUE(display.running()) << display.error();
     testing::TempDir dir;
