@@ -253,11 +253,7 @@ void Engine::parkSpawned() {
     // Pools whose original is gone let their copies be freed.
     for (Pool& p : pools_) {
         if (p.alive) continue;
-        for (GameObject* root : p.parked) {
-            const std::size_t start = walkSubtree(*root);
-            for (std::size_t i = start; i < walk_.size(); ++i) walk_[i]->parked_ = false;
-            walk_.resize(start);
-        }
+        for (GameObject* root : p.parked) markParked(*root, false);
         p.parked.clear();
     }
     std::erase_if(pools_, [](const Pool& p) { return !p.alive; });
@@ -275,11 +271,15 @@ void Engine::parkSpawned() {
             sib.erase(std::remove(sib.begin(), sib.end(), &g->transform_), sib.end());
             g->transform_.parent_ = nullptr;
         }
-        const std::size_t start = walkSubtree(*g);
-        for (std::size_t i = start; i < walk_.size(); ++i) walk_[i]->parked_ = true;
-        walk_.resize(start);
+        markParked(*g, true);
         pool->parked.push_back(g);
     }
+}
+
+void Engine::markParked(GameObject& root, bool parked) {
+    const std::size_t start = walkSubtree(root);
+    for (std::size_t i = start; i < walk_.size(); ++i) walk_[i]->parked_ = parked;
+    walk_.resize(start);
 }
 
 void Engine::pairWithOriginal(const GameObject& original, GameObject& copy) {

@@ -141,6 +141,8 @@ private:
     // The copy, pooled or new, before its hooks run; null when the original is no template.
     GameObject* takeCopy(const GameObject& original, Transform* parent);
     void parkSpawned();
+    // `root` and everything below it waiting in a pool (kept by collectGarbage), or no longer.
+    void markParked(GameObject& root, bool parked);
     bool matchesOriginal(const GameObject& copy, const GameObject& original);
     void pairWithOriginal(const GameObject& original, GameObject& copy);
     void revive(const GameObject& original, GameObject& root, Transform* parent);
