@@ -9,8 +9,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ln -sf build/test/compile_commands.json compile_commands.json
 # A failed test runs once more before it counts: LeakSanitizer's exit-time scan has crashed now and
-# then after a window test had passed (cause not found), which reads as a failure. A fault of the game
-# fails both runs.
+# then after a window test had passed (cause not found; those tests run alone, see CMakeLists.txt),
+# which reads as a failure. A fault of the game fails both runs.
 if ! ctest --test-dir build/test --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"; then
   # The output of what failed, once more and alone, at the end where a log's tail shows it.
   echo "=== failed tests, run again one at a time ==="
