@@ -6,21 +6,21 @@
 #include <iostream>
 
 #include "Script.h"
+#include "Window.h"
 #include "content/FlightScene.h"
-#include "content/Terrain.h"
 #include "content/TemplateLoader.h"
+#include "content/Terrain.h"
+#include "core/GameData.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
-#include "shell/GameData.h"
-#include "shell/GameTargets.h"
-#include "shell/Main.h"
-#include "Window.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
 #include "platform/store/PreferenceStore.h"
+#include "shell/GameTargets.h"
+#include "shell/Main.h"
 
 namespace aero::app {
 

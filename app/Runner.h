@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "CommandLine.h"
-#include "shell/ScriptTargets.h"
+#include "core/ScriptTargets.h"
 
 namespace aero::app {
 

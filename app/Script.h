@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/ScriptTargets.h"
 #include "TestPilot.h"
+#include "core/ScriptTargets.h"
 
 namespace aero {
 class ScriptedInput;

@@ -15,6 +15,10 @@
 #include "combat/EnemyMover.h"
 #include "combat/FireTarget.h"
 #include "combat/Weapon.h"
+#include "core/GameData.h"
+#include "core/ScriptTargets.h"
+#include "core/Shared.h"
+#include "core/TargetFrameRate.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
@@ -26,16 +30,17 @@
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
-#include "shell/ScriptTargets.h"
-#include "shell/Shared.h"
-#include "shell/TargetFrameRate.h"
 #include "ui/ButtonSignal.h"
 
 namespace aero::app {
 
 namespace {
+
+// The weapon the aircraft carries, as the combat folder's kind of it; null for none.
+const Weapon* carried(const Aircraft& a) {
+    return a.haveWeapon ? dynamic_cast<const Weapon*>(a.weapon1.get()) : nullptr;
+}
 
 constexpr float kClearance = 150.0f;     // height kept above the terrain on the way
 constexpr float kLookAhead = 3000.0f;    // how far ahead the terrain is read
@@ -101,7 +106,7 @@ TestPilot::Outcome TestPilot::fly() {
         c = toRunway(*a, *o.area);
     else if (o.weave)
         c = weave(*a);
-    else if (o.target && a->haveWeapon && a->weapon1 && a->weapon1->raycast)
+    else if (o.target && carried(*a) && carried(*a)->raycast)
         c = bombRun(*a, aimPoint(*o.target));
     else if (o.target && !o.target->GetComponent<EnemyMover>())
         c = gunRun(*a, o.point);
@@ -254,7 +259,7 @@ TestPilot::Command TestPilot::dive(const Aircraft& a, const Vec3& target) const 
     // Steered on the ground marker itself once it lies by the target: the nose turns and pitches
     // by the angles between where the marker falls and where the target stands, seen from the
     // bomb bay, so that whatever the nose's offsets the marker closes on the target.
-    const Weapon* w = a.weapon1.get();
+    const Weapon* w = dynamic_cast<const Weapon*>(a.weapon1.get());
     if (!w || !w->raycastGround || flatDistance(w->raycastPos, target) > kMarkerNear) return c;
     const Vec3 bay = w->transform().position();
     const Vec3 mark = w->raycastPos;
@@ -430,7 +435,7 @@ void TestPilot::apply(const Aircraft& a, const Command& c) {
 }
 
 void TestPilot::useWeapon(const Aircraft& a, const Objective& o) {
-    const Weapon* w = a.haveWeapon ? a.weapon1.get() : nullptr;
+    const Weapon* w = carried(a);
     bool want = false;
     if (dynamic_cast<const DistanceBasedWeapon*>(w)) {
         // The drop button shows while a target is in reach.

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "core/GameSounds.h"
 #include "platform/audio/AudioClip.h"
-#include "shell/GameSounds.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "combat/MachineGun.h"
 #include "combat/Projectile.h"
 #include "content/FlightScene.h"
+#include "core/GameLayers.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/SpeedControl.h"
@@ -25,8 +27,6 @@
 #include "platform/render/MeshShatter.h"
 #include "platform/render/Primitives.h"
 #include "shell/GameHandler.h"
-#include "shell/GameLayers.h"
-#include "shell/Shared.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/GameData.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/store/PreferenceStore.h"
-#include "shell/GameData.h"
 #include "shell/Main.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include "combat/CustomAction.h"
 
+#include "core/AudioManager.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "platform/engine/Serialize.h"
-#include "shell/AudioManager.h"
 
 namespace aero {
 

@@ -6,13 +6,12 @@
 
 #include "combat/CustomAction.h"
 #include "combat/FireTarget.h"
+#include "core/Shared.h"
 #include "flight/GameControl.h"
-#include "missions/MissionObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/Shared.h"
 #include "ui/ButtonSignal.h"
 
 namespace aero {
@@ -35,9 +34,9 @@ void DistanceBasedWeapon::fields(FieldVisitor& v) {
 
 void DistanceBasedWeapon::fetchTargets() {
     targets.clear();
-    MissionObject* mission = shared::runningMission();
+    GameObject* mission = shared::runningMissionObject();
     if (!mission) return;
-    for (FireTarget* t : mission->gameObject().GetComponentsInChildren<FireTarget>()) targets.emplace_back(t);
+    for (FireTarget* t : mission->GetComponentsInChildren<FireTarget>()) targets.emplace_back(t);
 }
 
 void DistanceBasedWeapon::start() {

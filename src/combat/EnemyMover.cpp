@@ -4,16 +4,15 @@
 
 #include <cmath>
 
+#include "combat/PathData.h"
 #include "combat/Weapon.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
-#include "missions/PathData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
-#include "shell/GameHandler.h"
-#include "shell/Shared.h"
 
 namespace aero {
 
@@ -164,7 +163,7 @@ void EnemyMover::update() {
         transform().setRotation(math::rotateToward(transform().rotation(), lookTarget, turn * dt));
         transform().setPosition(S + transform().forward() * (speed * dt));
     }
-    if (GameHandler::gameFinished) {
+    if (shared::gameFinished()) {
         AI = moveType::finished;
         return;
     }

@@ -5,14 +5,13 @@
 #include "combat/EnemyMover.h"
 #include "combat/ExplodeObject.h"
 #include "combat/Projectile.h"
+#include "core/AudioManager.h"
+#include "core/Shared.h"
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
-#include "missions/MissionObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
-#include "shell/AudioManager.h"
-#include "shell/Shared.h"
 
 namespace aero {
 
@@ -87,9 +86,7 @@ void FireTarget::hitByProjectile(Projectile* p) {
 }
 
 void FireTarget::destroyed() {
-    MissionObject* mission = shared::runningMission();
-    if (mission && mission->gameMode == MissionObject::MissionType::Destroy)
-        mission->collectObjective(&gameObject());
+    shared::reportTargetDestroyed(&gameObject());
     playOneOf(destroyAudio, transform().position());
     if (showOnDestroy) showOnDestroy->SetActive(true);
     destroy(&gameObject(), kRemoveDelay);

@@ -4,11 +4,11 @@
 
 #include "combat/FireTarget.h"
 #include "combat/Projectile.h"
+#include "core/GameLayers.h"
+#include "core/Shared.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
-#include "shell/GameLayers.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

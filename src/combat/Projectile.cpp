@@ -3,6 +3,8 @@
 #include "combat/Projectile.h"
 
 #include "combat/FireTarget.h"
+#include "core/AudioManager.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "platform/engine/Engine.h"
@@ -12,8 +14,6 @@
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
-#include "shell/AudioManager.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

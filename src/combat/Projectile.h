@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/Armament.h"
 #include "platform/engine/GameObject.h"
 
 namespace aero {
@@ -14,7 +15,7 @@ namespace aero {
 class FireTarget;
 class Rigidbody;
 
-class Projectile : public Component {
+class Projectile : public Shot {
     AERO_COMPONENT(Projectile)
 public:
     // The farthest a locked or enemy shot turns at launch, and the distance within which it keeps
@@ -34,6 +35,7 @@ public:
     std::string fireAudio;              // launch sound clip
 
     void fields(FieldVisitor& v) override;
+    int hitDamage() const override { return damage; }
     void onEnable() override { ++flying_; }
     void onDisable() override { --flying_; }
     void onCollisionEnter(const Collision& c) override;

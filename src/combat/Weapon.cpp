@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "combat/FireTarget.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
@@ -12,8 +13,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/GameHandler.h"
-#include "shell/Shared.h"
 #include "ui/CircleProgressbar.h"
 
 namespace aero {
@@ -66,6 +65,13 @@ void Weapon::init() {
     showMarker(!onlyTriggerByAction && raycast);
 }
 
+void Weapon::fitTo(GameObject& carrier, GameObject* ring) {
+    owner = &carrier;
+    indicator = ring;
+    setEnabled(true);
+    init();
+}
+
 bool Weapon::sortWeights(const FireTarget* a, const FireTarget* b) {
     return a->weight > b->weight;
 }
@@ -79,11 +85,11 @@ void Weapon::updateLock() {
 
 void Weapon::scanTargets() {
     validTargets.clear();
-    GameHandler* flight = shared::flight();
+    GameObject* flight = shared::flightRoot();
     Camera* cam = gameCamera();
     if (!flight || !cam) return;
     std::vector<FireTarget*>& all = scan_.all;
-    flight->gameObject().GetComponentsInChildren(all);
+    flight->GetComponentsInChildren(all);
     if (all.empty()) return;
     const Vec3 c = cam->transform().position();
     const Vec3 f = cam->transform().forward();

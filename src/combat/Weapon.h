@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "core/Armament.h"
 #include "platform/engine/GameObject.h"
 
 namespace aero {
@@ -15,7 +16,7 @@ namespace aero {
 class CircleProgressbar;
 class FireTarget;
 
-class Weapon : public Component {
+class Weapon : public FittedWeapon {
     AERO_COMPONENT(Weapon)
 public:
     // The lock box: targets whose viewport position lies within this of the centre on both axes.
@@ -37,8 +38,10 @@ public:
     void fields(FieldVisitor& v) override;
 
     virtual void init();
-    virtual void fire() {}
-    virtual void stopFire() {}
+    void fire() override {}
+    void stopFire() override {}
+    void fitTo(GameObject& carrier, GameObject* ring) override;
+    bool firedByActionOnly() const override { return onlyTriggerByAction; }
     // One shot at the player's aircraft (an enemy's weapon).
     virtual void enemyLockFire() {}
     // The lock-on scan, or the free aim and its marker.

@@ -11,7 +11,7 @@
 #include "combat/Weapon.h"
 #include "content/CombatModels.h"
 #include "content/TemplateLoader.h"
-#include "shell/GameSounds.h"
+#include "core/GameSounds.h"
 
 namespace aero::content {
 

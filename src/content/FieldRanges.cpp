@@ -4,13 +4,13 @@
 // lists. The ranges are wide — a tuner may try far more than the catalogue does — but keep every
 // value finite in flight and every count within what a load affords.
 
+#include "core/AudioManager.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
 #include "flight/SpeedControl.h"
 #include "missions/AreaData.h"
 #include "platform/engine/FieldCheck.h"
-#include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
 #include "ui/CircleProgressbar.h"
 #include "ui/UiAnimations.h"

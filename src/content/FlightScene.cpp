@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "combat/Weapon.h"
 #include "content/CombatModels.h"
 #include "content/FlightHandlerContent.h"
-#include "combat/Weapon.h"
 #include "content/HangarBuild.h"
 #include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
@@ -13,6 +13,9 @@
 #include "content/MissionMenuBuilder.h"
 #include "content/ScreenBuilder.h"
 #include "content/TemplateLoader.h"
+#include "core/AudioManager.h"
+#include "core/GameData.h"
+#include "core/GameLayers.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -40,10 +43,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/AudioManager.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
-#include "shell/GameLayers.h"
 #include "shell/Main.h"
 #include "shell/UIManager.h"
 #include "ui/ButtonSignal.h"

@@ -7,6 +7,7 @@
 #include "content/GuideModels.h"
 #include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
+#include "core/GameData.h"
 #include "flight/LandingArea.h"
 #include "missions/LandingMission.h"
 #include "missions/MissionObject.h"
@@ -14,7 +15,6 @@
 #include "platform/engine/Serialize.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 
 namespace aero::content {

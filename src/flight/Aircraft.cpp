@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/Projectile.h"
-#include "combat/Weapon.h"
+#include "core/Armament.h"
+#include "core/GameData.h"
+#include "core/Shared.h"
+#include "core/TargetFrameRate.h"
 #include "flight/AircraftControl.h"
 #include "flight/AutoAircraftControl.h"
 #include "flight/GameCamera.h"
@@ -21,10 +23,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
-#include "shell/GameData.h"
-#include "shell/GameHandler.h"
-#include "shell/Shared.h"
-#include "shell/TargetFrameRate.h"
 
 namespace aero {
 
@@ -444,10 +442,10 @@ void Aircraft::onCollisionEnter(const Collision& c) {
     recoverTime = 0.3f;
     GameObject* other = c.gameObject;
     if (!other) return;
-    const Projectile* shot = other->GetComponent<Projectile>();
-    if (!shot && c.rigidbody) shot = c.rigidbody->gameObject().GetComponent<Projectile>();
+    const Shot* shot = other->GetComponent<Shot>();
+    if (!shot && c.rigidbody) shot = c.rigidbody->gameObject().GetComponent<Shot>();
     if (shot) {
-        Damaged(static_cast<float>(shot->damage));
+        Damaged(static_cast<float>(shot->hitDamage()));
         return;
     }
     const float impact = glm::length(c.relativeVelocity);
@@ -509,7 +507,7 @@ void Aircraft::PlaySkidAudio() {
 // --- Damage and destruction.
 
 void Aircraft::Damaged(float num) {
-    if (GameHandler::gameFinished) return;
+    if (shared::gameFinished()) return;
     // An aircraft already destroyed (or not in the flight) takes no more damage: a crash that
     // touches two surfaces in one physics step explodes once.
     if (!gameObject().activeInHierarchy()) return;
@@ -555,9 +553,7 @@ void Aircraft::RefreshWeapon() {
     haveWeapon = false;
     if (weapon1) destroy(&weapon1->gameObject());
     weapon1 = nullptr;
-    GameHandler* g = shared::flight();
-    Weapon* source =
-        g ? (skyDiver ? g->selectedSkyDiverWeapon.get() : g->selectedAircraftWeapon.get()) : nullptr;
+    FittedWeapon* source = shared::chosenWeapon(skyDiver);
     GameControl* h = shared::hud();
     if (!source) {
         if (h) {
@@ -568,17 +564,12 @@ void Aircraft::RefreshWeapon() {
     }
     Transform* mount = bottomFire ? bottomFire.get() : &transform();
     GameObject* copy = instantiate(source->gameObject(), mount);
-    weapon1 = copy->GetComponent<Weapon>();
+    weapon1 = copy->GetComponent<FittedWeapon>();
     if (!weapon1) return;
-    if (h) {
-        showObject(h->weaponIndicator1, skyDiver || !weapon1->onlyTriggerByAction);
-        weapon1->indicator = h->weaponIndicator1;
-    }
-    weapon1->owner = &gameObject();
-    weapon1->setEnabled(true);
+    if (h) showObject(h->weaponIndicator1, skyDiver || !weapon1->firedByActionOnly());
     copy->transform().localPosition = Vec3(0.0f);
     copy->transform().localRotation = Quat(1.0f, 0.0f, 0.0f, 0.0f);
-    weapon1->init();
+    weapon1->fitTo(gameObject(), h ? h->weaponIndicator1.get() : nullptr);
     haveWeapon = true;
 }
 
@@ -695,6 +686,13 @@ void Aircraft::ToggleLandingGear() {
 
 void Aircraft::ToggleLookBack() {
     if (camPosTarget) camPosTarget->localPosition.z = -camPosTarget->localPosition.z;
+}
+
+// --- The shared accessors the aircraft answers.
+
+void shared::sfxVolumeChanged() {
+    if (Aircraft* a = Aircraft::activeAircraft.get())
+        if (AudioSource* engine = a->engineAudio.get()) engine->volume = shared::sfxVolume();
 }
 
 }  // namespace aero

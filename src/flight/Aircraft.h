@@ -21,7 +21,7 @@ class GameControl;
 class LandingArea;
 class ParticleSystem;
 class Rigidbody;
-class Weapon;
+class FittedWeapon;
 
 class Aircraft : public Component {
     AERO_COMPONENT(Aircraft)
@@ -111,7 +111,7 @@ public:
     bool engineFail = false;
     bool almostOutBound = false;
     bool haveWeapon = false;
-    Ref<Weapon> weapon1;
+    Ref<FittedWeapon> weapon1;
     Ref<LandingArea> currentLandArea;  // landing area of the last valid touchdown
     Ref<Rigidbody> rBody;
     Vec3 rotationEuler{0.0f};                // the body's rotation as Euler degrees; y is the heading

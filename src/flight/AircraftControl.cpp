@@ -1,5 +1,6 @@
 #include "flight/AircraftControl.h"
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AutoAircraftControl.h"
 #include "flight/GameCamera.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

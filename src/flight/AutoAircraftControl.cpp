@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Serialize.h"
@@ -11,7 +12,6 @@
 #include "platform/math/Math.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -2,10 +2,10 @@
 
 #include "flight/CanopyOpening.h"
 
+#include "core/Shared.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

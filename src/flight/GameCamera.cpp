@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "core/GameData.h"
+#include "core/TargetFrameRate.h"
 #include "flight/Aircraft.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
@@ -13,8 +15,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/ParticleSystem.h"
-#include "shell/GameData.h"
-#include "shell/TargetFrameRate.h"
 
 namespace aero {
 

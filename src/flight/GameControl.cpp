@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
@@ -13,8 +15,6 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextCase.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/GameData.h"
-#include "shell/Shared.h"
 #include "ui/ButtonSignal.h"
 
 namespace aero {
@@ -241,6 +241,15 @@ void GameControl::update() {
     // The landing-gear button shows the picture the aircraft chose.
     if (landingButton)
         if (auto* s = landingButton->GetComponent<Sprite>()) s->setSprite(landingButtonPicture);
+}
+
+// --- The shared accessors the HUD answers.
+
+RadarObject* shared::addRadarBlip(Transform* target, int icon, bool important) {
+    GameControl* h = shared::hud();
+    RadarObject* blip = h && target ? h->addRadarObject(target, icon) : nullptr;
+    if (blip) blip->important = important;
+    return blip;
 }
 
 }  // namespace aero

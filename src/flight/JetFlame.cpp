@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

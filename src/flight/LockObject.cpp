@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
 #include "platform/engine/Engine.h"
@@ -11,7 +12,6 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/GameData.h"
 #include "flight/Aircraft.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
-#include "shell/GameData.h"
 
 namespace aero {
 

@@ -1,9 +1,9 @@
 #include "flight/Propeller.h"
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

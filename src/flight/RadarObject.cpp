@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/Statics.h"
 #include "platform/math/Math.h"
 #include "platform/toolkit/Sprite.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

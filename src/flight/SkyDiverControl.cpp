@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/Time.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -2,6 +2,7 @@
 
 #include "hangar/AircraftSelectButton.h"
 
+#include "core/Shared.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/HangarUI.h"
 #include "hangar/ShopItem.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Sprite.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

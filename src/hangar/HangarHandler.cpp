@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "combat/Weapon.h"
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -19,10 +21,6 @@
 #include "platform/math/Math.h"
 #include "platform/render/Light.h"
 #include "platform/toolkit/Button.h"
-#include "shell/GameData.h"
-#include "shell/GameHandler.h"
-#include "shell/Main.h"
-#include "shell/Shared.h"
 
 namespace aero {
 
@@ -201,7 +199,7 @@ void HangarHandler::initPlaneChooser() {
     }
 
     // 5. A weapon is fitted only when chosen below.
-    if (GameHandler* flight = shared::flight()) flight->selectedAircraftWeapon = nullptr;
+    shared::chooseAircraftWeapon(nullptr);
 
     // 6. The screen follows the new row.
     if (ui) {
@@ -312,19 +310,16 @@ void HangarHandler::selectPlane() {
     ShopItemAircraft* shown = activeAircraft.get();
     // Judged by the rules on the catalogue entry shown, as the store and the progress have it now.
     if (!shown || !selectedAircraft || !owned(*selectedAircraft)) return;
-    GameHandler* flight = shared::flight();
-    if (flight)
-        flight->selectedAircraft =
-            shown->aircraft ? shown->aircraft->GetComponent<AirplaneControl>() : nullptr;
+    shared::chooseAircraft(shown->aircraft ? shown->aircraft->GetComponent<AirplaneControl>() : nullptr);
     if (ShopItemWeapon* wep = activeWeapon.get()) {
         if (!wep->unlocked) return;
-        if (flight) flight->selectedAircraftWeapon = wep->weapon;
+        shared::chooseAircraftWeapon(wep->weapon.get());
     }
-    if (Main* main = Main::instance.get()) main->initGame();
+    shared::startFlight();
 }
 
 void HangarHandler::hangarResumeAble() {
-    if (GameHandler* flight = shared::flight()) flight->resume = true;
+    shared::resumeFreeFlight();
 }
 
 void HangarHandler::moveMarker(const Vec3& local) {
@@ -385,6 +380,28 @@ void HangarHandler::updateCamera(float dt) {
             c.setRotation(math::lookRotation(pivot->position() - c.position()));
         }
     }
+}
+
+// --- The shared accessors the hangar answers.
+
+void shared::readAircraftOwnership(const std::function<bool(const std::string&)>& stored) {
+    if (HangarHandler* hangar = shared::hangar())
+        for (const auto& item : hangar->aircraftsAll)
+            if (item) item->unlocked = stored(item->itemID);
+}
+
+void shared::markAircraftOwned(const std::string& itemID) {
+    if (HangarHandler* hangar = shared::hangar())
+        for (const auto& item : hangar->aircraftsAll)
+            if (item)
+                item->unlocked =
+                    item->itemID == itemID || item->unlockMethod == ShopItem::unlockType::AlwaysAvailable;
+    // The hangar screen's refresh reads every owned aircraft back.
+    if (HangarUI* ui = HangarUI::instance.get()) ui->DelayedUpdateScreen();
+}
+
+bool shared::isCatalogueAircraft(const Object* object) {
+    return refAccepts<ShopItemAircraft>(object);
 }
 
 }  // namespace aero

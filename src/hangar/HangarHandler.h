@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "missions/MissionObject.h"
 #include "platform/engine/GameObject.h"
 
 namespace aero {
@@ -18,22 +19,9 @@ class ShopItemWeapon;
 class HangarHandler : public Component {
     AERO_COMPONENT(HangarHandler)
 public:
-    // The aircraft and weapon lists a mission lets the hangar offer.
-    enum class AircraftSet {
-        All,
-        Dogfight,
-        Water,
-        CropDuster,
-        PassengerSmall,
-        PassengerLarge,
-        Racing,
-        Cargo,
-        Formation,
-        MilitaryCargo,
-        Custom,
-        jet
-    };
-    enum class WeaponSet { None, Bomb, DogFight, Water, Flares, Fish, Supply, Homing };
+    // The aircraft and weapon lists a mission lets the hangar offer (the mission names them).
+    using AircraftSet = aero::AircraftSet;
+    using WeaponSet = aero::WeaponSet;
 
     // Where the backdrop stands, away from the island.
     static constexpr Vec3 kHangarPosition{1500.0f, 0.0f, 0.0f};

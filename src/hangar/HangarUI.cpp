@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "hangar/AircraftSelectButton.h"
 #include "hangar/HangarHandler.h"
@@ -17,8 +19,6 @@
 #include "platform/math/Math.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/GameData.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -2,6 +2,7 @@
 
 #include "missions/Checkpoints.h"
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
@@ -9,7 +10,6 @@
 #include "missions/MissionObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

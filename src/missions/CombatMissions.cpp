@@ -5,17 +5,16 @@
 #include <algorithm>
 
 #include "combat/EnemyMover.h"
+#include "combat/PathData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
 #include "missions/Checkpoints.h"
-#include "missions/PathData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
-#include "shell/GameHandler.h"
-#include "shell/Shared.h"
 
 namespace aero {
 
@@ -64,7 +63,7 @@ bool DestroyMission::counts(FireTarget::enemyType kind) const {
 }
 
 void DestroyMission::collectObjective(GameObject* obj) {
-    if (GameHandler::gameFinished) return;
+    if (shared::gameFinished()) return;
     const FireTarget* t = obj ? obj->GetComponent<FireTarget>() : nullptr;
     if (t) {
         auto it = std::find(targetUIDs.begin(), targetUIDs.end(), t->uid);
@@ -87,8 +86,8 @@ void DestroyMission::update() {
 
 std::vector<FireTarget*> DestroyMission::remainingTargets() const {
     std::vector<FireTarget*> out;
-    GameHandler* flight = shared::flight();
-    const GameObject& root = flight ? flight->gameObject() : gameObject();
+    const GameObject* flight = shared::flightRoot();
+    const GameObject& root = flight ? *flight : gameObject();
     for (FireTarget* t : root.GetComponentsInChildren<FireTarget>())
         if (t->health > 0.0f && (targetUIDs.empty() || counts(t->uid))) out.push_back(t);
     return out;
@@ -189,7 +188,7 @@ void FollowMission::update() {
         for (const Ref<PathData>& p : paths)
             if (p) p->targetSpeed = speed;
     }
-    if (GameHandler::gameFinished) return;
+    if (shared::gameFinished()) return;
     const Aircraft* a = Aircraft::activeAircraft.get();
     if (!a || !followObject) return;
     if (glm::length(a->transform().position() - followObject->transform().position()) <= minRange)

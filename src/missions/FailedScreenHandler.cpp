@@ -2,12 +2,12 @@
 
 #include "missions/FailedScreenHandler.h"
 
+#include "core/Shared.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

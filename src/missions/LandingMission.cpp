@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AutoAircraftControl.h"
 #include "flight/GameControl.h"
@@ -15,8 +16,6 @@
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/GameHandler.h"
-#include "shell/Shared.h"
 
 namespace aero {
 
@@ -26,8 +25,7 @@ AERO_REGISTER_COMPONENT(LandingMultipleMission)
 namespace {
 
 LandingArea* areaNamed(const std::string& id) {
-    GameHandler* flight = shared::flight();
-    return flight ? flight->getlandingArea(id) : nullptr;
+    return shared::landingArea(id);
 }
 
 // The aircraft stands still, intact, on the ground.

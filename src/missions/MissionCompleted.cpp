@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/GameCamera.h"
 #include "missions/FlyThrough.h"
 #include "missions/MissionObject.h"
@@ -13,8 +15,6 @@
 #include "platform/services/PlatformServices.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/GameData.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

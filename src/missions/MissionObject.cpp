@@ -6,13 +6,14 @@
 
 #include <fmt/format.h>
 
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
 #include "flight/SkyDiverControl.h"
-#include "hangar/ShopItem.h"
 #include "missions/FlyThrough.h"
 #include "missions/MissionCompleted.h"
 #include "platform/audio/AudioSource.h"
@@ -22,9 +23,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/CurvedWorld.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/GameData.h"
-#include "shell/GameHandler.h"
-#include "shell/Shared.h"
 #include "world/SunHandler.h"
 
 namespace aero {
@@ -55,7 +53,11 @@ void MissionObject::fields(FieldVisitor& v) {
     v.field("recommended", recommended);
     v.field("gameMode", gameMode);
     v.field("ValidAircrafts", ValidAircrafts);
-    v.field("customAircrafts", customAircrafts);
+    // The catalogue's entries belong to the hangar, which says what may stand in this list.
+    std::size_t offered = customAircrafts.size();
+    v.refList(
+        "customAircrafts", offered, [&](std::size_t i) -> RefBase& { return customAircrafts[i]; },
+        [&](std::size_t n) { customAircrafts.resize(n); }, &shared::isCatalogueAircraft);
     v.field("ValidWeapons", ValidWeapons);
     v.field("LandingAreaID", LandingAreaID);
     v.field("landSpawnPoint", landSpawnPoint);
@@ -93,8 +95,7 @@ void MissionObject::init() {
     if (!freeMission) {
         placeAircraft();
         seatCamera(premissionCamPosition.get());
-        GameHandler* flight = shared::flight();
-        if (SunHandler* sky = flight ? flight->sun.get() : nullptr) {
+        if (SunHandler* sky = shared::sky()) {
             sky->timeOfTheDay = timeOfTheDay;
             sky->timeStep = timeStep;
         }
@@ -115,8 +116,7 @@ void MissionObject::init() {
 void MissionObject::placeAircraft() {
     Aircraft* a = Aircraft::activeAircraft.get();
     if (!landSpawnPoint) {
-        GameHandler* flight = shared::flight();
-        if (flight) landSpawnPoint = flight->getlandingArea(LandingAreaID);
+        landSpawnPoint = shared::landingArea(LandingAreaID);
     }
     if (!a) return;
     Transform& t = a->transform();
@@ -172,7 +172,7 @@ void MissionObject::MissionStarted() {
 void MissionObject::retryGame() {
     shared::playBattleMusic();
     hasRetry = true;
-    GameHandler::gameFinished = false;
+    shared::setGameFinished(false);
     Aircraft* a = Aircraft::activeAircraft.get();
     if (!a) return;
     Transform& t = a->transform();
@@ -205,7 +205,7 @@ void MissionObject::gameCompleted() {
 }
 
 void MissionObject::completeRegular() {
-    GameHandler::gameFinished = true;
+    shared::setGameFinished(true);
     Aircraft* a = Aircraft::activeAircraft.get();
     if (a) a->StopFireWeapon1();
     MissionCompleted* screen = shared::completionScreen();
@@ -238,8 +238,7 @@ void MissionObject::completeRegular() {
 
 void MissionObject::handOverAircraft() {
     Aircraft* a = Aircraft::activeAircraft.get();
-    GameHandler* flight = shared::flight();
-    SkyDiverControl* diver = flight ? flight->skyDiver.get() : nullptr;
+    SkyDiverControl* diver = shared::skyDiver();
     AircraftControl* control = a ? a->controller.get() : nullptr;
     if (!flyThrough) {
         if (control) control->disabled();
@@ -265,8 +264,16 @@ void MissionObject::completeFreeJob() {
     }
     shared::setMissionTemplate(freeMission.get());
     GameData::save();
-    if (GameHandler* flight = shared::flight()) flight->activeMission = freeMission;
+    shared::setRunningMission(freeMission.get());
     destroy(&gameObject());
+}
+
+void MissionObject::targetDestroyed(GameObject* target) {
+    if (gameMode == MissionType::Destroy) collectObjective(target);
+}
+
+void shared::reportTargetDestroyed(GameObject* target) {
+    if (MissionObject* mission = shared::runningMission()) mission->targetDestroyed(target);
 }
 
 }  // namespace aero

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "hangar/HangarHandler.h"
 #include "platform/engine/GameObject.h"
 
 namespace aero {
@@ -17,6 +16,23 @@ namespace aero {
 class FlyThrough;
 class LandingArea;
 class ShopItemAircraft;
+
+// The aircraft and weapon lists a mission lets the hangar offer.
+enum class AircraftSet {
+    All,
+    Dogfight,
+    Water,
+    CropDuster,
+    PassengerSmall,
+    PassengerLarge,
+    Racing,
+    Cargo,
+    Formation,
+    MilitaryCargo,
+    Custom,
+    jet
+};
+enum class WeaponSet { None, Bomb, DogFight, Water, Flares, Fish, Supply, Homing };
 
 class MissionObject : public Component {
     AERO_COMPONENT(MissionObject)
@@ -28,9 +44,9 @@ public:
     int missionID = 0;        // index into the saved star arrays
     std::string recommended;  // item id of the aircraft the hangar recommends
     MissionType gameMode = MissionType::FreeFlight;
-    HangarHandler::AircraftSet ValidAircrafts = HangarHandler::AircraftSet::All;
+    AircraftSet ValidAircrafts = AircraftSet::All;
     std::vector<Ref<ShopItemAircraft>> customAircrafts;  // offered when ValidAircrafts is Custom
-    HangarHandler::WeaponSet ValidWeapons = HangarHandler::WeaponSet::None;
+    WeaponSet ValidWeapons = WeaponSet::None;
     std::string LandingAreaID;        // the start area on the ground, by areaID
     Ref<LandingArea> landSpawnPoint;  // the start area; looked up from LandingAreaID when empty
     int seatRequirement = 0;
@@ -71,6 +87,9 @@ public:
     virtual void restartGame() {}
     // A checkpoint, ring, target or formation goal reports itself. Nothing here.
     virtual void collectObjective(GameObject* obj) { (void)obj; }
+    // A target was destroyed: a destroy mission counts it as an objective (which of them count is
+    // the mission's own rule).
+    virtual void targetDestroyed(GameObject* target);
 
     // Saves the respawn point every saveTimerDelay seconds while the aircraft is safely high.
     void checkSaveDelay();

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "missions/MissionObject.h"
 #include "missions/MissionsMenu.h"
 #include "platform/engine/Serialize.h"
@@ -13,8 +15,6 @@
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/GameData.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

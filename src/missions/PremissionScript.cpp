@@ -2,13 +2,13 @@
 
 #include "missions/PremissionScript.h"
 
+#include "core/Shared.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

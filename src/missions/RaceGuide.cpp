@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "combat/EnemyMover.h"
+#include "core/Shared.h"
 #include "flight/GameControl.h"
 #include "flight/RadarObject.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/physics/Physics.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
 #include "platform/engine/FieldCheck.h"
 #include "platform/engine/Serialize.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "combat/Weapon.h"
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -22,8 +24,7 @@
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/render/ParticleSystem.h"
-#include "shell/GameData.h"
-#include "shell/Shared.h"
+#include "shell/Main.h"
 #include "world/SunHandler.h"
 
 namespace aero {
@@ -204,5 +205,81 @@ void GameHandler::togglePause() {
     if (GameControl* hud = shared::hud()) hud->gameObject().SetActive(!paused);
     if (GameObject* menu = shared::pauseMenu()) menu->SetActive(paused);
 }
+
+// --- The shared accessors the flight answers.
+
+namespace shared {
+
+GameHandler* flight() {
+    Main* m = Main::instance.get();
+    return m ? m->gameHandler.get() : nullptr;
+}
+
+bool flightPaused() {
+    GameHandler* g = flight();
+    return g && g->isPaused;
+}
+
+MissionObject* runningMission() {
+    GameHandler* g = flight();
+    return g ? g->activeMission.get() : nullptr;
+}
+
+GameObject* runningMissionObject() {
+    MissionObject* mission = runningMission();
+    return mission ? &mission->gameObject() : nullptr;
+}
+
+void setRunningMission(MissionObject* mission) {
+    if (GameHandler* g = flight()) g->activeMission = mission;
+}
+
+GameObject* flightRoot() {
+    GameHandler* g = flight();
+    return g ? &g->gameObject() : nullptr;
+}
+
+bool gameFinished() {
+    return GameHandler::gameFinished;
+}
+
+void setGameFinished(bool finished) {
+    GameHandler::gameFinished = finished;
+}
+
+LandingArea* landingArea(const std::string& id) {
+    GameHandler* g = flight();
+    return g ? g->getlandingArea(id) : nullptr;
+}
+
+SunHandler* sky() {
+    GameHandler* g = flight();
+    return g ? g->sun.get() : nullptr;
+}
+
+SkyDiverControl* skyDiver() {
+    GameHandler* g = flight();
+    return g ? g->skyDiver.get() : nullptr;
+}
+
+FittedWeapon* chosenWeapon(bool skyDiver) {
+    GameHandler* g = flight();
+    if (!g) return nullptr;
+    return skyDiver ? g->selectedSkyDiverWeapon.get() : g->selectedAircraftWeapon.get();
+}
+
+void chooseAircraft(AirplaneControl* aircraft) {
+    if (GameHandler* g = flight()) g->selectedAircraft = aircraft;
+}
+
+void chooseAircraftWeapon(Weapon* weapon) {
+    if (GameHandler* g = flight()) g->selectedAircraftWeapon = weapon;
+}
+
+void resumeFreeFlight() {
+    if (GameHandler* g = flight()) g->resume = true;
+}
+
+}  // namespace shared
 
 }  // namespace aero

@@ -4,19 +4,19 @@
 
 #include <fmt/format.h>
 
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
+#include "platform/engine/ContentReader.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
-#include "platform/engine/ContentReader.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
-#include "shell/Shared.h"
 #include "ui/ButtonSignal.h"
 
 namespace aero {

@@ -3,7 +3,7 @@
 // the HUD buttons and the main controller's command entry points, taps on named UI objects, and
 // the dumps of the saved progress and the flight.
 
-#include "shell/ScriptTargets.h"
+#include "core/ScriptTargets.h"
 
 namespace aero {
 

@@ -7,6 +7,8 @@
 #include <cctype>
 
 #include "combat/ExplodeObject.h"
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -29,11 +31,9 @@
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/MainMenuHandler.h"
 #include "shell/SettingsHandler.h"
-#include "shell/Shared.h"
 #include "shell/UIManager.h"
 #include "ui/ButtonSignal.h"
 #include "world/SunHandler.h"

@@ -4,7 +4,7 @@
 // is carried out. Every menu and HUD button reports its command id here on press-down, release and
 // tap. At start-up it takes the screens from the interface root, wires the sky and the camera,
 // loads the saved progress and opens the main menu. The rest of the game reaches its parts through
-// the accessors of shell/Shared.h, which stay safe without it.
+// the accessors of core/Shared.h, which stay safe without it.
 //
 // The hangar screen and the mission menu are screen objects whose own components do their work:
 // opening one activates it and calls its entry point by name ("showHanggarUI" on the hangar screen,

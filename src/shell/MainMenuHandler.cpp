@@ -2,9 +2,9 @@
 
 #include "shell/MainMenuHandler.h"
 
+#include "core/GameData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
-#include "shell/GameData.h"
 
 namespace aero {
 

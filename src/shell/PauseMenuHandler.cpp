@@ -2,9 +2,9 @@
 
 #include "shell/PauseMenuHandler.h"
 
+#include "core/Shared.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/Serialize.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -2,13 +2,13 @@
 
 #include "shell/SettingsHandler.h"
 
+#include "core/AudioManager.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/Sprite.h"
-#include "shell/AudioManager.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -2,6 +2,8 @@
 
 #include "shell/UIManager.h"
 
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/GameControl.h"
 #include "missions/FailedScreenHandler.h"
 #include "missions/MissionCompleted.h"
@@ -12,7 +14,6 @@
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/GameData.h"
 #include "shell/MainMenuHandler.h"
 #include "shell/SettingsHandler.h"
 
@@ -63,6 +64,17 @@ Button* UIManager::shownDefaultButton() const {
 void UIManager::UpdateTopBar() {
     if (starText) starText->setText(std::to_string(GameData::getStarCount()));
     if (coinText) coinText->setText(std::to_string(GameData::currency));
+}
+
+// --- The shared accessors the interface root answers.
+
+void shared::showTopBar(bool on) {
+    UIManager* ui = UIManager::instance.get();
+    if (ui && ui->topBar) ui->topBar->SetActive(on);
+}
+
+void shared::updateTopBar() {
+    if (UIManager* ui = UIManager::instance.get()) ui->UpdateTopBar();
 }
 
 }  // namespace aero

@@ -1,7 +1,7 @@
 #include "ui/ButtonSignal.h"
 
+#include "core/Shared.h"
 #include "platform/engine/Serialize.h"
-#include "shell/Shared.h"
 
 namespace aero {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Window.h"
+#include "core/ScriptTargets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Statics.h"
@@ -21,7 +22,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/ScriptTargets.h"
 #include "support/DemoScene.h"
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"

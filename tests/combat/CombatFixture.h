@@ -7,12 +7,12 @@
 #include "combat/FireTarget.h"
 #include "combat/MachineGun.h"
 #include "combat/Projectile.h"
+#include "core/GameLayers.h"
 #include "missions/MissionFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/GameLayers.h"
 #include "ui/CircleProgressbar.h"
 
 namespace aero::test {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/FlightScene.h"
+#include "core/GameData.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -24,7 +25,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
 

@@ -4,15 +4,15 @@
 
 #include "content/AircraftCatalogue.h"
 #include "content/TemplateLoader.h"
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/Propeller.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
-#include "shell/Shared.h"
 #include "support/EngineFixture.h"
 
 namespace aero::test {

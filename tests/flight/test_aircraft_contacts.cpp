@@ -6,8 +6,8 @@
 
 #include "FlightFixture.h"
 #include "combat/Projectile.h"
+#include "core/AudioManager.h"
 #include "platform/physics/Collider.h"
-#include "shell/AudioManager.h"
 
 namespace aero::test {
 namespace {

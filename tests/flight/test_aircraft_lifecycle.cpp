@@ -3,9 +3,9 @@
 
 #include "FlightFixture.h"
 #include "combat/Weapon.h"
+#include "core/AudioManager.h"
+#include "core/GameSounds.h"
 #include "flight/AutoAircraftControl.h"
-#include "shell/AudioManager.h"
-#include "shell/GameSounds.h"
 
 namespace aero::test {
 namespace {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "combat/Weapon.h"
+#include "core/GameData.h"
 #include "flight/FlightFixture.h"
 #include "flight/GameControl.h"
 #include "flight/SpeedControl.h"
@@ -14,7 +15,6 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
-#include "shell/GameData.h"
 #include "shell/GameTargets.h"
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"

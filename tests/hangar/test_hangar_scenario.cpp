@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Shared.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
 #include "missions/LandingMission.h"
@@ -17,7 +18,6 @@
 #include "shell/ScreensFixture.h"
 #include "shell/ScreensPilot.h"
 #include "support/VirtualDisplay.h"
-#include "shell/Shared.h"
 
 namespace aero::test {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "content/AircraftCatalogue.h"
 #include "content/TemplateLoader.h"
+#include "core/GameData.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -21,7 +22,6 @@
 #include "platform/input/Input.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"

@@ -6,9 +6,9 @@
 
 #include "combat/CombatFixture.h"
 #include "combat/EnemyMover.h"
+#include "combat/PathData.h"
 #include "missions/Checkpoints.h"
 #include "missions/CombatMissions.h"
-#include "missions/PathData.h"
 
 namespace aero::test {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "content/MissionContent.h"
 #include "content/MissionMenuBuilder.h"
+#include "core/GameData.h"
 #include "flight/LandingArea.h"
 #include "missions/MissionObject.h"
 #include "missions/MissionSelectButton.h"
@@ -21,7 +22,6 @@
 #include "platform/toolkit/UiCamera.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"

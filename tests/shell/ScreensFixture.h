@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "content/FlightScene.h"
+#include "core/GameData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/store/PreferenceStore.h"
-#include "shell/GameData.h"
 #include "shell/GameTargets.h"
 #include "shell/Main.h"
 #include "support/RunGame.h"

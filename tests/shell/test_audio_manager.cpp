@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/AudioManager.h"
+#include "core/GameSounds.h"
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "shell/AudioManager.h"
 #include "shell/DynamicAudio.h"
-#include "shell/GameSounds.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
 

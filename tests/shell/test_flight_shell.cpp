@@ -1,6 +1,9 @@
 // The shell members the flight calls into: the game handler's flying area and landing areas, the
 // failure screen and debris of the main controller, and the audio manager's one-shots and music.
 
+#include "core/AudioManager.h"
+#include "core/GameData.h"
+#include "core/GameSounds.h"
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
@@ -8,10 +11,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/math/Math.h"
-#include "shell/AudioManager.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
-#include "shell/GameSounds.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/GameData.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/store/PreferenceStore.h"
-#include "shell/GameData.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
 

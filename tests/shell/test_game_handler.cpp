@@ -9,6 +9,8 @@
 
 #include "content/AircraftCatalogue.h"
 #include "content/TemplateLoader.h"
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
@@ -19,10 +21,8 @@
 #include "missions/PremissionScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
-#include "shell/GameData.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
-#include "shell/Shared.h"
 #include "support/EngineFixture.h"
 #include "world/SunHandler.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/GameSounds.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/WavFile.h"
-#include "shell/GameSounds.h"
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"
 

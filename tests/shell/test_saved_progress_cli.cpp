@@ -11,13 +11,13 @@
 
 #include "CommandLine.h"
 #include "Runner.h"
+#include "core/GameData.h"
+#include "core/Shared.h"
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/store/PreferenceStore.h"
-#include "shell/GameData.h"
-#include "shell/Shared.h"
 #include "support/RunGame.h"
 
 namespace aero::testing {

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/GameData.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Statics.h"
 #include "platform/store/PreferenceStore.h"
-#include "shell/GameData.h"
 #include "support/RunGame.h"
 
 namespace aero::test {

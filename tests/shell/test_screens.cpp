@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "core/AudioManager.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameControl.h"
@@ -19,7 +20,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
-#include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
 #include "shell/MainMenuHandler.h"
 #include "shell/SettingsHandler.h"

@@ -2,6 +2,8 @@
 // when they are there, and stays safe (null, false, full volume, nothing done) when any link of
 // the way is missing.
 
+#include "core/AudioManager.h"
+#include "core/Shared.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
@@ -10,10 +12,8 @@
 #include "missions/MissionObject.h"
 #include "missions/PremissionScript.h"
 #include "platform/engine/Time.h"
-#include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
-#include "shell/Shared.h"
 #include "support/EngineFixture.h"
 
 namespace aero::test {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "shell/TargetFrameRate.h"
+#include "core/TargetFrameRate.h"
 
 namespace aero::test {
 namespace {

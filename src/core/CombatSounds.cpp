@@ -1,6 +1,6 @@
 // The sounds of the fight: see CombatSounds.h.
 
-#include "shell/CombatSounds.h"
+#include "core/CombatSounds.h"
 
 #include <cmath>
 

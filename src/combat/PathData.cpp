@@ -1,6 +1,6 @@
 // A route point: see PathData.h.
 
-#include "missions/PathData.h"
+#include "combat/PathData.h"
 
 #include "platform/engine/Serialize.h"
 

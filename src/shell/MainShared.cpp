@@ -1,8 +1,9 @@
-// The shared accessors: each reads one thing through the main controller, the flight or the sound
-// service, and checks each link on the way.
+// The shared accessors the main controller answers: each reads one thing through it and checks each
+// link on the way.
 
-#include "shell/Shared.h"
+#include "core/Shared.h"
 
+#include "core/AudioManager.h"
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LockObject.h"
@@ -15,7 +16,6 @@
 #include "missions/PremissionScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Random.h"
-#include "shell/AudioManager.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
 #include "shell/MainMenuHandler.h"
@@ -28,25 +28,7 @@ namespace {
 Main* mainController() {
     return Main::instance.get();
 }
-AudioManager* sound() {
-    return AudioManager::manager.get();
-}
 }  // namespace
-
-GameHandler* flight() {
-    Main* m = mainController();
-    return m ? m->gameHandler.get() : nullptr;
-}
-
-bool flightPaused() {
-    GameHandler* g = flight();
-    return g && g->isPaused;
-}
-
-MissionObject* runningMission() {
-    GameHandler* g = flight();
-    return g ? g->activeMission.get() : nullptr;
-}
 
 GameControl* hud() {
     Main* m = mainController();
@@ -102,13 +84,6 @@ RadarObject* radarBlipTemplate() {
     return m ? m->radarObject.get() : nullptr;
 }
 
-RadarObject* addRadarBlip(Transform* target, int icon, bool important) {
-    GameControl* h = hud();
-    RadarObject* blip = h && target ? h->addRadarObject(target, icon) : nullptr;
-    if (blip) blip->important = important;
-    return blip;
-}
-
 GameObject* gemTemplate() {
     Main* m = mainController();
     return m ? m->gemObject.get() : nullptr;
@@ -121,6 +96,10 @@ MissionCompleted* completionScreen() {
 
 bool hasMainController() {
     return mainController() != nullptr;
+}
+
+void startFlight() {
+    if (Main* m = mainController()) m->initGame();
 }
 
 void buttonDown(const std::string& id) {
@@ -144,67 +123,6 @@ void initFailedScreen(const std::string& reason) {
     if (Main* m = mainController()) m->initFailedScreen(reason);
 }
 
-void playAircraftSound(AircraftSound s, const Vec3& at) {
-    AudioManager* a = sound();
-    if (!a) return;
-    switch (s) {
-        case AircraftSound::WheelSkid:
-            a->playSfx(a->wheelSkid, at);
-            break;
-        case AircraftSound::Explosion:
-            a->playSfx(a->explode, at);
-            break;
-        case AircraftSound::Damage: {
-            const int n = static_cast<int>(a->damaged.size());
-            if (n > 0) a->playSfx(a->damaged[static_cast<std::size_t>(Random::range(0, n))], at);
-            break;
-        }
-    }
-}
-
-void playBattleMusic() {
-    if (AudioManager* a = sound()) a->playBattleMusic();
-}
-
-void playCheckpointSound() {
-    AudioManager* a = sound();
-    if (a && !a->checkpointSfx.empty()) a->playSfx2D(a->checkpointSfx);
-}
-
-float sfxVolume() {
-    AudioManager* a = sound();
-    return a ? a->sfxMasterVol : 1.0f;
-}
-
-// Every track request of the screens goes through here, so that the sound service's names for
-// them are used in this one place.
-void playMusic(Music music) {
-    AudioManager* a = sound();
-    if (!a) return;
-    switch (music) {
-        case Music::Menu:
-            a->playMenuMusic();
-            break;
-        case Music::Victory:
-            a->playVictoryMusic();
-            break;
-        case Music::Fail:
-            a->playFailMusic();
-            break;
-        case Music::Day:
-            a->playDayMusic();
-            break;
-        case Music::Stop:
-            a->stopMusic();
-            break;
-    }
-}
-
-void playPickupSound() {
-    AudioManager* a = sound();
-    if (a && !a->boxPickupClip.empty()) a->playSfx2D(a->boxPickupClip);
-}
-
 nlohmann::json openScreens() {
     const Main* m = mainController();
     auto open = [](const auto& ref) {
@@ -224,15 +142,6 @@ nlohmann::json openScreens() {
     f["completed"] = m && open(m->missionCompleted);
     f["failed"] = m && open(m->failedScreen);
     return f;
-}
-
-void showTopBar(bool on) {
-    UIManager* ui = UIManager::instance.get();
-    if (ui && ui->topBar) ui->topBar->SetActive(on);
-}
-
-void updateTopBar() {
-    if (UIManager* ui = UIManager::instance.get()) ui->UpdateTopBar();
 }
 
 }  // namespace aero::shared

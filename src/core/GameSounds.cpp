@@ -1,4 +1,4 @@
-#include "shell/GameSounds.h"
+#include "core/GameSounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,15 @@
 // The saved progress and its preference-store keys: see GameData.h.
 
-#include "shell/GameData.h"
+#include "core/GameData.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "hangar/HangarHandler.h"
-#include "hangar/HangarUI.h"
-#include "hangar/ShopItem.h"
+#include "core/Shared.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Statics.h"
 #include "platform/store/PreferenceStore.h"
-#include "shell/Shared.h"
 
 namespace aero {
 
@@ -75,9 +72,7 @@ void GameData::load() {
             star2[i] = store().getInt(key("star2", i));
             star3[i] = store().getInt(key("star3", i));
         }
-        if (HangarHandler* hangar = shared::hangar())
-            for (const auto& item : hangar->aircraftsAll)
-                if (item) item->unlocked = store().getInt(item->itemID) == 1;
+        shared::readAircraftOwnership([](const std::string& itemID) { return store().getInt(itemID) == 1; });
         currency = store().getInt("currency");
         firstTry = store().getInt("firstTry") == 0;
         tutorial2Completed = readFlag("tutorial2Completed");
@@ -116,16 +111,10 @@ void GameData::save() {
 void GameData::unlockAircraft(const std::string& itemID) {
     log::info("unlocked {}", itemID);
     store().setInt(itemID, 1);
-    if (HangarHandler* hangar = shared::hangar())
-        for (const auto& item : hangar->aircraftsAll)
-            if (item)
-                item->unlocked =
-                    item->itemID == itemID || item->unlockMethod == ShopItem::unlockType::AlwaysAvailable;
     save();
     // A purchase is worth a sync to the device.
     store().save();
-    // The hangar screen's refresh reads every owned aircraft back.
-    if (HangarUI* ui = HangarUI::instance.get()) ui->DelayedUpdateScreen();
+    shared::markAircraftOwned(itemID);
 }
 
 int GameData::getStarCount() {

@@ -1,4 +1,4 @@
-#include "shell/TargetFrameRate.h"
+#include "core/TargetFrameRate.h"
 
 #include <cmath>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/AudioObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
-#include "shell/AudioObject.h"
 
 namespace aero {
 

@@ -1,6 +1,6 @@
 // What a script step says when the game has no target for it: see ScriptTargets.h.
 
-#include "shell/ScriptTargets.h"
+#include "core/ScriptTargets.h"
 
 namespace aero {
 

@@ -1,9 +1,10 @@
-#include "shell/AudioManager.h"
+#include "core/AudioManager.h"
 
 #include <algorithm>
 
-#include "flight/Aircraft.h"
+#include "core/Shared.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Statics.h"
 
@@ -86,13 +87,79 @@ void AudioManager::playBattleMusic() {
 
 void AudioManager::toggleSfx() {
     sfxMasterVol = flipped(sfxMasterVol);
-    if (Aircraft* a = Aircraft::activeAircraft.get())
-        if (AudioSource* engine = a->engineAudio.get()) engine->volume = sfxMasterVol;
+    shared::sfxVolumeChanged();
 }
 
 void AudioManager::toggleMusic() {
     musicMasterVol = flipped(musicMasterVol);
     if (mainAudio) mainAudio->volume = musicVolume * musicMasterVol;
 }
+
+// --- The shared accessors the sound service answers.
+
+namespace shared {
+
+void playAircraftSound(AircraftSound s, const Vec3& at) {
+    AudioManager* a = AudioManager::manager.get();
+    if (!a) return;
+    switch (s) {
+        case AircraftSound::WheelSkid:
+            a->playSfx(a->wheelSkid, at);
+            break;
+        case AircraftSound::Explosion:
+            a->playSfx(a->explode, at);
+            break;
+        case AircraftSound::Damage: {
+            const int n = static_cast<int>(a->damaged.size());
+            if (n > 0) a->playSfx(a->damaged[static_cast<std::size_t>(Random::range(0, n))], at);
+            break;
+        }
+    }
+}
+
+void playBattleMusic() {
+    if (AudioManager* a = AudioManager::manager.get()) a->playBattleMusic();
+}
+
+void playCheckpointSound() {
+    AudioManager* a = AudioManager::manager.get();
+    if (a && !a->checkpointSfx.empty()) a->playSfx2D(a->checkpointSfx);
+}
+
+float sfxVolume() {
+    AudioManager* a = AudioManager::manager.get();
+    return a ? a->sfxMasterVol : 1.0f;
+}
+
+// Every track request of the screens goes through here, so that the sound service's names for
+// them are used in this one place.
+void playMusic(Music music) {
+    AudioManager* a = AudioManager::manager.get();
+    if (!a) return;
+    switch (music) {
+        case Music::Menu:
+            a->playMenuMusic();
+            break;
+        case Music::Victory:
+            a->playVictoryMusic();
+            break;
+        case Music::Fail:
+            a->playFailMusic();
+            break;
+        case Music::Day:
+            a->playDayMusic();
+            break;
+        case Music::Stop:
+            a->stopMusic();
+            break;
+    }
+}
+
+void playPickupSound() {
+    AudioManager* a = AudioManager::manager.get();
+    if (a && !a->boxPickupClip.empty()) a->playSfx2D(a->boxPickupClip);
+}
+
+}  // namespace shared
 
 }  // namespace aero

@@ -3,24 +3,38 @@
 // question each. Every accessor is safe when its owner is absent: it answers null or false, the
 // neutral value, or does nothing. So a part of the game (the aircraft above all) runs in a small
 // fixture without the main controller, the HUD scene, the camera or the sound.
+//
+// Only the declarations live here, on the floor every game folder may use; each accessor is defined
+// beside the part that answers it (the flight's in shell/GameHandler.cpp, the main controller's in
+// shell/MainShared.cpp, the sound service's in core/AudioManager.cpp, the hangar's in
+// hangar/HangarHandler.cpp, the HUD's in flight/GameControl.cpp, ...). A folder low in the order asks
+// through these what an upper folder holds, without including it. The classes named below are only
+// ever handed through as pointers.
 
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
 
 #include "platform/engine/GameObject.h"
 
 namespace aero {
 
+class AirplaneControl;
+class FittedWeapon;
 class GameCamera;
 class GameControl;
 class GameHandler;
 class HangarHandler;
+class LandingArea;
 class LockObject;
 class MissionCompleted;
 class MissionObject;
 class MissionsMenu;
 class PremissionScript;
 class RadarObject;
+class SkyDiverControl;
+class SunHandler;
+class Weapon;
 
 namespace shared {
 
@@ -32,6 +46,33 @@ GameHandler* flight();
 bool flightPaused();
 // The running copy of the mission, or null.
 MissionObject* runningMission();
+// The running mission's object (its targets and guides lie below it), or null.
+GameObject* runningMissionObject();
+// Makes a mission copy the running one (a free flight hands over to the job it starts); nothing
+// without a flight.
+void setRunningMission(MissionObject* mission);
+// The flight's object: every aircraft, target and mission of the flight lies below it; null
+// without a flight.
+GameObject* flightRoot();
+// The running mission has ended, completed or failed: the aircraft takes no more damage and the
+// enemies stop fighting. Kept without a flight too, as the game handler keeps it.
+bool gameFinished();
+void setGameFinished(bool finished);
+// The flight's landing area of that id, or null.
+LandingArea* landingArea(const std::string& id);
+// The flight's sky, or null.
+SunHandler* sky();
+// The flight's sky-diver, or null.
+SkyDiverControl* skyDiver();
+
+// --- What the hangar chooses for the next flight; nothing without a flight.
+
+// The weapon template the airplane (or, with `skyDiver`, the sky-diver) carries; null for none.
+FittedWeapon* chosenWeapon(bool skyDiver);
+void chooseAircraft(AirplaneControl* aircraft);
+void chooseAircraftWeapon(Weapon* weapon);
+// The next start continues the free flight with the new aircraft.
+void resumeFreeFlight();
 
 // --- The main controller's parts; null without the main controller or the part.
 
@@ -58,6 +99,8 @@ MissionCompleted* completionScreen();
 // --- The main controller's entry points; each does nothing without the main controller.
 
 bool hasMainController();
+// Starts the flight chosen in the menus, as the hangar's start button does.
+void startFlight();
 void buttonDown(const std::string& id);
 void buttonUp(const std::string& id);
 void buttonPress(const std::string& id);
@@ -86,6 +129,27 @@ enum class Music { Menu, Victory, Fail, Day, Stop };
 void playMusic(Music music);
 // The pickup chime, as a 2D sound (a star revealed on the completion screen).
 void playPickupSound();
+
+// --- The aircraft of the flight; nothing without one.
+
+// The sound-effect volume changed: the flying aircraft's engine follows it.
+void sfxVolumeChanged();
+
+// --- The hangar's catalogue; nothing without the hangar.
+
+// Marks every catalogue aircraft owned or not, as `stored` answers for its item id.
+void readAircraftOwnership(const std::function<bool(const std::string& itemID)>& stored);
+// One aircraft has become owned: the catalogue marks it (every other aircraft owned only if always
+// available, until the next read) and the hangar screen shows it.
+void markAircraftOwned(const std::string& itemID);
+// A reference may point at this object as a catalogue aircraft (the test of a mission's list of
+// offered aircraft).
+bool isCatalogueAircraft(const Object* object);
+
+// --- The running mission's judgement; nothing without one.
+
+// A target was destroyed; the running mission decides whether it counts.
+void reportTargetDestroyed(GameObject* target);
 
 // --- The interface root; nothing without it.
 

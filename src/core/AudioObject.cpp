@@ -1,4 +1,4 @@
-#include "shell/AudioObject.h"
+#include "core/AudioObject.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"

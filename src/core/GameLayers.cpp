@@ -1,4 +1,4 @@
-#include "shell/GameLayers.h"
+#include "core/GameLayers.h"
 
 #include "platform/physics/Physics.h"
 
