@@ -57,7 +57,7 @@ PreferenceStore& store() {
     return PreferenceStore::instance();
 }
 
-// "star1" + 17 -> "star117".
+// A per-mission entry: the array's key and the id, "star117" for entry 17 of the first star.
 std::string key(std::string_view name, int id) {
     return std::string(name) + std::to_string(id);
 }
