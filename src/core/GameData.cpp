@@ -3,7 +3,9 @@
 #include "core/GameData.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "core/Shared.h"
 #include "platform/engine/Log.h"
@@ -15,35 +17,147 @@ namespace aero {
 
 namespace {
 
-const bool registered = registerStaticReset([] {
-    GameData::currency = 0;
-    GameData::star1.fill(0);
-    GameData::star2.fill(0);
-    GameData::star3.fill(0);
-    GameData::special.fill(false);
-    GameData::firstTry = true;
-    GameData::tutorial2Completed = true;
-    GameData::haveRated = false;
-    GameData::takeoffTutorialDone = false;
-    GameData::landingTutorialDone = false;
-    GameData::radarTutorialDone = false;
-    GameData::rescueTutorialDone = false;
-    GameData::destroyTutorialDone = false;
-    GameData::username.clear();
-    GameData::calibrateValue = 0.0f;
-    GameData::lowQuality = false;
-});
+using Kept = GameData::Kept;
 
 constexpr const char* kRewardedVideos = "RewardedVideosWatched";
+
+// A name that was never saved: a new one at every load, until one is saved.
+std::string newPlayerName() {
+    return "Player " + std::to_string(Random::range(0, 1000));
+}
+
+}  // namespace
+
+void GameData::fields(Visitor& v) {
+    v.field("special", special, Kept::Saved);
+    v.field("star1", star1, Kept::Saved);
+    v.field("star2", star2, Kept::Saved);
+    v.field("star3", star3, Kept::Saved);
+    v.field("currency", currency, Kept::Saved);
+    v.field("firstTry", firstTry, Kept::Inverted);
+    v.field("tutorial2Completed", tutorial2Completed, Kept::Saved);
+    v.field("haveRated", haveRated, Kept::Saved);
+    v.field("takeoffTutorialDone", takeoffTutorialDone, Kept::Saved);
+    v.field("landingTutorialDone", landingTutorialDone, Kept::Saved);
+    v.field("radarTutorialDone", radarTutorialDone, Kept::Saved);
+    v.field("rescueTutorialDone", rescueTutorialDone, Kept::Saved);
+    v.field("destroyTutorialDone", destroyTutorialDone, Kept::Saved);
+    v.field("username", username, Kept::Saved, &newPlayerName);
+    v.field("calibrateValue", calibrateValue, Kept::RunOnly);
+    v.field("lowQuality", lowQuality, Kept::RunOnly);
+    v.storeOnly(kRewardedVideos);
+}
+
+namespace {
 
 PreferenceStore& store() {
     return PreferenceStore::instance();
 }
 
-// "star1" + 17 -> "star117".
-std::string key(const char* name, int id) {
-    return name + std::to_string(id);
+// A per-mission entry: the array's key and the id, "star117" for entry 17 of the first star.
+std::string key(std::string_view name, int id) {
+    return std::string(name) + std::to_string(id);
 }
+
+// A flag is stored as 1 when it holds (0 for an inverted one) and as the other integer when it does
+// not; it reads as holding only at exactly that integer.
+int storedTrue(Kept kept) {
+    return kept == Kept::Inverted ? 0 : 1;
+}
+bool readFlag(std::string_view k, Kept kept) {
+    return store().getInt(k) == storedTrue(kept);
+}
+void writeFlag(std::string_view k, bool value, Kept kept) {
+    store().setInt(k, value ? storedTrue(kept) : 1 - storedTrue(kept));
+}
+
+// An aircraft's ownership is a flag under its catalogue id.
+const std::string& ownershipKey(const std::string& itemID) {
+    return itemID;
+}
+
+// Load and save: a run-only member is passed by, and an array is one key per mission id.
+class StoreVisitor : public GameData::Visitor {
+public:
+    using GameData::Visitor::field;
+    void field(std::string_view k, std::array<int, GameData::kMissions>& v, Kept kept) final {
+        each(k, v, kept);
+    }
+    void field(std::string_view k, std::array<bool, GameData::kMissions>& v, Kept kept) final {
+        each(k, v, kept);
+    }
+
+private:
+    template <class Array>
+    void each(std::string_view k, Array& v, Kept kept) {
+        for (int i = 0; i < GameData::kMissions; ++i) field(key(k, i), v[i], kept);
+    }
+};
+
+class Loader final : public StoreVisitor {
+public:
+    using StoreVisitor::field;
+    void field(std::string_view k, int& v, Kept kept) override {
+        if (kept != Kept::RunOnly) v = store().getInt(k);
+    }
+    void field(std::string_view k, bool& v, Kept kept) override {
+        if (kept != Kept::RunOnly) v = readFlag(k, kept);
+    }
+    void field(std::string_view k, float& v, Kept kept) override {
+        if (kept != Kept::RunOnly) v = store().getFloat(k);
+    }
+    void field(std::string_view k, std::string& v, Kept kept, std::string (*absent)()) override {
+        if (kept != Kept::RunOnly) v = store().getString(k, absent ? absent() : std::string());
+    }
+};
+
+class Saver final : public StoreVisitor {
+public:
+    using StoreVisitor::field;
+    void field(std::string_view k, int& v, Kept kept) override {
+        if (kept != Kept::RunOnly) store().setInt(k, v);
+    }
+    void field(std::string_view k, bool& v, Kept kept) override {
+        if (kept != Kept::RunOnly) writeFlag(k, v, kept);
+    }
+    void field(std::string_view k, float& v, Kept kept) override {
+        if (kept != Kept::RunOnly) store().setFloat(k, v);
+    }
+    void field(std::string_view k, std::string& v, Kept kept, std::string (*)()) override {
+        if (kept != Kept::RunOnly) store().setString(k, v);
+    }
+};
+
+// What every member holds at process start, taken through the list and put back on reset.
+class Initial final : public GameData::Visitor {
+public:
+    void restore() const {
+        for (const auto& r : restores_) r();
+    }
+    void field(std::string_view, int& v, Kept) override { keep(v); }
+    void field(std::string_view, bool& v, Kept) override { keep(v); }
+    void field(std::string_view, float& v, Kept) override { keep(v); }
+    void field(std::string_view, std::string& v, Kept, std::string (*)()) override { keep(v); }
+    void field(std::string_view, std::array<int, GameData::kMissions>& v, Kept) override { keep(v); }
+    void field(std::string_view, std::array<bool, GameData::kMissions>& v, Kept) override { keep(v); }
+
+private:
+    template <class T>
+    void keep(T& member) {
+        restores_.emplace_back([&member, initial = member] { member = initial; });
+    }
+    std::vector<std::function<void()>> restores_;
+};
+
+// Taken during this file's static initialisation, which follows the members' own: they are defined
+// in the header included above.
+const Initial initialValues = [] {
+    Initial i;
+    GameData::fields(i);
+    return i;
+}();
+
+const bool registered = registerStaticReset([] { initialValues.restore(); });
 
 // Sums are taken wide: a stored value is never validated, and a huge one must not overflow.
 long long starSum(int id) {
@@ -54,11 +168,12 @@ int saturate(long long v) {
         std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool readFlag(const std::string& k) {
-    return store().getInt(k) == 1;
-}
-void writeFlag(const std::string& k, bool value) {
-    store().setInt(k, value ? 1 : 0);
+// The maintenance operations set the balance outright; they too go through the add and the spend.
+// A balance read from the store may lie below 0, farther from the target than one int can add.
+void coinsTo(int target) {
+    while (GameData::currency < target)
+        GameData::addCoins(saturate(static_cast<long long>(target) - GameData::currency));
+    if (GameData::currency > target) GameData::spendCoins(GameData::currency - target);
 }
 
 }  // namespace
@@ -66,51 +181,23 @@ void writeFlag(const std::string& k, bool value) {
 void GameData::load() {
     // One transaction: every value from one state of the store, and far quicker than one by one.
     store().batch([] {
-        for (int i = 0; i < kMissions; ++i) {
-            special[i] = readFlag(key("special", i));
-            star1[i] = store().getInt(key("star1", i));
-            star2[i] = store().getInt(key("star2", i));
-            star3[i] = store().getInt(key("star3", i));
-        }
-        shared::readAircraftOwnership([](const std::string& itemID) { return store().getInt(itemID) == 1; });
-        currency = store().getInt("currency");
-        firstTry = store().getInt("firstTry") == 0;
-        tutorial2Completed = readFlag("tutorial2Completed");
-        haveRated = readFlag("haveRated");
-        takeoffTutorialDone = readFlag("takeoffTutorialDone");
-        landingTutorialDone = readFlag("landingTutorialDone");
-        radarTutorialDone = readFlag("radarTutorialDone");
-        rescueTutorialDone = readFlag("rescueTutorialDone");
-        destroyTutorialDone = readFlag("destroyTutorialDone");
-        const int r = Random::range(0, 1000);
-        username = store().getString("username", "Player " + std::to_string(r));
+        Loader loader;
+        fields(loader);
+        shared::readAircraftOwnership(
+            [](const std::string& itemID) { return readFlag(ownershipKey(itemID), Kept::Saved); });
     });
 }
 
 void GameData::save() {
     store().batch([] {
-        for (int i = 0; i < kMissions; ++i) {
-            writeFlag(key("special", i), special[i]);
-            store().setInt(key("star1", i), star1[i]);
-            store().setInt(key("star2", i), star2[i]);
-            store().setInt(key("star3", i), star3[i]);
-        }
-        store().setInt("currency", currency);
-        writeFlag("firstTry", !firstTry);
-        writeFlag("tutorial2Completed", tutorial2Completed);
-        writeFlag("haveRated", haveRated);
-        writeFlag("rescueTutorialDone", rescueTutorialDone);
-        writeFlag("landingTutorialDone", landingTutorialDone);
-        writeFlag("radarTutorialDone", radarTutorialDone);
-        writeFlag("takeoffTutorialDone", takeoffTutorialDone);
-        writeFlag("destroyTutorialDone", destroyTutorialDone);
-        store().setString("username", username);
+        Saver saver;
+        fields(saver);
     });
 }
 
 void GameData::unlockAircraft(const std::string& itemID) {
     log::info("unlocked {}", itemID);
-    store().setInt(itemID, 1);
+    writeFlag(ownershipKey(itemID), true, Kept::Saved);
     save();
     // A purchase is worth a sync to the device.
     store().save();
@@ -134,6 +221,17 @@ int GameData::getSpecialCount() {
     return n;
 }
 
+void GameData::addCoins(int amount) {
+    if (amount <= 0) return;
+    currency = saturate(static_cast<long long>(currency) + amount);
+}
+
+bool GameData::spendCoins(int amount) {
+    if (amount < 0 || currency < amount) return false;
+    currency -= amount;
+    return true;
+}
+
 int GameData::RewardedVideosWatched() {
     return store().getInt(kRewardedVideos);
 }
@@ -148,7 +246,7 @@ void GameData::unlockAll() {
     star1.fill(1);
     star2.fill(1);
     star3.fill(1);
-    currency = 999999;
+    coinsTo(999999);
 }
 
 void GameData::resetData() {
@@ -157,7 +255,7 @@ void GameData::resetData() {
     star1.fill(0);
     star2.fill(0);
     star3.fill(0);
-    currency = 0;
+    coinsTo(0);
 }
 
 }  // namespace aero

@@ -1,15 +1,18 @@
 #pragma once
 // The player's saved progress, one copy per process: coins, the three stars and the special flag of
 // every mission, the tutorial and first-run flags, the player's name, and two settings that last for
-// one run. load and save copy the persisted members to and from the preference store; aircraft
-// ownership and the rewarded-advert count are stored the moment they change.
+// one run. fields() lists every member once with its preference-store key; load, save, the state
+// dump and the reset to the initial values all go through that list. Aircraft ownership and the
+// rewarded-advert count are stored the moment they change.
 //
-// Flags are stored as the integers 0 and 1 and read back as true only when exactly 1; "firstTry" is
-// stored inverted (0 while it is the first try). Mission ids in keys are plain decimal digits:
-// "star1" + "17" is the first star of mission 17.
+// Flags are stored as the integers 0 and 1 and read back as true only when exactly 1; the first-try
+// flag is stored inverted (0 while it is the first try). A per-mission array is stored one entry per
+// key: the array's key followed by the mission id in plain decimal digits ("star117" holds the first
+// star of mission 17).
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace aero {
 
@@ -17,7 +20,34 @@ struct GameData {
     // Mission ids run from 0 to 99 and index the arrays directly.
     static constexpr int kMissions = 100;
 
+    // How a member reaches the preference store.
+    enum class Kept {
+        Saved,     // written by save, read back by load
+        Inverted,  // a flag written by save as its opposite (0 while true), read back the same way
+        RunOnly,   // for this run only: never stored
+    };
+
+    // Sees each member once, by its store key (for a run-only member, the name it is dumped by).
+    class Visitor {
+    public:
+        virtual ~Visitor() = default;
+        virtual void field(std::string_view key, int& v, Kept kept) = 0;
+        virtual void field(std::string_view key, bool& v, Kept kept) = 0;
+        virtual void field(std::string_view key, float& v, Kept kept) = 0;
+        // `absent` gives the value when nothing is stored; load calls it at every load.
+        virtual void field(std::string_view key, std::string& v, Kept kept, std::string (*absent)()) = 0;
+        // One stored entry per mission id.
+        virtual void field(std::string_view key, std::array<int, kMissions>& v, Kept kept) = 0;
+        virtual void field(std::string_view key, std::array<bool, kMissions>& v, Kept kept) = 0;
+        // An integer that lives in the store alone, written the moment it changes: load and save
+        // pass it by.
+        virtual void storeOnly(std::string_view /*key*/) {}
+    };
+    // Every member, in the order load reads them.
+    static void fields(Visitor& v);
+
     // --- Persisted by save, read by load.
+    // Changed through addCoins and spendCoins.
     static inline int currency = 0;
     // Per mission: 1 once completed. A free flight keeps minus the whole seconds flown in it here.
     static inline std::array<int, kMissions> star1{};
@@ -61,6 +91,12 @@ struct GameData {
     static int getStarInLevel(int levelID);
     // The number of special missions completed.
     static int getSpecialCount();
+
+    // The only ways the coin balance changes. addCoins adds, stopping at the largest int;
+    // spendCoins takes the amount only when the balance holds it, and says whether it did. A
+    // negative amount changes nothing, and spendCoins refuses it.
+    static void addCoins(int amount);
+    static bool spendCoins(int amount);
 
     // The number of rewarded adverts whose reward was earned; kept in the store only, and on the
     // device as soon as it is set.

@@ -143,7 +143,7 @@ void GameControl::addCoin(int num) {
     if (addedCoinText) addedCoinText->setColor(coinTextColor);
     countTimer = 2.0f;
     addProgress = 0.0f;
-    GameData::currency += num;
+    GameData::addCoins(num);
 }
 
 void GameControl::updateRadioText(const std::string& text, float duration) {

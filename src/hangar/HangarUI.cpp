@@ -155,13 +155,12 @@ void HangarUI::purchaseNormal() {
     HangarHandler* h = shared::hangar();
     ShopItemAircraft* e = h ? h->activeAircraft.get() : nullptr;
     if (!e) return;
-    if (GameData::currency < e->normalPrice) {
+    if (!GameData::spendCoins(e->normalPrice)) {
         show(hangarObject, false);
         show(coinTab, true);
         show(infoTab, false);
         return;
     }
-    GameData::currency -= e->normalPrice;
     GameData::unlockAircraft(e->itemID);
     GameData::save();
     e->unlocked = true;

@@ -224,7 +224,7 @@ void MissionObject::completeRegular() {
         if (screen) screen->SetStar(3);
     }
     if (known) GameData::special[id] = isSpecial;
-    GameData::currency += reward;
+    GameData::addCoins(reward);
     if (screen) {
         screen->Init();
         screen->SetReward(reward);

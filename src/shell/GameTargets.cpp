@@ -13,6 +13,7 @@
 #include "platform/engine/Serialize.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScrollBar.h"
 #include "platform/toolkit/UiCamera.h"
@@ -28,26 +29,31 @@ constexpr int kScriptFinger = 7;
 
 ScriptedInput* scriptedInput() { return dynamic_cast<ScriptedInput*>(Input::currentSource()); }
 
+// Every member of the saved progress under its key; a per-mission array as one JSON array.
+class GameDataDump final : public GameData::Visitor {
+public:
+    nlohmann::json fields = nlohmann::json::object();
+
+    void field(std::string_view k, int& v, GameData::Kept) override { put(k, v); }
+    void field(std::string_view k, bool& v, GameData::Kept) override { put(k, v); }
+    void field(std::string_view k, float& v, GameData::Kept) override { put(k, floatJson(v)); }
+    void field(std::string_view k, std::string& v, GameData::Kept, std::string (*)()) override { put(k, v); }
+    void field(std::string_view k, std::array<int, GameData::kMissions>& v, GameData::Kept) override {
+        put(k, v);
+    }
+    void field(std::string_view k, std::array<bool, GameData::kMissions>& v, GameData::Kept) override {
+        put(k, v);
+    }
+    void storeOnly(std::string_view k) override { put(k, PreferenceStore::instance().getInt(k)); }
+
+private:
+    void put(std::string_view k, nlohmann::json v) { fields[std::string(k)] = std::move(v); }
+};
+
 nlohmann::json gameDataFields() {
-    nlohmann::json f;
-    f["currency"] = GameData::currency;
-    f["star1"] = GameData::star1;
-    f["star2"] = GameData::star2;
-    f["star3"] = GameData::star3;
-    f["special"] = GameData::special;
-    f["firstTry"] = GameData::firstTry;
-    f["tutorial2Completed"] = GameData::tutorial2Completed;
-    f["haveRated"] = GameData::haveRated;
-    f["takeoffTutorialDone"] = GameData::takeoffTutorialDone;
-    f["landingTutorialDone"] = GameData::landingTutorialDone;
-    f["radarTutorialDone"] = GameData::radarTutorialDone;
-    f["rescueTutorialDone"] = GameData::rescueTutorialDone;
-    f["destroyTutorialDone"] = GameData::destroyTutorialDone;
-    f["username"] = GameData::username;
-    f["calibrateValue"] = floatJson(GameData::calibrateValue);
-    f["lowQuality"] = GameData::lowQuality;
-    f["RewardedVideosWatched"] = GameData::RewardedVideosWatched();
-    return f;
+    GameDataDump dump;
+    GameData::fields(dump);
+    return std::move(dump.fields);
 }
 
 Button* buttonWithCommand(const std::string& id) {

@@ -368,7 +368,7 @@ void Main::restart() {
 void Main::purchaseOffer3() {
     PlatformServices::get().showRewardedVideo("PurchaseOffer3", [this] {
         if (HangarHandler* hangar = hangarHandler.get()) hangar->photoBomberTimer = 1.5f;
-        GameData::currency += 1500;
+        GameData::addCoins(1500);
         GameData::save();
         shared::updateTopBar();
     });

@@ -1,13 +1,20 @@
-// The saved progress against a real (in-memory) preference store: the keys and their format, what a
-// fresh installation and odd stored values read as, the star totals, aircraft ownership and the
-// values kept in the store only.
+// The saved progress against a real (in-memory) preference store: the keys and their format, every
+// member through save, load and the reset, what a fresh installation, an earlier save and odd stored
+// values read as, the star totals, aircraft ownership, the values kept in the store only, and the
+// coin balance's add and spend.
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <array>
 #include <climits>
 #include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,48 +164,294 @@ TEST_F(SavedProgress, SaveWritesTheKeysOfTheFormat) {
     }
 }
 
-// Everything saved loads back; the run-time values are left alone.
-TEST_F(SavedProgress, RoundTrip) {
-    for (int i = 0; i < GameData::kMissions; ++i) {
-        GameData::star1[i] = i % 3 == 0 ? 1 : -i;
-        GameData::star2[i] = i % 2;
-        GameData::star3[i] = i % 5 == 0;
-        GameData::special[i] = i % 7 == 0;
-    }
-    GameData::currency = 123456;
-    GameData::firstTry = false;
-    GameData::tutorial2Completed = true;
-    GameData::haveRated = true;
-    GameData::takeoffTutorialDone = true;
-    GameData::landingTutorialDone = true;
-    GameData::radarTutorialDone = true;
-    GameData::rescueTutorialDone = true;
-    GameData::destroyTutorialDone = true;
-    GameData::username = "Grüße, \"Ace\"";
-    GameData::save();
-    const auto s1 = GameData::star1, s2 = GameData::star2, s3 = GameData::star3;
-    const auto sp = GameData::special;
+// --- Member by member. Every member of the saved progress is one row: its store key, whether it is
+// stored, its value at process start, what load gives when nothing usable is stored (a pattern), and
+// two different values to carry through the store. Values are compared as text, so that one table
+// holds every type and a failure shows what was there.
 
-    GameData::resetData();
-    GameData::firstTry = true;
-    GameData::tutorial2Completed = GameData::haveRated = GameData::takeoffTutorialDone =
-        GameData::landingTutorialDone = GameData::radarTutorialDone = GameData::rescueTutorialDone =
-            GameData::destroyTutorialDone = false;
-    GameData::username.clear();
-    GameData::calibrateValue = 0.4f;
+using Kept = GameData::Kept;
+using Ints = std::array<int, GameData::kMissions>;
+using Flags = std::array<bool, GameData::kMissions>;
+
+std::string text(int v) {
+    return std::to_string(v);
+}
+std::string text(bool v) {
+    return v ? "true" : "false";
+}
+std::string text(float v) {
+    return fmt::format("{}", v);
+}
+std::string text(const std::string& v) {
+    return "'" + v + "'";
+}
+// An array as its entries that are not 0: "12=-125 17=1", or "none".
+template <class T>
+std::string text(const std::array<T, GameData::kMissions>& a) {
+    std::string out;
+    for (int i = 0; i < GameData::kMissions; ++i)
+        if (a[i] != T{}) out += (out.empty() ? "" : " ") + std::to_string(i) + "=" + text(a[i]);
+    return out.empty() ? "none" : out;
+}
+Ints ints(std::initializer_list<std::pair<int, int>> entries) {
+    Ints a{};
+    for (auto [id, v] : entries) a[id] = v;
+    return a;
+}
+// Every id its own entry, so that no two keys of an array meet.
+template <class T>
+std::array<T, GameData::kMissions> everyId(T (*entry)(int)) {
+    std::array<T, GameData::kMissions> a{};
+    for (int i = 0; i < GameData::kMissions; ++i) a[i] = entry(i);
+    return a;
+}
+Flags flags(std::initializer_list<int> ids) {
+    Flags a{};
+    for (int id : ids) a[id] = true;
+    return a;
+}
+
+struct Member {
+    std::string name;  // the store key
+    bool stored;
+    std::function<std::string()> value;
+    std::function<void(int)> set;  // to values[0] or values[1]
+    std::array<std::string, 2> values;
+    std::string initial;
+    std::string absent;  // a pattern; empty for a run-only member
+};
+void PrintTo(const Member& m, std::ostream* os) {
+    *os << m.name;
+}
+
+template <class T>
+Member member(std::string key, bool stored, T& m, T initial, std::string absent, T a, T b) {
+    return {std::move(key),           stored,
+            [&m] { return text(m); }, [&m, a, b](int i) { m = i == 0 ? a : b; },
+            {text(a), text(b)},       text(initial),
+            std::move(absent)};
+}
+template <class T>
+Member saved(std::string key, T& m, T initial, T absent, T a, T b) {
+    return member(std::move(key), true, m, initial, text(absent), a, b);
+}
+Member flag(std::string key, bool& m, bool initial) {
+    return saved(std::move(key), m, initial, false, true, false);
+}
+template <class T>
+Member runOnly(std::string key, T& m, T initial, T a, T b) {
+    return member(std::move(key), false, m, initial, "", a, b);
+}
+
+std::vector<Member> members() {
+    using G = GameData;
+    return {
+        saved("currency", G::currency, 0, 0, 123456, 1),
+        saved("star1", G::star1, Ints{}, Ints{}, ints({{0, 1}, {12, -125}, {17, 1}, {99, 1}}),
+              everyId<int>([](int i) { return -i; })),
+        saved("star2", G::star2, Ints{}, Ints{}, ints({{17, 1}, {99, INT_MIN}}),
+              everyId<int>([](int i) { return i % 2; })),
+        saved("star3", G::star3, Ints{}, Ints{}, ints({{0, INT_MAX}, {5, 1}}),
+              everyId<int>([](int i) { return i + 1; })),
+        saved("special", G::special, Flags{}, Flags{}, flags({0, 5, 99}),
+              everyId<bool>([](int i) { return i % 7 == 0; })),
+        saved("firstTry", G::firstTry, true, true, false, true),
+        flag("tutorial2Completed", G::tutorial2Completed, true),
+        flag("haveRated", G::haveRated, false),
+        flag("takeoffTutorialDone", G::takeoffTutorialDone, false),
+        flag("landingTutorialDone", G::landingTutorialDone, false),
+        flag("radarTutorialDone", G::radarTutorialDone, false),
+        flag("rescueTutorialDone", G::rescueTutorialDone, false),
+        flag("destroyTutorialDone", G::destroyTutorialDone, false),
+        member("username", true, G::username, std::string(), "'Player (0|[1-9][0-9]{0,2})'",
+               std::string("Grüße, \"Ace\""), std::string("B")),
+        runOnly("calibrateValue", G::calibrateValue, 0.0f, 0.4f, -0.55f),
+        runOnly("lowQuality", G::lowQuality, false, true, false),
+    };
+}
+const Member& memberNamed(const std::string& name) {
+    static const std::vector<Member> all = members();
+    for (const Member& m : all)
+        if (m.name == name) return m;
+    throw std::invalid_argument("no member " + name);
+}
+// Puts a member at a value that is not what an empty store gives it.
+void setNotAbsent(const Member& m) {
+    m.set(std::regex_match(m.values[0], std::regex(m.absent)) ? 1 : 0);
+}
+
+// The table is the list: the same keys, each stored or not alike, and the rewarded-advert count as
+// the one value that lives in the store alone.
+TEST(SavedProgressList, TheTableNamesEveryListedMember) {
+    struct Keys final : GameData::Visitor {
+        std::map<std::string, bool> stored;
+        std::vector<std::string> storeOnlyKeys;
+        void note(std::string_view k, Kept kept) {
+            EXPECT_TRUE(stored.emplace(std::string(k), kept != Kept::RunOnly).second) << "twice: " << k;
+        }
+        void field(std::string_view k, int&, Kept kept) override { note(k, kept); }
+        void field(std::string_view k, bool&, Kept kept) override { note(k, kept); }
+        void field(std::string_view k, float&, Kept kept) override { note(k, kept); }
+        void field(std::string_view k, std::string&, Kept kept, std::string (*)()) override { note(k, kept); }
+        void field(std::string_view k, Ints&, Kept kept) override { note(k, kept); }
+        void field(std::string_view k, Flags&, Kept kept) override { note(k, kept); }
+        void storeOnly(std::string_view k) override { storeOnlyKeys.emplace_back(k); }
+    } listed;
+    GameData::fields(listed);
+    std::map<std::string, bool> table;
+    for (const Member& m : members()) table.emplace(m.name, m.stored);
+    EXPECT_EQ(listed.stored, table);
+    EXPECT_EQ(listed.storeOnlyKeys, std::vector<std::string>{"RewardedVideosWatched"});
+}
+
+class SavedMember : public SavedProgress, public ::testing::WithParamInterface<Member> {};
+
+// Each value, both ways round: saved, overwritten in memory, loaded. A stored member comes back; a
+// run-only one keeps what memory holds.
+TEST_P(SavedMember, RoundTrip) {
+    const Member& m = GetParam();
+    for (int first : {0, 1}) {
+        SCOPED_TRACE(m.values[first]);
+        m.set(first);
+        GameData::save();
+        m.set(1 - first);
+        GameData::load();
+        EXPECT_EQ(m.value(), m.values[m.stored ? first : 1 - first]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, SavedMember, ::testing::ValuesIn(members()), ByName{});
+
+// The reset between tests (and runs) puts every member back to its value at process start.
+TEST_F(SavedProgress, ResetRestoresEveryInitialValue) {
+    for (const Member& m : members()) m.set(m.values[0] == m.initial ? 1 : 0);
+    resetStatics();
+    for (const Member& m : members()) EXPECT_EQ(m.value(), m.initial) << m.name;
+}
+
+// An empty store: every stored member takes its default, whatever memory held.
+TEST_F(SavedProgress, AbsentKeysReadAsTheirDefaults) {
+    for (const Member& m : members())
+        if (m.stored) setNotAbsent(m);
     GameData::load();
-    EXPECT_EQ(GameData::star1, s1);
-    EXPECT_EQ(GameData::star2, s2);
-    EXPECT_EQ(GameData::star3, s3);
-    EXPECT_EQ(GameData::special, sp);
-    EXPECT_EQ(GameData::currency, 123456);
+    for (const Member& m : members())
+        if (m.stored) {
+            EXPECT_THAT(m.value(), ::testing::MatchesRegex(m.absent)) << m.name;
+        }
+}
+
+struct Hostile {
+    const char* name;
+    std::string member;
+    std::function<void(PreferenceStore&)> fill;
+    // What the member reads as, when it is not its default.
+    std::optional<std::string> readsAs = std::nullopt;
+};
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.name;
+}
+
+class HostileValue : public SavedProgress, public ::testing::WithParamInterface<Hostile> {};
+
+// A stored value of the wrong kind is as good as absent, and a flag is true only at exactly 1;
+// memory held something else before the load.
+TEST_P(HostileValue, ReadsAsItsDefault) {
+    const Member& m = memberNamed(GetParam().member);
+    setNotAbsent(m);
+    GetParam().fill(store());
+    GameData::load();
+    if (GetParam().readsAs) {
+        EXPECT_EQ(m.value(), *GetParam().readsAs);
+    } else {
+        EXPECT_THAT(m.value(), ::testing::MatchesRegex(m.absent));
+    }
+    GameData::save();  // and the game goes on saving
+    GameData::load();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, HostileValue,
+    ::testing::Values(
+        Hostile{"CurrencyAsText", "currency", [](PreferenceStore& s) { s.setString("currency", "100"); }},
+        Hostile{"CurrencyAsFloat", "currency", [](PreferenceStore& s) { s.setFloat("currency", 12.5f); }},
+        Hostile{"StarAsText", "star1", [](PreferenceStore& s) { s.setString("star10", "1"); }},
+        Hostile{"StarAsFloat", "star2", [](PreferenceStore& s) { s.setFloat("star250", 1.0f); }},
+        Hostile{"StarOfTheLastMissionAsText", "star3",
+                [](PreferenceStore& s) { s.setString("star399", "1"); }},
+        Hostile{"SpecialTwo", "special", [](PreferenceStore& s) { s.setInt("special3", 2); }},
+        Hostile{"SpecialMinusOne", "special", [](PreferenceStore& s) { s.setInt("special4", -1); }},
+        Hostile{"SpecialAsText", "special", [](PreferenceStore& s) { s.setString("special0", "1"); }},
+        Hostile{"FirstTryAsText", "firstTry", [](PreferenceStore& s) { s.setString("firstTry", "1"); }},
+        Hostile{"FirstTryAsFloat", "firstTry", [](PreferenceStore& s) { s.setFloat("firstTry", 1.0f); }},
+        // Anything but 0 says the first try is over.
+        Hostile{"FirstTryFive", "firstTry", [](PreferenceStore& s) { s.setInt("firstTry", 5); }, "false"},
+        Hostile{"RadarTutorialTwo", "tutorial2Completed",
+                [](PreferenceStore& s) { s.setInt("tutorial2Completed", 2); }},
+        Hostile{"RadarTutorialAsText", "tutorial2Completed",
+                [](PreferenceStore& s) { s.setString("tutorial2Completed", "1"); }},
+        Hostile{"RatedTwo", "haveRated", [](PreferenceStore& s) { s.setInt("haveRated", 2); }},
+        Hostile{"TakeoffMinusOne", "takeoffTutorialDone",
+                [](PreferenceStore& s) { s.setInt("takeoffTutorialDone", -1); }},
+        Hostile{"LandingAsText", "landingTutorialDone",
+                [](PreferenceStore& s) { s.setString("landingTutorialDone", "1"); }},
+        Hostile{"RadarAsFloat", "radarTutorialDone",
+                [](PreferenceStore& s) { s.setFloat("radarTutorialDone", 1.0f); }},
+        Hostile{"RescueLargest", "rescueTutorialDone",
+                [](PreferenceStore& s) { s.setInt("rescueTutorialDone", INT_MAX); }},
+        Hostile{"DestroyAsText", "destroyTutorialDone",
+                [](PreferenceStore& s) { s.setString("destroyTutorialDone", "true"); }},
+        Hostile{"NameAsInteger", "username", [](PreferenceStore& s) { s.setInt("username", 7); }},
+        Hostile{"NameAsFloat", "username", [](PreferenceStore& s) { s.setFloat("username", 1.5f); }}),
+    ByName{});
+
+// A store written by an earlier version of the game reads back as it was, and saving it again
+// leaves every key as it was.
+TEST_F(SavedProgress, AnEarlierSaveReadsBackUnchanged) {
+    std::map<std::string, int> earlier = {
+        {"currency", 4200},         {"firstTry", 1},
+        {"tutorial2Completed", 1},  {"haveRated", 0},
+        {"takeoffTutorialDone", 1}, {"landingTutorialDone", 1},
+        {"radarTutorialDone", 0},   {"rescueTutorialDone", 1},
+        {"destroyTutorialDone", 0},
+    };
+    for (int i = 0; i < GameData::kMissions; ++i)
+        for (const char* name : {"special", "star1", "star2", "star3"}) earlier[name + std::to_string(i)] = 0;
+    const std::map<std::string, int> progress = {{"star10", 1},     {"star20", 1},    {"special0", 1},
+                                                 {"star112", -125}, {"star117", 1},   {"star217", 1},
+                                                 {"star317", 1},    {"special17", 1}, {"star199", 1}};
+    for (const auto& [k, v] : progress) earlier[k] = v;
+    HangarHandler* h =
+        hangar({{"plane1", Kind::AlwaysAvailable}, {"plane2", Kind::Purchase}, {"plane3", Kind::Purchase}});
+    store().batch([&] {
+        for (const auto& [k, v] : earlier) store().setInt(k, v);
+        store().setString("username", "Maverick");
+        store().setInt("plane2", 1);
+        store().setInt("RewardedVideosWatched", 4);
+    });
+
+    GameData::load();
+    EXPECT_EQ(GameData::currency, 4200);
+    EXPECT_EQ(text(GameData::star1), "0=1 12=-125 17=1 99=1");
+    EXPECT_EQ(text(GameData::star2), "0=1 17=1");
+    EXPECT_EQ(text(GameData::star3), "17=1");
+    EXPECT_EQ(text(GameData::special), "0=true 17=true");
     EXPECT_FALSE(GameData::firstTry);
-    for (bool flag : {GameData::tutorial2Completed, GameData::haveRated, GameData::takeoffTutorialDone,
-                      GameData::landingTutorialDone, GameData::radarTutorialDone,
-                      GameData::rescueTutorialDone, GameData::destroyTutorialDone})
-        EXPECT_TRUE(flag);
-    EXPECT_EQ(GameData::username, "Grüße, \"Ace\"");
-    EXPECT_EQ(GameData::calibrateValue, 0.4f);
+    EXPECT_TRUE(GameData::tutorial2Completed);
+    EXPECT_EQ(std::vector<bool>({GameData::haveRated, GameData::takeoffTutorialDone,
+                                 GameData::landingTutorialDone, GameData::radarTutorialDone,
+                                 GameData::rescueTutorialDone, GameData::destroyTutorialDone}),
+              std::vector<bool>({false, true, true, false, true, false}));
+    EXPECT_EQ(GameData::username, "Maverick");
+    EXPECT_EQ(owned(*h), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(GameData::RewardedVideosWatched(), 4);
+    EXPECT_EQ(GameData::getStarCount(), 6);
+
+    GameData::save();
+    for (const auto& [k, v] : earlier) EXPECT_EQ(store().getInt(k, INT_MIN), v) << k;
+    EXPECT_EQ(store().getString("username"), "Maverick");
+    EXPECT_EQ(store().getInt("plane2"), 1);
+    EXPECT_FALSE(store().hasKey("plane3"));
+    EXPECT_EQ(store().getInt("RewardedVideosWatched"), 4);
 }
 
 // A free flight keeps minus the whole seconds flown; the star total ignores it, the mission's own
@@ -229,9 +482,8 @@ void PrintTo(const OddStore& c, std::ostream* os) {
 
 class SavedProgressOddStore : public SavedProgress, public ::testing::WithParamInterface<OddStore> {};
 
-// Stored values are read by the rules, never validated: out of range reads as stored, a flag other
-// than 1 is false, "firstTry" other than 0 is over, a value of the wrong kind is absent, and keys
-// that are not ours are ignored.
+// Stored values are read by the rules, never validated: out of range reads as stored, and keys that
+// are not ours are ignored. (Flags and values of the wrong kind: HostileValue, member by member.)
 TEST_P(SavedProgressOddStore, ReadByTheRules) {
     GetParam().fill(store());
     GameData::load();
@@ -251,35 +503,6 @@ INSTANTIATE_TEST_SUITE_P(Stores, SavedProgressOddStore,
                                                         EXPECT_EQ(GameData::star1[5], 7);
                                                         EXPECT_EQ(GameData::currency, -50);
                                                         EXPECT_EQ(GameData::getStarCount(), 7);
-                                                    }},
-                                           OddStore{"FlagsOtherThanOne",
-                                                    [](PreferenceStore& s) {
-                                                        s.setInt("special3", 2);
-                                                        s.setInt("special4", -1);
-                                                        s.setInt("haveRated", 2);
-                                                        s.setInt("tutorial2Completed", 1);
-                                                        s.setInt("firstTry", 5);
-                                                    },
-                                                    [] {
-                                                        EXPECT_FALSE(GameData::special[3]);
-                                                        EXPECT_FALSE(GameData::special[4]);
-                                                        EXPECT_FALSE(GameData::haveRated);
-                                                        EXPECT_TRUE(GameData::tutorial2Completed);
-                                                        EXPECT_FALSE(GameData::firstTry);
-                                                    }},
-                                           OddStore{"WrongKinds",
-                                                    [](PreferenceStore& s) {
-                                                        s.setString("star10", "1");
-                                                        s.setFloat("currency", 12.5f);
-                                                        s.setString("firstTry", "1");
-                                                        s.setInt("username", 7);
-                                                    },
-                                                    [] {
-                                                        EXPECT_EQ(GameData::star1[0], 0);
-                                                        EXPECT_EQ(GameData::currency, 0);
-                                                        EXPECT_TRUE(GameData::firstTry);
-                                                        EXPECT_EQ(GameData::username.rfind("Player ", 0), 0u)
-                                                            << GameData::username;
                                                     }},
                                            OddStore{"KeysNotOurs",
                                                     [](PreferenceStore& s) {
@@ -358,7 +581,8 @@ TEST_F(SavedProgress, RewardedVideosGoStraightToTheStore) {
     EXPECT_EQ(GameData::RewardedVideosWatched(), 5);
 }
 
-// The maintenance operations change memory only.
+// The maintenance operations change memory only, and set the balance outright from any balance a
+// store may hold.
 TEST_F(SavedProgress, UnlockAllAndResetData) {
     GameData::save();
     GameData::unlockAll();
@@ -374,7 +598,66 @@ TEST_F(SavedProgress, UnlockAllAndResetData) {
     EXPECT_EQ(GameData::getSpecialCount(), 1);
     EXPECT_TRUE(GameData::special[0]);
     EXPECT_EQ(store().getInt("special0"), 0);
+
+    for (int balance : {INT_MIN, -50, 0, 999999, 1000000, INT_MAX}) {
+        SCOPED_TRACE(balance);
+        store().setInt("currency", balance);
+        GameData::load();
+        GameData::unlockAll();
+        EXPECT_EQ(GameData::currency, 999999);
+        GameData::load();
+        GameData::resetData();
+        EXPECT_EQ(GameData::currency, 0);
+    }
 }
+
+enum class CoinOp { Add, Spend };
+struct CoinCase {
+    const char* name;
+    int balance;
+    CoinOp op;
+    int amount;
+    int after;
+    bool spent = false;  // what a spend answers
+};
+void PrintTo(const CoinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Coins : public SavedProgress, public ::testing::WithParamInterface<CoinCase> {};
+
+// Adding stops at the largest int and never takes coins away; a spend is all or nothing, and a
+// balance never goes below 0 by one.
+TEST_P(Coins, AddAndSpend) {
+    const CoinCase& c = GetParam();
+    GameData::currency = c.balance;
+    if (c.op == CoinOp::Add)
+        GameData::addCoins(c.amount);
+    else
+        EXPECT_EQ(GameData::spendCoins(c.amount), c.spent);
+    EXPECT_EQ(GameData::currency, c.after);
+    EXPECT_FALSE(store().hasKey("currency")) << "neither saves";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Balances, Coins,
+    ::testing::Values(CoinCase{"AddToNothing", 0, CoinOp::Add, 25, 25},
+                      CoinCase{"AddZero", 40, CoinOp::Add, 0, 40},
+                      CoinCase{"AddNegativeTakesNothing", 40, CoinOp::Add, -30, 40},
+                      CoinCase{"AddNearTheTop", INT_MAX - 5, CoinOp::Add, 5, INT_MAX},
+                      CoinCase{"AddPastTheTopStopsThere", INT_MAX - 5, CoinOp::Add, 10, INT_MAX},
+                      CoinCase{"AddTheLargestToTheLargest", INT_MAX, CoinOp::Add, INT_MAX, INT_MAX},
+                      CoinCase{"AddToAStoredDebt", -50, CoinOp::Add, 60, 10},
+                      CoinCase{"AddTheLargestToTheLowest", INT_MIN, CoinOp::Add, INT_MAX, -1},
+                      CoinCase{"SpendPart", 100, CoinOp::Spend, 30, 70, true},
+                      CoinCase{"SpendAll", 100, CoinOp::Spend, 100, 0, true},
+                      CoinCase{"SpendOneTooMany", 99, CoinOp::Spend, 100, 99, false},
+                      CoinCase{"SpendNothing", 0, CoinOp::Spend, 0, 0, true},
+                      CoinCase{"SpendNegativeRefused", 100, CoinOp::Spend, -5, 100, false},
+                      CoinCase{"SpendTheLowestRefused", 100, CoinOp::Spend, INT_MIN, 100, false},
+                      CoinCase{"SpendTheLargest", INT_MAX, CoinOp::Spend, INT_MAX, 0, true},
+                      CoinCase{"SpendFromAStoredDebt", -50, CoinOp::Spend, 0, -50, false}),
+    ByName{});
 
 }  // namespace
 }  // namespace aero::test
