@@ -7,7 +7,6 @@
 #include "content/TemplateLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
-#include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScreenAnchor.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/UiCamera.h"
@@ -130,14 +129,6 @@ void ScreenBuilder::build(GameObject& root, const json& node, const std::string&
             throw ContentError(fmt::format("{}: {}", p.where, e.what()));
         }
     }
-    // A button is heard through its ButtonSignal: the command id is written there, once.
-    for (Pending& p : pending)
-        if (auto* button = dynamic_cast<Button*>(p.component);
-            button && !button->commandId.empty() && button->GetComponent<ButtonSignal>())
-            throw ContentError(
-                fmt::format("{}: \"commandId\": a button with a ButtonSignal takes its command id "
-                            "from the ButtonSignal's \"ID\"",
-                            p.where));
     putOnLayer(root.transform(), UiCamera::kLayer);
     if (UiCamera::all().empty()) createUiCamera();
     // Placed now, so that a tap before the first frame finds every anchored object in its place.
