@@ -7,10 +7,10 @@
 #include "content/TemplateLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
-#include "platform/toolkit/Button.h"
 #include "platform/toolkit/ScreenAnchor.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/UiCamera.h"
+#include "shell/Main.h"
 #include "ui/ButtonSignal.h"
 
 namespace aero::content {
@@ -98,6 +98,13 @@ void addComponents(GameObject& obj, const json& node, const std::string& where,
         }
 }
 
+// The command ids, quoted, for the message of a button with an unknown one.
+std::string commandList() {
+    std::string list;
+    for (const Main::Command& c : Main::commands()) list += (list.empty() ? "" : ", ") + quote(c.id);
+    return list;
+}
+
 void putOnLayer(Transform& t, int layer) {
     t.gameObject().layer = layer;
     for (std::size_t i = 0; i < t.childCount(); ++i) putOnLayer(*t.child(i), layer);
@@ -130,14 +137,12 @@ void ScreenBuilder::build(GameObject& root, const json& node, const std::string&
             throw ContentError(fmt::format("{}: {}", p.where, e.what()));
         }
     }
-    // A button is heard through its ButtonSignal: the command id is written there, once.
+    // A button is heard through its ButtonSignal, whose id goes to the main controller: an id
+    // that is none of its commands would make a button that does nothing.
     for (Pending& p : pending)
-        if (auto* button = dynamic_cast<Button*>(p.component);
-            button && !button->commandId.empty() && button->GetComponent<ButtonSignal>())
-            throw ContentError(
-                fmt::format("{}: \"commandId\": a button with a ButtonSignal takes its command id "
-                            "from the ButtonSignal's \"ID\"",
-                            p.where));
+        if (auto* signal = dynamic_cast<ButtonSignal*>(p.component); signal && !Main::command(signal->ID))
+            throw ContentError(fmt::format("{}: \"ID\": {} is no command of the game; expected one of {}",
+                                           p.where, quote(signal->ID), commandList()));
     putOnLayer(root.transform(), UiCamera::kLayer);
     if (UiCamera::all().empty()) createUiCamera();
     // Placed now, so that a tap before the first frame finds every anchored object in its place.

@@ -31,7 +31,8 @@
 // Objects named in a layout that already exist (found by name among the children) are completed,
 // their components found by type in order, or added; the others are made. Every object of a screen
 // goes on the interface layer, and an interface camera is made when there is none. A button's
-// command id is its ButtonSignal's "ID"; the toolkit button itself carries none.
+// command id is its ButtonSignal's "ID", one of the main controller's commands (Main::commands);
+// the toolkit button itself carries none.
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -49,7 +50,7 @@ struct ScreenBuilder {
     // Builds every screen of a layout file, in the order of their names: the object of each key's name
     // among `parent`'s children (among the scene's root objects without a parent) is completed,
     // or made there. A fault in the file throws ContentError naming the file, the object and the
-    // field.
+    // field; so does a ButtonSignal whose id is no command.
     static std::vector<GameObject*> buildFile(const std::filesystem::path& file, Transform* parent = nullptr);
     // Builds one screen node onto `root`, which keeps its own name; `where` begins the messages
     // ("content/hud.json: HUD").

@@ -61,7 +61,7 @@ Button* buttonWithCommand(const std::string& id) {
         auto* b = dynamic_cast<Button*>(c);
         if (!b || !b->isActiveAndEnabled()) continue;
         auto* signal = b->GetComponent<ButtonSignal>();
-        if (signal ? signal->ID == id : b->commandId == id) return b;
+        if (signal && signal->ID == id) return b;
     }
     return nullptr;
 }

@@ -243,90 +243,133 @@ void Main::initFailedScreen(const std::string& reason) {
 
 // --- Commands.
 
+namespace {
+
+// A command for the player's aircraft: it acts only in a flight, while there is one.
+template <void (Aircraft::*act)()>
+void onAircraft(Main&) {
+    if (Aircraft* a = Aircraft::activeAircraft.get()) (a->*act)();
+}
+
+}  // namespace
+
+std::span<const Main::Command> Main::commands() {
+    static const Command table[] = {
+        // Held from press-down to release; a tap of them does nothing more.
+        {.id = "fire weapon 1",
+         .down = onAircraft<&Aircraft::FireWeapon1>,
+         .up = onAircraft<&Aircraft::StopFireWeapon1>},
+        {.id = "booster", .down = onAircraft<&Aircraft::BoostStart>, .up = onAircraft<&Aircraft::BoostEnd>},
+
+        // Taps. The screens.
+        {"initMainMenu", [](Main& m) { m.initMainMenu(); }},
+        {"initHangar", [](Main& m) { m.initHangar(); }},
+        {"hangarButton", [](Main& m) { m.initHangar(); }},
+        // The aircraft chosen next goes on with the free flight that is running.
+        {"hangarButtonResume",
+         [](Main& m) {
+             if (m.hangarHandler) m.hangarHandler->hangarResumeAble();
+             m.initHangar();
+         }},
+        {"initSettings", [](Main& m) { m.initSettings(); }},
+        {"initGame", [](Main& m) { m.initGame(); }},
+        // The first run goes straight into the first mission with the hangar's aircraft.
+        {"missionButton",
+         [](Main& m) {
+             if (!GameData::firstTry) {
+                 m.initMissionsMenu();
+                 return;
+             }
+             m.selectPlane();
+             GameData::firstTry = false;
+             GameData::save();
+         }},
+        {"selectPlane", [](Main& m) { m.selectPlane(); }},
+
+        // The flight and its ends.
+        {"playMission",
+         [](Main& m) {
+             if (PremissionScript::calibrate()) m.startFromBriefing();
+         }},
+        {"pauseButton",
+         [](Main& m) {
+             if (m.gameHandler) m.gameHandler->togglePause();
+         }},
+        {"quitMission",
+         [](Main& m) {
+             if (MissionObject* mission = shared::runningMission()) mission->quitGame();
+             m.initMissionsMenu();
+         }},
+        {"restart", [](Main& m) { m.restart(); }},
+        {"retryGame",
+         [](Main& m) {
+             MissionObject* mission = shared::runningMission();
+             show(m.failedScreen, false);
+             if (mission) mission->retryGame();
+         }},
+        {"confirmComplete",
+         [](Main& m) {
+             PlatformServices::get().showInterstitial();
+             m.initMissionsMenu();
+         }},
+        {"timeBoost",
+         [](Main& m) {
+             Time::timeScale = Time::timeScale == 1.0f ? 2.0f : 1.0f;
+             if (m.controls) m.controls->updateSpeedButton();
+         }},
+        {"toggleTime",
+         [](Main& m) {
+             if (m.sun) m.sun->timeStep = m.sun->timeStep == 0.0f ? 0.02f : 0.0f;
+         }},
+        {"toggleLandingGear", onAircraft<&Aircraft::ToggleWheel>},
+        {"LandingGear", onAircraft<&Aircraft::ToggleLandingGear>},
+        {"lookBack", onAircraft<&Aircraft::ToggleLookBack>},
+        {"action", [](Main& m) { m.action(); }},
+
+        // The settings screen.
+        {"toggleAudio",
+         [](Main& m) {
+             if (m.settingScreen) m.settingScreen->toggleSfx();
+         }},
+        {"toggleMusic",
+         [](Main& m) {
+             if (m.settingScreen) m.settingScreen->toggleMusic();
+         }},
+        {"toggleInvert",
+         [](Main& m) {
+             if (m.settingScreen) m.settingScreen->toogleInvert();
+         }},
+
+        // The shop's offer and the links out of the game.
+        {"purchaseOffer3", [](Main& m) { m.purchaseOffer3(); }},
+        {"policy",
+         [](Main& m) {
+             if (!m.policyPage.empty()) PlatformServices::get().openUrl(m.policyPage);
+         }},
+        {"contact",
+         [](Main& m) {
+             if (!m.supportAddress.empty()) PlatformServices::get().openUrl(m.contactLink());
+         }},
+    };
+    return table;
+}
+
+const Main::Command* Main::command(std::string_view id) {
+    for (const Command& c : commands())
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 void Main::onButtonDown(const std::string& id) {
-    Aircraft* a = Aircraft::activeAircraft.get();
-    if (!a) return;
-    if (id == "fire weapon 1")
-        a->FireWeapon1();
-    else if (id == "booster")
-        a->BoostStart();
+    if (const Command* c = command(id); c && c->down) c->down(*this);
 }
 
 void Main::onButtonUp(const std::string& id) {
-    Aircraft* a = Aircraft::activeAircraft.get();
-    if (!a) return;
-    if (id == "fire weapon 1")
-        a->StopFireWeapon1();
-    else if (id == "booster")
-        a->BoostEnd();
+    if (const Command* c = command(id); c && c->up) c->up(*this);
 }
 
 void Main::onButtonPress(const std::string& id) {
-    MissionObject* mission = shared::runningMission();
-    SettingsHandler* settings = settingScreen.get();
-    if (id == "initMainMenu")
-        initMainMenu();
-    else if (id == "initHangar" || id == "hangarButton")
-        initHangar();
-    else if (id == "hangarButtonResume") {
-        if (hangarHandler) hangarHandler->hangarResumeAble();
-        initHangar();
-    } else if (id == "initSettings")
-        initSettings();
-    else if (id == "initGame")
-        initGame();
-    else if (id == "missionButton") {
-        if (!GameData::firstTry) {
-            initMissionsMenu();
-        } else {
-            selectPlane();
-            GameData::firstTry = false;
-            GameData::save();
-        }
-    } else if (id == "selectPlane")
-        selectPlane();
-    else if (id == "playMission") {
-        if (PremissionScript::calibrate()) startFromBriefing();
-    } else if (id == "pauseButton") {
-        if (gameHandler) gameHandler->togglePause();
-    } else if (id == "quitMission") {
-        if (mission) mission->quitGame();
-        initMissionsMenu();
-    } else if (id == "restart")
-        restart();
-    else if (id == "retryGame") {
-        show(failedScreen, false);
-        if (mission) mission->retryGame();
-    } else if (id == "confirmComplete") {
-        PlatformServices::get().showInterstitial();
-        initMissionsMenu();
-    } else if (id == "timeBoost") {
-        Time::timeScale = Time::timeScale == 1.0f ? 2.0f : 1.0f;
-        if (controls) controls->updateSpeedButton();
-    } else if (id == "toggleTime") {
-        if (sun) sun->timeStep = sun->timeStep == 0.0f ? 0.02f : 0.0f;
-    } else if (id == "action")
-        action();
-    else if (id == "toggleAudio") {
-        if (settings) settings->toggleSfx();
-    } else if (id == "toggleMusic") {
-        if (settings) settings->toggleMusic();
-    } else if (id == "toggleInvert") {
-        if (settings) settings->toogleInvert();
-    } else if (id == "purchaseOffer3")
-        purchaseOffer3();
-    else if (id == "policy") {
-        if (!policyPage.empty()) PlatformServices::get().openUrl(policyPage);
-    } else if (id == "contact") {
-        if (!supportAddress.empty()) PlatformServices::get().openUrl(contactLink());
-    } else if (Aircraft* a = Aircraft::activeAircraft.get()) {
-        if (id == "toggleLandingGear")
-            a->ToggleWheel();
-        else if (id == "LandingGear")
-            a->ToggleLandingGear();
-        else if (id == "lookBack")
-            a->ToggleLookBack();
-    }
+    if (const Command* c = command(id); c && c->press) c->press(*this);
 }
 
 void Main::selectPlane() {

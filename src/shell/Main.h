@@ -11,7 +11,9 @@
 // "init" on the mission menu), and the hangar catalogue is asked the same way ("init",
 // "initPlaneChooser", "selectPlane"), so that each stays the hangar's or the menu's business.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -100,6 +102,20 @@ public:
     void hideAll();
 
     // --- Commands. Ids are compared exactly; an id that means nothing here does nothing.
+    // One entry of the command table: what the command does on a tap and, for a command that is
+    // held, on press-down and on release. An event without a handler does nothing.
+    struct Command {
+        using Handler = void (*)(Main&);
+        std::string_view id;
+        Handler press = nullptr;
+        Handler down = nullptr;
+        Handler up = nullptr;
+    };
+    // The command table: every id a button may send.
+    static std::span<const Command> commands();
+    // The entry of `id`; null for an id that means nothing here.
+    static const Command* command(std::string_view id);
+
     void onButtonDown(const std::string& id);
     void onButtonUp(const std::string& id);
     void onButtonPress(const std::string& id);

@@ -1,8 +1,8 @@
 #pragma once
 // Turns the toolkit button on the same object into command ids for the main controller: press-down,
 // release and tap reach Main::onButtonDown, onButtonUp and onButtonPress. The command id is the
-// game's, so it lives here and only here: content writes it as the ButtonSignal's "ID", and the
-// toolkit button beside it carries no commandId of its own.
+// game's, so it lives here and only here: content writes it as the ButtonSignal's "ID", one of the
+// main controller's commands, and the toolkit button beside it knows no command.
 
 #include <string>
 

@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{
             "negative downScale", "hud.json", "/HUD/children/3/children/0/components/1/downScale", "-0.9",
             "FireButton: component 2 (Button): Button.downScale: expected a number above 0 and at most 100"},
+        Hostile{"unknown command id", "menus.json", "/UI/children/0/children/3/components/2/ID",
+                "\"missonButton\"",
+                "UI/MainMenu/missionButton: component 3 (ButtonSignal): \"ID\": \"missonButton\" is no "
+                "command of the game"},
         Hostile{"volume above one", "audio.json", "/AudioManager/musicVolume", "1.5",
                 "audio.json: AudioManager.musicVolume: expected a number from 0 to 1, got 1.5"},
         Hostile{

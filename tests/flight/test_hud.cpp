@@ -517,10 +517,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenHud{"unknown_key", R"({"HUD": {"children": [{"name": "Dial", "positon": [0, 0, 0]}]}})",
                   {"HUD/Dial", "positon"}},
         BrokenHud{"no_hud", R"({"Hud": {}})", {"HUD"}},
-        BrokenHud{"command_id_twice",
+        // The command id is the ButtonSignal's; the toolkit button has none.
+        BrokenHud{"command_id_on_the_button",
                   R"({"HUD": {"children": [{"name": "Fire", "components": [
                       {"type": "Button", "commandId": "fire weapon 1"}, {"type": "ButtonSignal", "ID": "fire weapon 1"}]}]}})",
-                  {"HUD/Fire", "Button", "\"commandId\"", "ButtonSignal's \"ID\""}}),
+                  {"HUD/Fire", "Button.commandId", "unknown field"}}),
     ByName{});
 
 class HudLayout : public EngineFixture {};

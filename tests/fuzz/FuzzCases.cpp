@@ -139,7 +139,7 @@ struct ScriptWords {
 void gatherWords(const json& j, ScriptWords& w) {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.value().is_string() && (it.key() == "ID" || it.key() == "commandId"))
+            if (it.value().is_string() && it.key() == "ID")
                 w.commands.push_back(it.value().get<std::string>());
             if (it.value().is_string() && it.key() == "name")
                 w.objects.push_back(it.value().get<std::string>());

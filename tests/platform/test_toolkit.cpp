@@ -92,7 +92,6 @@ protected:
         s->spriteId = 0;
         s->scale = size / 16.0f;
         auto* b = o->AddComponent<Button>();
-        b->commandId = name;
         b->listeners.emplace_back(logComponent());
         return b;
     }
@@ -620,7 +619,6 @@ TEST_F(ToolkitButton, TapSendsDownThenUpAndClick) {
     EXPECT_EQ(events(), (Strings{"Play:down", "Play:up", "Play:click"}));
     EXPECT_FALSE(b->isPressed());
     EXPECT_EQ(b->clickCount(), 1);
-    EXPECT_EQ(b->commandId, "Play");
     // A tap beside it reaches nothing.
     input->tap(screenOf({100, 80}));
     runFrames(3);
@@ -764,8 +762,8 @@ TEST_F(ToolkitButton, HitAreaFollowsParentScaleAndTheCollider) {
 TEST_F(ToolkitButton, CallbacksRunTimeListenersAndNamedOperations) {
     Button* b = button("Buy", {0, 0, 0});
     std::vector<std::string> calls;
-    b->onDown = [&](Button& x) { calls.push_back("down " + x.commandId); };
-    b->onClick = [&](Button& x) { calls.push_back("click " + x.commandId); };
+    b->onDown = [&](Button& x) { calls.push_back("down " + x.gameObject().name); };
+    b->onClick = [&](Button& x) { calls.push_back("click " + x.gameObject().name); };
     auto* screen = make("Screen")->AddComponent<TestScreen>();
     b->target = &screen->gameObject();
     b->operation = "purchase";
@@ -802,8 +800,8 @@ TEST_F(ToolkitButton, AuthoredFieldsWireListenersByPath) {
     o->AddComponent<Sprite>()->scale = {4.0f, 4.0f};
     auto* b = o->AddComponent<Button>();
     const RefResolver resolve = [](const std::string& p) { return Engine::get().find(p); };
-    loadFields(*b, nlohmann::json::parse(R"({"commandId": "fire", "listeners": ["Hub"], "target": "Hub",
-                                              "operation": "purchase"})"),
+    loadFields(*b,
+               nlohmann::json::parse(R"({"listeners": ["Hub"], "target": "Hub", "operation": "purchase"})"),
                resolve);
     ASSERT_EQ(b->listeners.size(), 1u);
     EXPECT_EQ(b->listeners[0].get(), heard);

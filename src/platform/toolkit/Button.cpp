@@ -51,7 +51,6 @@ bool acceptsListener(const Object* o) {
 }  // namespace
 
 void Button::fields(FieldVisitor& v) {
-    v.field("commandId", commandId);
     std::size_t n = listeners.size();
     v.refList(
         "listeners", n, [&](std::size_t i) -> RefBase& { return listeners[i]; },

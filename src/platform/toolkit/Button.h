@@ -56,8 +56,6 @@ public:
 class Button : public UiControl {
     AERO_COMPONENT(Button)
 public:
-    // The command the game's controller receives from this button.
-    std::string commandId;
     std::vector<Ref<Component>> listeners;  // those that are ButtonListeners hear every event
     Ref<GameObject> target;                 // where `operation` is called; this object when unset
     std::string operation;                  // called on click; empty: none
