@@ -98,6 +98,7 @@ void Aircraft::fields(FieldVisitor& v) {
     v.field("boosterBoostTimer", boosterBoostTimer, Use::Setting);
 
     v.field("armor", armor, Use::State);
+    v.field("throttle", throttle, Use::State);
     v.field("speed", speed, Use::State);
     v.field("speedMultiplier", speedMultiplier, Use::State);
     v.field("verticalAngle", verticalAngle, Use::State);
@@ -130,11 +131,6 @@ void Aircraft::fields(FieldVisitor& v) {
 void Aircraft::InBattleMode() {
     if (battleTimer <= 0.0f) shared::playBattleMusic();
     battleTimer = 25.0f;
-}
-
-float Aircraft::throttle() {
-    GameControl* h = shared::hud();
-    return h && h->speedControl ? h->speedControl->value : 0.0f;
 }
 
 float Aircraft::pitchEstimate() const {
@@ -243,7 +239,7 @@ void Aircraft::fixedUpdate() {
     // One physics step of game time. The engine already runs more steps when the game runs
     // faster, so the step is not scaled again: at double speed the flight plays twice as fast.
     FlightStepInput in;
-    in.throttle = throttle();
+    in.throttle = throttle;
     in.nose = model ? model->forward() : transform().forward();
     in.bodyVelocity = rBody->velocity();
     in.bodyAngularVelocity = rBody->angularVelocity();
@@ -327,7 +323,7 @@ void Aircraft::onCollisionStay(const Collision&) {
 }
 
 void Aircraft::PlaySkidAudio() {
-    if (skyDiver || skidDelay > 0.0f || throttle() != 0.0f) return;
+    if (skyDiver || skidDelay > 0.0f || throttle != 0.0f) return;
     shared::playAircraftSound(shared::AircraftSound::WheelSkid,
                               landingGear ? landingGear->position() : transform().position());
     skidDelay = 0.2f;
@@ -421,6 +417,8 @@ void Aircraft::StopFireWeapon1() {
 
 void Aircraft::Init() {
     controlAlter = 0.0f;
+    // The player's aircraft flies by the HUD's slider, from where it stands now.
+    if (GameControl* h = shared::hud(); h && h->speedControl) throttle = h->speedControl->value;
     battleTimer = 0.0f;
     gameObject().SetActive(true);
     activeAircraft = this;

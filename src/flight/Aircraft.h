@@ -8,8 +8,8 @@
 // this component's own (its bases FlightTuning and FlightState). Every frame the component reads
 // the tilt, measures the height above the ground and lets the law move pitch, turn, bank and
 // heading; it then shows the drawn attitude and acts on the camera shake and the flying-area edge.
-// Every physics step it hands the law the HUD's throttle and the body's motion and gives the body
-// the velocity the law returns. Contacts decide touchdowns, scrapes and crashes; damage destroys.
+// Every physics step it hands the law its throttle and the body's motion and gives the body the
+// velocity the law returns. Contacts decide touchdowns, scrapes and crashes; damage destroys.
 
 #include <string>
 #include <vector>
@@ -72,6 +72,9 @@ public:
 
     // --- Runtime state (the flight law's is in FlightState).
     float armor = 100.0f;
+    // The throttle, 0 to 1, that the physics steps fly by. The HUD's slider sets the active
+    // aircraft's as it moves; without a HUD it keeps what it was given.
+    float throttle = 0.0f;
     float skidDelay = 0.0f;
     bool wheelIsDown = false;
     bool enableControl = true;
@@ -119,8 +122,6 @@ public:
 
     // The pitch seen by the contact rules: 0 level to 90 vertical, either sign.
     float pitchEstimate() const;
-    // The HUD throttle, 0 when there is no HUD.
-    static float throttle();
 
 private:
     void shake(float magnitude, float duration);
