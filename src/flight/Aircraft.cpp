@@ -249,7 +249,8 @@ void Aircraft::fixedUpdate() {
     if (out.liftOff) rBody->useGravity = false;
     if (out.battle) InBattleMode();
     if (out.shake) shake(out.shake->magnitude, out.shake->duration);
-    if (GameControl* hd = shared::hud(); hd && out.stallWarning) showObject(hd->stallingWarning, *out.stallWarning);
+    if (GameControl* hd = shared::hud(); hd && out.stallWarning)
+        showObject(hd->stallingWarning, *out.stallWarning);
     if (out.velocity) rBody->setVelocity(*out.velocity);
     if (out.boosted && controller) controller->boosterActivated();
     if (out.angularVelocity) rBody->setAngularVelocity(*out.angularVelocity);

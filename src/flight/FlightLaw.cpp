@@ -72,7 +72,8 @@ Target target(FlightState& s, float v, const FlightTuning& t, float h) {
 
 void moveSpeed(FlightState& s, float target, const FlightTuning& t, float h) {
     if (!s.onGround) {
-        s.speed = math::moveToward(s.speed, target, h * (target > s.speed ? t.airAcceleration : t.airDeceleration));
+        s.speed =
+            math::moveToward(s.speed, target, h * (target > s.speed ? t.airAcceleration : t.airDeceleration));
         return;
     }
     s.boosterOn = false;
@@ -86,7 +87,8 @@ void moveSpeed(FlightState& s, float target, const FlightTuning& t, float h) {
 
 }  // namespace
 
-FlightFrameEvents FlightLaw::frame(FlightState& s, const FlightFrameInput& in, const FlightTuning& t, float dt) {
+FlightFrameEvents FlightLaw::frame(FlightState& s, const FlightFrameInput& in, const FlightTuning& t,
+                                   float dt) {
     FlightFrameEvents out;
 
     // Pilot input. Its smoothing share and the fade-in factor are taken per target frame.
@@ -112,16 +114,18 @@ FlightFrameEvents FlightLaw::frame(FlightState& s, const FlightFrameInput& in, c
     s.boosterOn = s.boosterBoostTimer > 0.0f;
 
     // Pitch.
-    if (const auto a = pitchTarget(s, t)) s.verticalAngle = math::moveToward(s.verticalAngle, a->angle, a->rate * dt);
+    if (const auto a = pitchTarget(s, t))
+        s.verticalAngle = math::moveToward(s.verticalAngle, a->angle, a->rate * dt);
 
     // Turn rate.
     if (s.onGround) {
         if (s.speed >= 0.5f * t.topGroundSpeed)
-            s.horizontalSpeed = math::moveToward(s.horizontalSpeed, U * t.turnSpeedGroundAngleMax,
-                                                 s.speed * dt * t.horizontalAngleGroundPerSecond / t.topGroundSpeed);
+            s.horizontalSpeed =
+                math::moveToward(s.horizontalSpeed, U * t.turnSpeedGroundAngleMax,
+                                 s.speed * dt * t.horizontalAngleGroundPerSecond / t.topGroundSpeed);
     } else {
-        s.horizontalSpeed =
-            math::moveToward(s.horizontalSpeed, U * t.turnSpeedAirAngleMax, dt * t.horizontalAngleAirPerSecond);
+        s.horizontalSpeed = math::moveToward(s.horizontalSpeed, U * t.turnSpeedAirAngleMax,
+                                             dt * t.horizontalAngleAirPerSecond);
     }
 
     // Stall: nose down and a spin.

@@ -19,20 +19,20 @@ namespace aero {
 
 // Authored with each aircraft; the law only reads them.
 struct FlightTuning {
-    float turnSpeedAirAngleMax = 7.0f;           // full-tilt turn rate in the air, degrees a target frame
-    float horizontalAngleAirPerSecond = 3.0f;    // how fast that turn rate may change, a second
-    float turnSpeedGroundAngleMax = 1.0f;        // full-tilt turn rate on the ground
+    float turnSpeedAirAngleMax = 7.0f;            // full-tilt turn rate in the air, degrees a target frame
+    float horizontalAngleAirPerSecond = 3.0f;     // how fast that turn rate may change, a second
+    float turnSpeedGroundAngleMax = 1.0f;         // full-tilt turn rate on the ground
     float horizontalAngleGroundPerSecond = 1.0f;  // its change a second, scaled by speed / topGroundSpeed
-    float turnRollAngleAirMax = 50.0f;           // bank at the full turn rate in the air
-    float turnRollAngleGroundMax = 20.0f;        // bank at the full turn rate on the ground
-    float verticalSpeed = 180.0f;                // pitch rate, degrees a second
-    float upAngleMax = 45.0f;                    // largest nose-up pitch
-    float downAngleMax = 45.0f;                  // largest nose-down pitch; also where a stall points it
+    float turnRollAngleAirMax = 50.0f;            // bank at the full turn rate in the air
+    float turnRollAngleGroundMax = 20.0f;         // bank at the full turn rate on the ground
+    float verticalSpeed = 180.0f;                 // pitch rate, degrees a second
+    float upAngleMax = 45.0f;                     // largest nose-up pitch
+    float downAngleMax = 45.0f;                   // largest nose-down pitch; also where a stall points it
     float airAcceleration = 2.0f;
     float airDeceleration = 2.0f;
-    float boostPower = 2.0f;  // velocity factor while boosting
-    float minAirSpeed = 2.0f;  // air speed at zero throttle
-    float topAirSpeed = 15.0f;  // air speed at full throttle
+    float boostPower = 2.0f;          // velocity factor while boosting
+    float minAirSpeed = 2.0f;         // air speed at zero throttle
+    float topAirSpeed = 15.0f;        // air speed at full throttle
     float groundAccelTakeOff = 3.0f;  // seconds rolled at kTakeOffSpeed or faster before lift-off
     float groundAcceleration = 1.0f;
     float groundDeceleration = 1.0f;
@@ -46,23 +46,23 @@ struct FlightTuning {
 // What the law carries from one call to the next. The component writes some of it too: contacts
 // set onGround, recoverTime and groundTimer, the ground ray groundHeight, boosts boosterOn.
 struct FlightState {
-    float speed = 0.0f;            // along the nose
-    float speedMultiplier = 1.0f;  // scales the throttle's share of the air speed
-    float verticalAngle = 0.0f;    // drawn pitch, positive nose down
-    float horizontalSpeed = 0.0f;  // turn rate, degrees of heading a target frame, positive right
-    float rollAngle = 0.0f;        // bank, positive right wing down
-    float groundHeight = 0.0f;     // wheels above whatever the ground ray hit last
-    float recoverTime = 0.0f;      // while positive, speed control and levelling are suspended
-    float stallTimer = 0.0f;       // while positive the aircraft stalls; runs on below 0
-    float groundTakeOff = 0.0f;    // seconds rolled continuously at kTakeOffSpeed or faster
-    float groundTimer = 0.0f;      // grace time before a wheel-borne aircraft counts as airborne
-    float controlAlter = 0.0f;     // 0 to 1 ramp fading the pilot input in
-    float inputY = 0.0f;           // smoothed pitch input
+    float speed = 0.0f;              // along the nose
+    float speedMultiplier = 1.0f;    // scales the throttle's share of the air speed
+    float verticalAngle = 0.0f;      // drawn pitch, positive nose down
+    float horizontalSpeed = 0.0f;    // turn rate, degrees of heading a target frame, positive right
+    float rollAngle = 0.0f;          // bank, positive right wing down
+    float groundHeight = 0.0f;       // wheels above whatever the ground ray hit last
+    float recoverTime = 0.0f;        // while positive, speed control and levelling are suspended
+    float stallTimer = 0.0f;         // while positive the aircraft stalls; runs on below 0
+    float groundTakeOff = 0.0f;      // seconds rolled continuously at kTakeOffSpeed or faster
+    float groundTimer = 0.0f;        // grace time before a wheel-borne aircraft counts as airborne
+    float controlAlter = 0.0f;       // 0 to 1 ramp fading the pilot input in
+    float inputY = 0.0f;             // smoothed pitch input
     float boosterBoostTimer = 0.0f;  // seconds of boost left
     bool onGround = false;
     bool boosterOn = false;
-    bool almostOutBound = false;  // within 500 units of an edge of the flying area
-    Vec3 rotationEuler{0.0f};     // the body's rotation as Euler degrees; y is the heading
+    bool almostOutBound = false;             // within 500 units of an edge of the flying area
+    Vec3 rotationEuler{0.0f};                // the body's rotation as Euler degrees; y is the heading
     Quat groundRot{1.0f, 0.0f, 0.0f, 0.0f};  // the bank transform's rest attitude on the ground
 };
 
@@ -77,10 +77,10 @@ struct CameraShake {
 };
 
 struct FlightFrameInput {
-    float pitchTarget = 0.0f;  // P in [-1, 1], positive nose down
-    float turnTilt = 0.0f;     // T, positive turns right
+    float pitchTarget = 0.0f;    // P in [-1, 1], positive nose down
+    float turnTilt = 0.0f;       // T, positive turns right
     bool pilotInControl = true;  // false: the input is ignored (and the fade-in holds)
-    Vec3 position{0.0f};        // the aircraft's world position
+    Vec3 position{0.0f};         // the aircraft's world position
     FlightArea area;
     Quat modelRotation{1.0f, 0.0f, 0.0f, 0.0f};     // the pitch transform's local rotation now
     Quat subModelRotation{1.0f, 0.0f, 0.0f, 0.0f};  // the bank transform's local rotation now
@@ -89,12 +89,12 @@ struct FlightFrameInput {
 struct FlightFrameEvents {
     Quat modelRotation{1.0f, 0.0f, 0.0f, 0.0f};     // the pitch transform's new local rotation
     Quat subModelRotation{1.0f, 0.0f, 0.0f, 0.0f};  // the bank transform's new local rotation
-    std::optional<CameraShake> shake;                // near the ceiling
-    bool outOfArea = false;                          // on or past an edge: the aircraft is destroyed
+    std::optional<CameraShake> shake;               // near the ceiling
+    bool outOfArea = false;                         // on or past an edge: the aircraft is destroyed
 };
 
 struct FlightStepInput {
-    float throttle = 0.0f;       // 0 to 1
+    float throttle = 0.0f;        // 0 to 1
     Vec3 nose{0.0f, 0.0f, 1.0f};  // world forward of the pitch transform
     Vec3 bodyVelocity{0.0f};
     Vec3 bodyAngularVelocity{0.0f};
@@ -109,12 +109,12 @@ struct FlightStepEvents {
     std::optional<Vec3> force;
     std::optional<bool> stallWarning;  // the HUD's stall warning, shown or hidden
     std::optional<CameraShake> shake;  // while stalling
-    bool battle = false;    // the failed engine keeps the battle music on
-    bool boosted = false;   // this step was boosted
+    bool battle = false;               // the failed engine keeps the battle music on
+    bool boosted = false;              // this step was boosted
 };
 
 struct FlightLaw {
-    static constexpr float kDeadZone = 0.025f;          // of the turn tilt and the smoothed pitch input
+    static constexpr float kDeadZone = 0.025f;           // of the turn tilt and the smoothed pitch input
     static constexpr float kStallDuration = 6.2831855f;  // seconds of a ceiling stall (2 pi)
     static constexpr float kTakeOffSpeed = 25.0f;        // rolling speed that counts toward lift-off
     static constexpr float kLandingHelperHeight = 50.0f;
@@ -149,7 +149,8 @@ struct FlightLaw {
     //    barrelRollValue - rollAngle by dt (on the ground toward groundRot by 3 dt);
     //  - on or past an edge of the area the aircraft is out; within kWarningDistance of one,
     //    almostOutBound.
-    static FlightFrameEvents frame(FlightState& s, const FlightFrameInput& in, const FlightTuning& t, float dt);
+    static FlightFrameEvents frame(FlightState& s, const FlightFrameInput& in, const FlightTuning& t,
+                                   float dt);
 
     // One physics step of h game seconds, in this order:
     //  - lift-off, once the ground grace time has run out after a complete take-off roll;
