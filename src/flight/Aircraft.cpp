@@ -39,7 +39,6 @@ const bool registered = registerStaticReset([] {
 });
 
 const Vec3 kRight(1.0f, 0.0f, 0.0f);
-const Vec3 kForward(0.0f, 0.0f, 1.0f);
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 void showObject(const Ref<GameObject>& obj, bool show) {
@@ -97,6 +96,7 @@ void Aircraft::fields(FieldVisitor& v) {
     v.field("boosterBoostTimer", boosterBoostTimer, Use::Setting);
 
     v.field("armor", armor, Use::State);
+    v.field("throttle", throttle, Use::State);
     v.field("speed", speed, Use::State);
     v.field("speedMultiplier", speedMultiplier, Use::State);
     v.field("verticalAngle", verticalAngle, Use::State);
@@ -129,11 +129,6 @@ void Aircraft::fields(FieldVisitor& v) {
 void Aircraft::InBattleMode() {
     if (battleTimer <= 0.0f) shared::playBattleMusic();
     battleTimer = 25.0f;
-}
-
-float Aircraft::throttle() {
-    GameControl* h = shared::hud();
-    return h && h->speedControl ? h->speedControl->value : 0.0f;
 }
 
 float Aircraft::pitchEstimate() const {
@@ -182,27 +177,13 @@ void Aircraft::update() {
     if (shared::flightPaused()) return;
     const float dt = Time::deltaTime;
 
-    // 1. Skid sound gap.
+    // Skid sound gap.
     skidDelay -= dt;
 
-    // 2. Pilot input. Its smoothing share and the fade-in factor are taken per target frame.
-    const float P = PilotInput::pitchTarget();
-    const float T = PilotInput::turnTilt();
-    inputY += (P - inputY) * targetFrame::share(math::clamp01(2.0f * std::fabs(P - inputY)), dt);
-    float U = 0.0f;
-    if (enableControl) {
-        const float c = controlAlter;
-        inputY *= targetFrame::factor(c, dt);
-        U = T * c;
-        controlAlter = math::moveToward(controlAlter, 1.0f, dt);
-    } else {
-        inputY = 0.0f;
-    }
-
-    // 3. Engine sound.
+    // Engine sound.
     if (engineAudio && rBody) engineAudio->pitch = glm::length(rBody->velocity()) * 0.6f / topAirSpeed + 0.7f;
 
-    // 4. Height of the wheels above the ground. The ray starts at the aircraft's own height
+    // Height of the wheels above the ground. The ray starts at the aircraft's own height
     // straight above the gear, and passes through the aircraft's own colliders: from the wheels
     // themselves it would start on the very face they rest on and miss it (and with the gear
     // hidden, below the runway).
@@ -214,127 +195,34 @@ void Aircraft::update() {
             groundHeight = gear.y - hit.point.y;
     }
 
-    // 5. Turn dead zone; a reversal cuts the running turn to a tenth each target frame.
-    if (U > DeadZone && horizontalSpeed < 0.0f) horizontalSpeed *= targetFrame::factor(0.1f, dt);
-    if (U < -DeadZone && horizontalSpeed > 0.0f) horizontalSpeed *= targetFrame::factor(0.1f, dt);
-    if (std::fabs(U) <= DeadZone) U = 0.0f;
+    // The law's frame: pitch, turn, bank and heading from the tilt.
+    FlightFrameInput in;
+    in.pitchTarget = PilotInput::pitchTarget();
+    in.turnTilt = PilotInput::turnTilt();
+    in.pilotInControl = enableControl;
+    in.position = transform().position();
+    in.area = FlightArea{maxHeight, minX, maxX, minZ, maxZ};
+    if (model) in.modelRotation = model->localRotation;
+    if (subModel) in.subModelRotation = subModel->localRotation;
+    const FlightFrameEvents out = FlightLaw::frame(*this, in, *this, dt);
 
-    // 6. Boost.
-    boosterBoostTimer = math::moveToward(boosterBoostTimer, 0.0f, dt);
-    boosterOn = boosterBoostTimer > 0.0f;
+    if (out.shake) shake(out.shake->magnitude, out.shake->duration);
+    if (model) model->localRotation = out.modelRotation;
+    if (subModel) subModel->localRotation = out.subModelRotation;
 
-    // 7. Pitch.
-    bool haveTarget = false;
-    float A = 0.0f, R = 0.0f;
-    const bool nearGround = groundHeight < 50.0f && landingHelper;
-    if (inputY > DeadZone) {
-        if (onGround) {
-            inputY = 0.0f;
-            verticalAngle = 0.0f;
-        } else {
-            haveTarget = true;
-            A = inputY * downAngleMax * (nearGround ? 0.4f : 1.0f);
-            R = verticalSpeed * (nearGround ? 0.3f : 1.0f);
-        }
-    } else if (inputY < -DeadZone && stallTimer <= 0.0f) {
-        if (onGround) {
-            if (groundTakeOff < groundAccelTakeOff) {
-                verticalAngle = 0.0f;
-            } else {
-                haveTarget = true;
-                A = inputY * upAngleMax * std::min(speed / topGroundSpeed, 1.0f);
-                R = 10.0f;
-            }
-        } else {
-            haveTarget = true;
-            A = inputY * upAngleMax * (nearGround ? 0.4f : 1.0f);
-            R = verticalSpeed * (nearGround ? 0.3f : 1.0f);
-        }
-    }
-    if (haveTarget) verticalAngle = math::moveToward(verticalAngle, A, R * dt);
-
-    // 8. Turn rate.
-    if (onGround) {
-        if (speed >= 0.5f * topGroundSpeed)
-            horizontalSpeed = math::moveToward(horizontalSpeed, U * turnSpeedGroundAngleMax,
-                                               speed * dt * horizontalAngleGroundPerSecond / topGroundSpeed);
-    } else {
-        horizontalSpeed =
-            math::moveToward(horizontalSpeed, U * turnSpeedAirAngleMax, dt * horizontalAngleAirPerSecond);
-    }
-
-    // 9. Stall: nose down and a spin.
-    if (stallTimer > 0.0f) {
-        verticalAngle = math::moveToward(verticalAngle, downAngleMax, 90.0f * dt);
-        rollAngle = math::angleBlend(rollAngle,
-                                     rollAngle + dt * std::fabs(verticalAngle * 360.0f / downAngleMax), 0.2f);
-    }
-    stallTimer -= dt;
-
-    // 10. Ceiling.
-    const float y = transform().position().y;
-    if (y >= maxHeight - 50.0f) shake(0.3f, 0.1f);
-    if (y >= maxHeight) stallTimer = kStallDuration;
-
-    // 11. Levelling, by a tenth each target frame.
-    if (recoverTime <= 0.0f) {
-        const float level = targetFrame::share(0.1f, dt);
-        rotationEuler.x = math::angleBlend(rotationEuler.x, 0.0f, level);
-        rotationEuler.z = math::angleBlend(rotationEuler.z, 0.0f, level);
-    } else {
-        recoverTime -= dt;
-    }
-
-    // 12. Heading: the turn rate once each target frame; a steep dive turns more slowly.
-    rotationEuler.y += horizontalSpeed * math::clamp(std::fabs(verticalAngle - 90.0f) / 90.0f, 0.01f, 1.0f) *
-                       targetFrame::count(dt);
-
-    // 13. Bank.
-    if (onGround) {
-        if (speed >= topGroundSpeed)
-            rollAngle = horizontalSpeed * turnRollAngleGroundMax / turnSpeedGroundAngleMax;
-        else
-            rollAngle *= targetFrame::factor(0.9f, dt);
-        if (verticalAngle >= 0.0f) {
-            rollAngle = 0.0f;
-            verticalAngle = 0.0f;
-        }
-    } else if (stallTimer <= 0.0f) {
-        rollAngle += math::clamp01(3.0f * dt) *
-                     (horizontalSpeed * turnRollAngleAirMax / turnSpeedAirAngleMax - rollAngle);
-    }
-
-    // 14. Drawn pitch.
-    if (model)
-        model->localRotation = math::rotationBlend(
-            model->localRotation, math::angleAxis(verticalAngle + backFlipValue, kRight), 10.0f * dt);
-
-    // 15. Drawn bank.
-    if (subModel) {
-        if (onGround)
-            subModel->localRotation = math::rotationBlend(subModel->localRotation, groundRot, 3.0f * dt);
-        else
-            subModel->localRotation = math::rotationBlend(
-                subModel->localRotation, math::angleAxis(barrelRollValue - rollAngle, kForward), dt);
-    }
-
-    // 16. Battle music countdown.
+    // Battle music countdown.
     if (battleTimer >= 0.0f) battleTimer -= dt;
 
-    // 17. Flying-area bounds.
-    const Vec3 p = transform().position();
-    if (p.x <= minX || p.x >= maxX || p.z <= minZ || p.z >= maxZ) Kill();
-    almostOutBound =
-        p.x <= minX + 500.0f || p.x >= maxX - 500.0f || p.z <= minZ + 500.0f || p.z >= maxZ - 500.0f;
+    if (out.outOfArea) Kill();
     if (GameControl* h = shared::hud()) showObject(h->outboundWarning, almostOutBound);
 }
 
 void Aircraft::fixedUpdate() {
     if (!rBody) return;
-    // 1. The body never tumbles: it takes the stored rotation.
+    // The body never tumbles: it takes the stored rotation.
     rBody->setRotation(math::euler(rotationEuler));
 
-    // 2. Paused: the body holds still.
+    // Paused: the body holds still.
     if (shared::flightPaused()) {
         if (!rBody->isKinematic) {
             rBody->setVelocity(Vec3(0.0f));
@@ -343,94 +231,30 @@ void Aircraft::fixedUpdate() {
         }
         return;
     }
-    // 3. The autopilot or a stopped aircraft.
+    // The autopilot or a stopped aircraft.
     if (rBody->isKinematic) return;
 
-    // 4. One physics step of game time. The engine already runs more steps when the game runs
+    // One physics step of game time. The engine already runs more steps when the game runs
     // faster, so the step is not scaled again: at double speed the flight plays twice as fast.
-    const float h = Time::fixedDeltaTime;
+    FlightStepInput in;
+    in.throttle = throttle;
+    in.nose = model ? model->forward() : transform().forward();
+    in.bodyVelocity = rBody->velocity();
+    in.bodyAngularVelocity = rBody->angularVelocity();
+    in.engineFailed = engineFail;
+    const FlightStepEvents out = FlightLaw::step(*this, in, *this, Time::fixedDeltaTime);
 
-    // 5. Lift-off once the wheels have been clear of the ground for the grace time.
-    if (groundTimer > 0.0f) {
-        groundTimer -= h;
-    } else if (onGround && groundTakeOff >= groundAccelTakeOff) {
-        rBody->useGravity = false;
-        onGround = false;
-    }
+    if (out.liftOff) rBody->useGravity = false;
+    if (out.battle) InBattleMode();
+    if (out.shake) shake(out.shake->magnitude, out.shake->duration);
+    if (GameControl* hd = shared::hud(); hd && out.stallWarning)
+        showObject(hd->stallingWarning, *out.stallWarning);
+    if (out.velocity) rBody->setVelocity(*out.velocity);
+    if (out.boosted && controller) controller->boosterActivated();
+    if (out.angularVelocity) rBody->setAngularVelocity(*out.angularVelocity);
+    if (out.force) rBody->addForce(*out.force);
 
-    // 6. After a contact the physics acts alone for a while.
-    if (recoverTime <= 0.0f) {
-        // 7. Target speed S and extra velocity E.
-        const float v = throttle();
-        float S = 0.0f;
-        Vec3 E(0.0f);
-        if (onGround) {
-            if (v <= 0.3f)
-                S = 0.0f;
-            else if (v >= 0.8f)
-                S = topGroundSpeed;
-            else
-                S = minGroundSpeed + v * (topGroundSpeed - minGroundSpeed);
-            groundTakeOff = speed >= kTakeOffSpeed ? groundTakeOff + h : 0.0f;
-            if (verticalAngle < 0.0f && groundTakeOff >= groundAccelTakeOff) E = kUp;
-        } else {
-            S = minAirSpeed + (topAirSpeed - minAirSpeed) * v * speedMultiplier;
-            const float k = 1.0f + verticalAngle / 200.0f;
-            if (verticalAngle > 0.0f) {
-                S *= k;
-                E = -kUp * (verticalAngle / 90.0f);
-            }
-            S *= k;
-        }
-
-        // 8. Speed.
-        if (onGround) {
-            boosterOn = false;
-            if (S > speed)
-                speed = math::moveToward(speed, S, h * groundAcceleration);
-            else if (speed >= topGroundSpeed)
-                speed += (S - speed) * 0.01f;
-            else
-                speed = math::moveToward(speed, S, h * groundDeceleration);
-        } else {
-            speed = math::moveToward(speed, S, h * (S > speed ? airAcceleration : airDeceleration));
-        }
-
-        // 9. Velocity.
-        if (glm::length(E) + speed >= 1.0f) {
-            const Vec3 nose = model ? model->forward() : transform().forward();
-            Vec3 V = E + nose * speed;
-            if (onGround) {
-                if (verticalAngle >= 0.0f) V.y = 0.0f;
-            } else {
-                if (engineFail) {
-                    InBattleMode();
-                    V.y = std::min(V.y, -20.0f);
-                }
-                if (stallTimer > 0.0f) {
-                    shake(1.0f, 0.1f);
-                    speed *= 0.9f;
-                    V.y = std::min(V.y - 10.0f, 0.0f);
-                }
-            }
-            if (GameControl* hd = shared::hud()) showObject(hd->stallingWarning, stallTimer > 0.0f);
-            if (boosterOn) {
-                speed += math::clamp01(6.0f * h) * (topAirSpeed - speed);
-                rBody->setVelocity(V * boostPower);
-                if (controller) controller->boosterActivated();
-            } else {
-                rBody->setVelocity(V);
-            }
-            rBody->setAngularVelocity(rBody->angularVelocity() * (1.0f - math::clamp01(5.0f * h)));
-        } else if (onGround) {
-            rBody->setVelocity(Vec3(0.0f, rBody->velocity().y, 0.0f));
-            rBody->setAngularVelocity(Vec3(0.0f));
-        } else {
-            rBody->addForce(E);
-        }
-    }
-
-    // 10. Smoke streams faster with speed.
+    // Smoke streams faster with speed.
     if (smoke && smoke->gameObject().activeInHierarchy())
         smoke->playbackSpeed = glm::length(rBody->velocity()) / topAirSpeed + 1.0f;
 }
@@ -498,7 +322,7 @@ void Aircraft::onCollisionStay(const Collision&) {
 }
 
 void Aircraft::PlaySkidAudio() {
-    if (skyDiver || skidDelay > 0.0f || throttle() != 0.0f) return;
+    if (skyDiver || skidDelay > 0.0f || throttle != 0.0f) return;
     shared::playAircraftSound(shared::AircraftSound::WheelSkid,
                               landingGear ? landingGear->position() : transform().position());
     skidDelay = 0.2f;
@@ -585,6 +409,8 @@ void Aircraft::StopFireWeapon1() {
 
 void Aircraft::Init() {
     controlAlter = 0.0f;
+    // The player's aircraft flies by the HUD's slider, from where it stands now.
+    if (GameControl* h = shared::hud(); h && h->speedControl) throttle = h->speedControl->value;
     battleTimer = 0.0f;
     gameObject().SetActive(true);
     activeAircraft = this;

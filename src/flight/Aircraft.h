@@ -4,13 +4,17 @@
 // velocity is written from a scalar speed along the nose, plus a few vertical corrections. Pitch
 // and bank are drawn on two transforms inside the aircraft (`model` the pitch, `subModel` the bank).
 //
-// Every frame: pilot input to pitch, turn rate and bank; heading, stall and ceiling; the drawn
-// attitude; the flying-area bounds. Every physics step: target speed from throttle and pitch, the
-// speed, the body's velocity. Contacts decide touchdowns, scrapes and crashes; damage destroys.
+// The rules of flight are FlightLaw's (FlightLaw.h), over the law's settings and state, which are
+// this component's own (its bases FlightTuning and FlightState). Every frame the component reads
+// the tilt, measures the height above the ground and lets the law move pitch, turn, bank and
+// heading; it then shows the drawn attitude and acts on the camera shake and the flying-area edge.
+// Every physics step it hands the law its throttle and the body's motion and gives the body the
+// velocity the law returns. Contacts decide touchdowns, scrapes and crashes; damage destroys.
 
 #include <string>
 #include <vector>
 
+#include "flight/FlightLaw.h"
 #include "platform/engine/GameObject.h"
 
 namespace aero {
@@ -23,7 +27,7 @@ class ParticleSystem;
 class Rigidbody;
 class FittedWeapon;
 
-class Aircraft : public Component {
+class Aircraft : public Component, public FlightTuning, public FlightState {
     AERO_COMPONENT(Aircraft)
 public:
     // --- Shared by all aircraft.
@@ -33,15 +37,15 @@ public:
     static inline float maxX = 0.0f, maxZ = 0.0f, minX = 0.0f, minZ = 0.0f;
     static inline float battleTimer = 0.0f;      // seconds of battle music left; negative when none plays
     static inline Ref<Aircraft> activeAircraft;  // the aircraft the player controls now
-    static constexpr float DeadZone = 0.025f;    // input dead zone of the turn tilt and the pitch
-    static constexpr float kStallDuration = 6.2831855f;  // seconds of a ceiling stall (2 pi)
-    static constexpr float kTakeOffSpeed = 25.0f;        // rolling speed that counts toward lift-off
+    static constexpr float DeadZone = FlightLaw::kDeadZone;  // of the turn tilt and the pitch input
+    static constexpr float kStallDuration = FlightLaw::kStallDuration;
+    static constexpr float kTakeOffSpeed = FlightLaw::kTakeOffSpeed;
     static constexpr const char* kCrashReason = "Your plane has crashed";
 
     // Starts the battle music unless it is still playing, and keeps it on for 25 seconds.
     static void InBattleMode();
 
-    // --- Authored per aircraft.
+    // --- Authored per aircraft (the flight law's settings are in FlightTuning).
     Ref<Transform> model;          // shows the pitch; its forward is the flight direction
     Ref<Transform> subModel;       // shows the bank and the resting attitude on the ground
     Ref<Transform> landingGear;    // at the wheels: origin of the ground ray; its object is the gear
@@ -52,30 +56,10 @@ public:
     Ref<Transform> backAnchor;     // attachment point of the refill mission
     Ref<AircraftControl> controller;
     float bias = 0.85f;
-    float turnSpeedAirAngleMax = 7.0f;
-    float horizontalAngleAirPerSecond = 3.0f;
-    float turnSpeedGroundAngleMax = 1.0f;
-    float horizontalAngleGroundPerSecond = 1.0f;
-    float turnRollAngleAirMax = 50.0f;
-    float turnRollAngleGroundMax = 20.0f;
-    float verticalSpeed = 180.0f;
-    float upAngleMax = 45.0f;
-    float downAngleMax = 45.0f;
-    float airAcceleration = 2.0f;
-    float airDeceleration = 2.0f;
-    float boostPower = 2.0f;
-    float minAirSpeed = 2.0f;
-    float topAirSpeed = 15.0f;
-    float groundAccelTakeOff = 3.0f;
-    float groundAcceleration = 1.0f;
-    float groundDeceleration = 1.0f;
-    float minGroundSpeed = 0.7f;
-    float topGroundSpeed = 2.0f;
     float armorMax = 100.0f;
     float landingAngle = 15.0f;
     int seats = 2;
     bool landOnWater = false;
-    bool landingHelper = true;
     bool skyDiver = false;
     bool hangarMode = false;
     bool fixedWheel = true;
@@ -85,37 +69,20 @@ public:
     Ref<GameObject> explodeObject;             // debris trigger handed to the main controller
     std::vector<Ref<GameObject>> destroyAble;  // removed in reduced-detail mode
     int groundHeightRaycast = 0;               // layer mask of the ground ray
-    float barrelRollValue = 0.0f;
-    float backFlipValue = 0.0f;
-    float boosterBoostTimer = 0.0f;
 
-    // --- Runtime state.
+    // --- Runtime state (the flight law's is in FlightState).
     float armor = 100.0f;
-    float speed = 0.0f;
-    float speedMultiplier = 1.0f;
-    float verticalAngle = 0.0f;    // drawn pitch, degrees, positive nose down
-    float horizontalSpeed = 0.0f;  // turn rate, degrees of heading per target frame (1/120 s), positive right
-    float rollAngle = 0.0f;        // bank, degrees, positive right wing down
-    float groundHeight = 0.0f;     // wheels above whatever the ground ray hit last
-    float recoverTime = 0.0f;      // while positive, speed control and levelling are suspended
-    float stallTimer = 0.0f;       // while positive the aircraft stalls
-    float groundTakeOff = 0.0f;    // seconds rolled continuously at 25 or faster
-    float groundTimer = 0.0f;      // grace time before a wheel-borne aircraft counts as airborne
-    float controlAlter = 0.0f;     // 0 to 1 ramp fading the pilot input in
+    // The throttle, 0 to 1, that the physics steps fly by. The HUD's slider sets the active
+    // aircraft's as it moves; without a HUD it keeps what it was given.
+    float throttle = 0.0f;
     float skidDelay = 0.0f;
-    float inputY = 0.0f;  // smoothed pitch input
-    bool onGround = false;
     bool wheelIsDown = false;
-    bool boosterOn = false;
     bool enableControl = true;
     bool engineFail = false;
-    bool almostOutBound = false;
     bool haveWeapon = false;
     Ref<FittedWeapon> weapon1;
     Ref<LandingArea> currentLandArea;  // landing area of the last valid touchdown
     Ref<Rigidbody> rBody;
-    Vec3 rotationEuler{0.0f};                // the body's rotation as Euler degrees; y is the heading
-    Quat groundRot{1.0f, 0.0f, 0.0f, 0.0f};  // the bank transform's rest attitude on the ground
 
     void fields(FieldVisitor& v) override;
 
@@ -155,8 +122,6 @@ public:
 
     // The pitch seen by the contact rules: 0 level to 90 vertical, either sign.
     float pitchEstimate() const;
-    // The HUD throttle, 0 when there is no HUD.
-    static float throttle();
 
 private:
     void shake(float magnitude, float duration);

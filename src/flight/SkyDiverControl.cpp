@@ -45,11 +45,11 @@ void SkyDiverControl::fields(FieldVisitor& v) {
 
 void SkyDiverControl::setThrottle(float value) {
     if (SpeedControl* t = hudThrottle()) t->setValue(value);
+    if (aircraft) aircraft->throttle = value;
 }
 
 float SkyDiverControl::throttle() const {
-    const SpeedControl* t = hudThrottle();
-    return t ? t->value : 0.0f;
+    return aircraft ? aircraft->throttle : 0.0f;
 }
 
 void SkyDiverControl::init() {

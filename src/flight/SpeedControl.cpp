@@ -27,10 +27,28 @@ void SpeedControl::fields(FieldVisitor& v) {
     v.field("altimeter", altimeter, Use::State);
 }
 
+void SpeedControl::apply(float v) {
+    value = v;
+    if (speedFill) speedFill->localScale = Vec3(v, 1.0f, 1.0f);
+    if (Aircraft* a = Aircraft::activeAircraft.get()) a->throttle = v;
+}
+
 void SpeedControl::setValue(float num) {
-    value = num;
+    // The slider first: it keeps its value within 0 to 1, while num itself is the throttle.
     if (scrollBar) scrollBar->setValue(num);
-    if (speedFill) speedFill->localScale = Vec3(num, 1.0f, 1.0f);
+    apply(num);
+}
+
+void SpeedControl::onScrollValueChanged(ScrollBar& bar) {
+    if (&bar == scrollBar.get()) apply(bar.value);
+}
+
+void SpeedControl::start() {
+    ScrollBar* bar = scrollBar.get();
+    if (!bar) return;
+    for (const Ref<Component>& l : bar->listeners)
+        if (l.get() == this) return;
+    bar->listeners.emplace_back(this);
 }
 
 std::string SpeedControl::altimeterText(float height) {
@@ -42,8 +60,7 @@ std::string SpeedControl::altimeterText(float height) {
 }
 
 void SpeedControl::update() {
-    if (scrollBar) value = scrollBar->value;
-    if (speedFill) speedFill->localScale = Vec3(value, 1.0f, 1.0f);
+    apply(scrollBar ? scrollBar->value : value);
 
     Aircraft* a = Aircraft::activeAircraft.get();
     if (!a) return;

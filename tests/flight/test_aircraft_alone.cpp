@@ -55,8 +55,8 @@ protected:
     Aircraft* a = nullptr;
 };
 
-// Without a HUD the throttle reads 0: the aircraft holds its lowest air speed, flies on along its
-// nose and turns with the tilt.
+// Without a HUD the aircraft flies by its own throttle, 0 as it starts: it holds its lowest air
+// speed, flies on along its nose and turns with the tilt.
 TEST_F(AircraftAlone, FliesWithNothingShared) {
     ASSERT_FALSE(shared::hasMainController());
     launch();
@@ -74,6 +74,17 @@ TEST_F(AircraftAlone, FliesWithNothingShared) {
     seconds(2.0f);
     EXPECT_GT(a->rotationEuler.y - heading, 10.0f);
     EXPECT_GT(at().x, 1.0f);
+}
+
+// Nothing sets the throttle of an aircraft without a HUD but whoever flies it: given full
+// throttle it keeps it and speeds up to its top air speed.
+TEST_F(AircraftAlone, KeepsTheThrottleItIsGiven) {
+    launch();
+    a->throttle = 1.0f;
+    seconds((a->topAirSpeed - a->minAirSpeed) / a->airAcceleration + 0.5f);
+    EXPECT_EQ(a->throttle, 1.0f);
+    EXPECT_FLOAT_EQ(a->speed, a->topAirSpeed);
+    EXPECT_NEAR(at().y, 1000.0f, 5.0f);
 }
 
 // Damage and the crash reach for sound, debris, the failure screen and the camera; with none of

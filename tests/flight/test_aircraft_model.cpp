@@ -1,6 +1,6 @@
-// The flight model's rules, one physics step or one frame at a time: target speeds on the ground
-// and in the air, the pitch targets with their dead zone and landing helper, the turn dead zone
-// and its reversal cut, the heading change against the pitch, the ground turn, boost and recovery.
+// The flight model in a scene, one physics step or one frame at a time: what the component hands
+// the flight law and does with its answer (the tilt, the ground ray, the body's velocity, the boost
+// on the body, the game speed, the frame rate), and the pilot input's pitch target.
 
 #include "FlightFixture.h"
 
@@ -36,83 +36,17 @@ protected:
     }
 };
 
-struct GroundSpeedCase {
-    float throttle, target;
-};
-
-class AircraftGroundSpeed : public AircraftOnRunway, public ::testing::WithParamInterface<GroundSpeedCase> {};
-
-// The ground target: 0 up to a throttle of 0.3, then minGroundSpeed + v (top - min), and
-// topGroundSpeed from 0.8 on.
-TEST_P(AircraftGroundSpeed, TargetFollowsTheThrottleTable) {
-    const GroundSpeedCase c = GetParam();
-    a->groundAcceleration = 1.0e6f;  // one step reaches the target
-    throttle(c.throttle);
-    frames(1);
-    EXPECT_FLOAT_EQ(a->speed, c.target);
-    EXPECT_TRUE(a->onGround);
-}
-
-INSTANTIATE_TEST_SUITE_P(AircraftGroundSpeeds, AircraftGroundSpeed,
-                         ::testing::Values(GroundSpeedCase{0.0f, 0.0f}, GroundSpeedCase{0.3f, 0.0f},
-                                           GroundSpeedCase{0.31f, 2.0f + 0.31f * 28.0f},
-                                           GroundSpeedCase{0.5f, 2.0f + 0.5f * 28.0f},
-                                           GroundSpeedCase{0.8f, 30.0f}, GroundSpeedCase{1.0f, 30.0f}));
-
-// Above topGroundSpeed a landing roll bleeds off by 1 % of the gap per step; below it the speed
-// falls at groundDeceleration.
-TEST_F(AircraftOnRunway, AircraftGroundRollBleedsOffSlowlyWhenFast) {
-    throttle(0.0f);
-    a->speed = 40.0f;
-    frames(1);
-    EXPECT_FLOAT_EQ(a->speed, 40.0f - 40.0f * 0.01f);
-    a->speed = 20.0f;
-    frames(1);
-    EXPECT_FLOAT_EQ(a->speed, 20.0f - kDt * a->groundDeceleration);
-}
-
-struct AirSpeedCase {
-    float verticalAngle, throttle, multiplier;
-    float target, extraY;
-};
-
-class AircraftAirSpeed : public AircraftInAir, public ::testing::WithParamInterface<AirSpeedCase> {};
-
-// In the air a dive multiplies the target twice by k = 1 + angle / 200 and adds a downward
-// velocity of angle / 90; a climb multiplies it once.
-TEST_P(AircraftAirSpeed, TargetAndExtraVelocityFollowThePitch) {
-    const AirSpeedCase c = GetParam();
-    a->airAcceleration = a->airDeceleration = 1.0e6f;
-    a->verticalAngle = c.verticalAngle;
-    a->model->localRotation = math::angleAxis(c.verticalAngle, Vec3(1, 0, 0));
-    a->speedMultiplier = c.multiplier;
-    throttle(c.throttle);
-    frames(1);
-    EXPECT_NEAR(a->speed, c.target, 1e-3f);
-    const Vec3 extra = body().velocity() - a->model->forward() * a->speed;
-    EXPECT_NEAR(extra.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(extra.y, c.extraY, 1e-3f);
-    EXPECT_NEAR(extra.z, 0.0f, 1e-3f);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AircraftAirSpeeds, AircraftAirSpeed,
-    ::testing::Values(AirSpeedCase{45.0f, 1.0f, 1.0f, 60.0f * 1.225f * 1.225f, -0.5f},
-                      AirSpeedCase{-45.0f, 1.0f, 1.0f, 60.0f * 0.775f, 0.0f},
-                      AirSpeedCase{0.0f, 0.0f, 1.0f, 12.0f, 0.0f},
-                      AirSpeedCase{0.0f, 1.0f, 1.0f, 60.0f, 0.0f},
-                      AirSpeedCase{0.0f, 0.5f, 0.13f, 12.0f + 48.0f * 0.5f * 0.13f, 0.0f},
-                      AirSpeedCase{20.0f, 0.0f, 1.0f, 12.0f * 1.1f * 1.1f, -20.0f / 90.0f}));
-
+// The component's side of the flight law (the rules themselves are tested on the law alone, in
+// test_flight_law.cpp): the tilt and the ground ray reach the pitch rule, and the law's velocity,
+// from the throttle and the drawn nose, reaches the body.
 struct PitchCase {
     float height, input, after;  // verticalAngle one frame later, from level
 };
 
 class AircraftPitch : public FlightFixture, public ::testing::WithParamInterface<PitchCase> {};
 
-// The pitch moves toward input x the largest angle at the pitch rate; within 0.025 of centre
-// nothing moves; below 50 units the landing helper takes 0.4 of the angle at 0.3 of the rate.
-TEST_P(AircraftPitch, MovesTowardTheInputOutsideTheDeadZone) {
+// downAngleMax = upAngleMax = 35, verticalSpeed = 60: 1.2 degrees a frame, 0.36 near the ground.
+TEST_P(AircraftPitch, TheTiltAndTheGroundHeightReachThePitch) {
     const PitchCase c = GetParam();
     inAir(0.0f, c.height, -2000.0f);
     seconds(1.0f);
@@ -125,95 +59,23 @@ TEST_P(AircraftPitch, MovesTowardTheInputOutsideTheDeadZone) {
     EXPECT_FLOAT_EQ(a->inputY, c.input);
 }
 
-// downAngleMax = upAngleMax = 35, verticalSpeed = 60: 1.2 degrees a frame, 0.36 near the ground.
 INSTANTIATE_TEST_SUITE_P(AircraftPitches, AircraftPitch,
-                         ::testing::Values(PitchCase{1000.0f, 0.025f, 0.0f},
-                                           PitchCase{1000.0f, -0.025f, 0.0f},
-                                           PitchCase{1000.0f, 0.026f, 0.026f * 35.0f},
-                                           PitchCase{1000.0f, -0.026f, -0.026f * 35.0f},
-                                           PitchCase{1000.0f, 0.5f, 1.2f}, PitchCase{1000.0f, -0.5f, -1.2f},
-                                           PitchCase{30.0f, 0.5f, 0.36f}, PitchCase{30.0f, -0.5f, -0.36f}));
+                         ::testing::Values(PitchCase{1000.0f, 0.5f, 1.2f}, PitchCase{1000.0f, -0.025f, 0.0f},
+                                           PitchCase{30.0f, -0.5f, -0.36f}));
 
-// Pushing the stick while rolling zeroes the pitch and the smoothed input at once; pulling before
-// the take-off run is complete keeps the nose level.
-TEST_F(AircraftOnRunway, AircraftStickOnTheGround) {
-    a->verticalAngle = -5.0f;
-    tilt(0.0f, -0.3f);
-    frames(1);
-    EXPECT_EQ(a->inputY, 0.0f);
-    EXPECT_EQ(a->verticalAngle, 0.0f);
-
-    a->verticalAngle = -5.0f;
-    a->groundTakeOff = 0.0f;
-    tilt(0.0f, 0.3f);
-    frames(1);
-    EXPECT_LT(a->inputY, 0.0f);
-    EXPECT_EQ(a->verticalAngle, 0.0f);
-}
-
-struct TurnCase {
-    float rateBefore, tiltX, rateAfter;
-};
-
-class AircraftTurn : public AircraftInAir, public ::testing::WithParamInterface<TurnCase> {};
-
-// One frame of turn input: inside the dead zone it counts as none, and an input against the turn
-// cuts the turn rate to a tenth each target frame before it moves at horizontalAngleAirPerSecond.
-TEST_P(AircraftTurn, DeadZoneAndReversalCut) {
-    const TurnCase c = GetParam();
-    a->horizontalSpeed = c.rateBefore;
-    tilt(c.tiltX, 0.0f);
-    frames(1);
-    EXPECT_NEAR(a->horizontalSpeed, c.rateAfter, 1e-6f);
-}
-
-// turnSpeedAirAngleMax = 1.2, horizontalAngleAirPerSecond = 3: 0.06 a frame; the cut over the
-// frame's 2.4 target frames leaves 0.1^2.4.
-const float kCut = std::pow(0.1f, 0.02f * 120.0f);
-INSTANTIATE_TEST_SUITE_P(AircraftTurns, AircraftTurn,
-                         ::testing::Values(TurnCase{1.0f, -0.5f, kCut - 0.06f},
-                                           TurnCase{-1.0f, 0.5f, -kCut + 0.06f},
-                                           TurnCase{1.0f, -0.025f, 1.0f - 0.06f}, TurnCase{1.0f, 0.5f, 0.94f},
-                                           TurnCase{0.0f, 0.025f, 0.0f}, TurnCase{0.0f, -0.025f, 0.0f},
-                                           TurnCase{0.0f, 0.026f, 0.026f * 1.2f}));
-
-struct HeadingCase {
-    float verticalAngle, factor;
-};
-
-class AircraftHeading : public AircraftInAir, public ::testing::WithParamInterface<HeadingCase> {};
-
-// The heading changes by the turn rate each target frame, times |angle - 90| / 90 within
-// [0.01, 1]: a steep dive turns slowly, a climb no faster than level flight.
-TEST_P(AircraftHeading, TurnRateScaledByThePitch) {
-    const HeadingCase c = GetParam();
-    a->verticalAngle = c.verticalAngle;
-    tilt(1.0f, 0.0f);  // holds the turn rate at its largest
-    a->horizontalSpeed = a->turnSpeedAirAngleMax;
-    const float heading = a->rotationEuler.y;
-    frames(1);
-    EXPECT_NEAR(a->rotationEuler.y - heading, a->turnSpeedAirAngleMax * c.factor * kTargetFrames, 1e-4f);
-}
-
-INSTANTIATE_TEST_SUITE_P(AircraftHeadings, AircraftHeading,
-                         ::testing::Values(HeadingCase{90.0f, 0.01f}, HeadingCase{45.0f, 0.5f},
-                                           HeadingCase{0.0f, 1.0f}, HeadingCase{-45.0f, 1.0f}));
-
-// On the ground below half of topGroundSpeed the turn rate does not change at all; faster, it
-// moves at speed x dt x horizontalAngleGroundPerSecond / topGroundSpeed.
-TEST_F(AircraftOnRunway, AircraftGroundTurnNeedsHalfTheTopSpeed) {
-    throttle(0.0f);
-    a->speed = 14.0f;
-    tilt(0.5f, 0.0f);
-    frames(10);
-    EXPECT_EQ(a->horizontalSpeed, 0.0f);
-    EXPECT_EQ(a->rollAngle, 0.0f);
-
+// A dive at full throttle: the body takes the law's velocity, along the drawn nose at 60 x 1.225^2
+// plus 0.5 downward.
+TEST_F(AircraftInAir, TheBodyTakesTheLawsVelocity) {
+    a->airAcceleration = a->airDeceleration = 1.0e6f;
+    a->verticalAngle = 45.0f;
+    a->model->localRotation = math::angleAxis(45.0f, Vec3(1, 0, 0));
     throttle(1.0f);
-    a->speed = 20.0f;
     frames(1);
-    const float step = a->speed * kDt * a->horizontalAngleGroundPerSecond / a->topGroundSpeed;
-    EXPECT_NEAR(a->horizontalSpeed, step, 1e-6f);
+    EXPECT_NEAR(a->speed, 60.0f * 1.225f * 1.225f, 1e-3f);
+    const Vec3 extra = body().velocity() - a->model->forward() * a->speed;
+    EXPECT_NEAR(extra.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(extra.y, -0.5f, 1e-3f);
+    EXPECT_NEAR(extra.z, 0.0f, 1e-3f);
 }
 
 // The ground ray starts above the wheels, so a runway whose top face the wheels rest on is the
@@ -267,20 +129,6 @@ TEST_F(AircraftInAir, AircraftBoost) {
     EXPECT_TRUE(a->boosterOn);
     frames(1);
     EXPECT_FALSE(a->boosterOn);
-}
-
-// While recovering from a contact the speed is not controlled and the attitude is not levelled.
-TEST_F(AircraftInAir, AircraftRecoveringLeavesTheSpeedAlone) {
-    throttle(1.0f);
-    a->recoverTime = 0.3f;
-    a->rotationEuler.z = 10.0f;
-    const float speed = a->speed;
-    frames(10);
-    EXPECT_EQ(a->speed, speed);
-    EXPECT_EQ(a->rotationEuler.z, 10.0f);
-    frames(10);
-    EXPECT_GT(a->speed, speed);
-    EXPECT_LT(a->rotationEuler.z, 10.0f);
 }
 
 class AircraftFrameRate : public FlightFixture, public ::testing::WithParamInterface<float> {

@@ -344,8 +344,38 @@ TEST_F(FlightHud, TheSliderIsTheThrottle) {
     scene.hud->speedControl->scrollBar->setValue(0.6f);
     frames(1);
     EXPECT_FLOAT_EQ(scene.hud->speedControl->value, 0.6f);
-    EXPECT_FLOAT_EQ(Aircraft::throttle(), 0.6f);
+    EXPECT_FLOAT_EQ(a->throttle, 0.6f);
     EXPECT_FLOAT_EQ(scene.hud->speedControl->speedFill->localScale.x, 0.6f);
+}
+
+// A finger on the slider, put there as a script or the test pilot does: the slider moves in the
+// update of the frame the touch lands, and the very next physics step flies by it.
+class FlightHudFinger : public FlightHud {
+protected:
+    void SetUp() override {
+        FlightHud::SetUp();
+        Input::setSource(std::make_shared<ScriptedInput>());
+        Engine::get().inputHook = [] { Input::poll(); };
+    }
+    void TearDown() override {
+        Engine::get().inputHook = nullptr;
+        FlightHud::TearDown();
+    }
+};
+
+TEST_F(FlightHudFinger, TheNextPhysicsStepFliesByTheSliderMoved) {
+    inAir(0.0f, 300.0f, 0.0f);
+    seconds(1.0f);
+    ASSERT_FLOAT_EQ(a->speed, a->minAirSpeed);
+    a->airAcceleration = 1.0e6f;  // one physics step reaches the target
+    GameTargets targets;
+    ASSERT_EQ(targets.throttle(1.0f), "");
+    frames(1);  // the touch lands after this frame's physics step
+    EXPECT_FLOAT_EQ(scene.hud->speedControl->value, 1.0f);
+    EXPECT_FLOAT_EQ(scene.hud->speedControl->speedFill->localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(a->speed, a->minAirSpeed);
+    frames(1);
+    EXPECT_FLOAT_EQ(a->speed, a->topAirSpeed);
 }
 
 TEST_F(FlightHud, TimeBoostSwitchesTheSpeedButton) {
