@@ -4,8 +4,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "core/TargetFrameRate.h"
 #include "platform/math/Math.h"
-#include "shell/TargetFrameRate.h"
 
 namespace aero {
 
