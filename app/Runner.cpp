@@ -41,16 +41,13 @@ void openDataDir(const Options& o) {
 }
 
 std::unique_ptr<ScriptTargets> bootGame(const Options& o) {
-    // A window run without a flight, a mission or a camera to look through starts at the main
-    // menu; a headless run without them has an empty scene.
+    // A run without a flight, a mission or a camera to look through starts at the main menu, in a
+    // window and headless alike.
     const bool flight = o.fly || o.mission || o.camera;
-    const bool menus = !flight && !o.headless;
-    std::optional<content::FlightScene> built;
-    if (flight || menus) built = content::FlightScene::build(content::contentDir(), o.world);
+    const bool menus = !flight;
+    content::FlightScene scene = content::FlightScene::build(content::contentDir(), o.world);
     // The progress, as the main controller's start-up loads it once the hangar catalogue exists.
     GameData::load();
-    if (!built) return std::make_unique<GameTargets>();
-    content::FlightScene& scene = *built;
     if (menus)
         scene.openMenus();
     else if (o.mission)

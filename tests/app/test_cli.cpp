@@ -55,7 +55,7 @@ TEST(Cli, BadInputIsNamed) {
         {"[{\"frames\": 1, \"wait\": 2}]", {}, "step 1: expected an object with one of the keys"},
         {"[{\"frames\": 1},", {}, "not valid JSON"},
         {"{\"frames\": 1}", {}, "a script is a JSON array of steps"},
-        {"[{\"frames\": 2}, {\"throttle\": 0.5}]", {}, "step 2: this build has no throttle slider yet"},
+        {"[{\"frames\": 2}, {\"throttle\": 0.5}]", {}, "step 2: the HUD throttle slider is not shown"},
         {"[{\"pilot\": \"long\"}]", {}, "step 1: \"pilot\" must be a number of game seconds"},
         {"[{\"frames\": 2}, {\"pilot\": 10}]", {}, "step 2: \"pilot\": no mission has started"},
         {nullptr, {"--bogus"}, "--bogus"},

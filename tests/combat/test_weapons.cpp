@@ -101,6 +101,38 @@ TEST_F(Weapons, LockOnSharesShotsOverTheTwoBestTargetsInTheCentralBox) {
     EXPECT_EQ(aimed[3], second);
 }
 
+// The weight's two factors each decide an order: off the axis a nearer target loses to a farther
+// one on it, and the lock range is a strict limit even with a slot free.
+TEST_F(Weapons, TheLockWeightsTheAngleAndTheRangeIsStrict) {
+    MachineGun* gun = mountGun(3);
+    const Vec3 c = camera->transform().position();
+    const float range = static_cast<float>(gun->lockRange);
+    // Near the edge of the lock box: about 19 degrees off the axis, 140 ahead.
+    const Vec3 offAxis = camera->viewportToWorldPoint(Vec3(0.77f, 0.5f, 140.0f));
+    const float dOff = glm::length(offAxis - c);
+    const float cosOff = glm::dot(offAxis - c, camera->transform().forward()) / dOff;
+    ASSERT_LT(cosOff, 0.97f);
+    // On the axis, at the distance whose weight lies between the off-axis target's weight with
+    // the angle and without it.
+    const float between = 0.5f * (cosOff * (range - dOff) + (range - dOff));
+    const Vec3 onAxis = c + camera->transform().forward() * (range - between);
+    const float sturdy = 1000.0f;
+    FireTarget* near = target(offAxis, FireTarget::enemyType::Building, sturdy);
+    FireTarget* central = target(onAxis, FireTarget::enemyType::Building, sturdy);
+    // The camera sees along +z, so this one lies exactly at the range.
+    FireTarget* atRange = target(c + Vec3(0.0f, 0.0f, range), FireTarget::enemyType::Building, sturdy);
+    stepFrame();
+    stepFrame();
+    // The game camera follows the aircraft during a frame; the scan is judged from where it stood.
+    cam->transform().setPosition(c);
+    gun->updateLock();
+    ASSERT_EQ(gun->validTargets.size(), 2u);
+    EXPECT_EQ(gun->validTargets[0].get(), central);
+    EXPECT_EQ(gun->validTargets[1].get(), near);
+    ASSERT_TRUE(atRange->lockObject);
+    EXPECT_FALSE(atRange->lockObject->locked);
+}
+
 TEST_F(Weapons, GroundAimingShowsTheMarkerAndAimsShotsAtTheHit) {
     GameObject* ground = make("Ground");
     ground->transform().setPosition(Vec3(0, 0, 0));

@@ -96,6 +96,15 @@ TEST_F(Landing, AStartOnTheTargetCompletesAtOnce) {
     EXPECT_TRUE(GameHandler::gameFinished);
 }
 
+TEST_F(Landing, AWreckStandingOnTheTargetNeverCompletes) {
+    LandingMission* m = landingAt("runway");
+    m->init();
+    standing(runway);
+    aircraft->armor = 0.0f;
+    EXPECT_EQ(runUntilDone(m, 200), -1);
+    EXPECT_EQ(GameData::star1[7], 0);
+}
+
 TEST_F(Landing, OnlyTheTargetOrAFailedEngineCounts) {
     LandingMission* m = landingAt("runway");
     m->init();

@@ -18,6 +18,8 @@ struct RewardCase {
     int coins;  // coins added
     int star1After, star2After, star3After;
     int starsShown;  // the completion screen's highest star; 0 when not opened
+    // Distinct from star 1's, so that each star's reward shows in the sum.
+    int rewardStar2 = 40, rewardStar3 = 7;
 };
 
 class Rewards : public MissionFixture, public ::testing::WithParamInterface<RewardCase> {};
@@ -33,6 +35,8 @@ TEST_P(Rewards, PaysAndRecords) {
     m->hasRetry = c.retried;
     m->collectGem = c.gem;
     m->rewardStar1 = c.rewardStar1;
+    m->rewardStar2 = c.rewardStar2;
+    m->rewardStar3 = c.rewardStar3;
     m->isSpecial = true;
     if (c.freeJob) m->freeMission = liveMission(0);
     handler->activeMission = m;
@@ -66,12 +70,13 @@ TEST_P(Rewards, PaysAndRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Completion, Rewards,
-    ::testing::Values(RewardCase{"FirstTimeAllStars", 0, 0, 0, false, true, 100, false, 300, 1, 1, 1, 3},
-                      RewardCase{"SameReplay", 1, 1, 1, false, true, 100, false, 210, 1, 1, 1, 3},
+    ::testing::Values(RewardCase{"FirstTimeAllStars", 0, 0, 0, false, true, 100, false, 147, 1, 1, 1, 3},
+                      RewardCase{"FirstTimeNoGem", 0, 0, 0, false, false, 100, false, 140, 1, 1, 0, 2},
+                      RewardCase{"SameReplay", 1, 1, 1, false, true, 100, false, 57, 1, 1, 1, 3},
                       RewardCase{"ReplayRetryNoGem", 1, 0, 0, true, false, 100, false, 10, 1, 0, 0, 1},
                       RewardCase{"ReplayRetryStar1Of9", 1, 0, 0, true, false, 9, false, 0, 1, 0, 0, 1},
                       RewardCase{"RetryKeepsEarlierStar2", 1, 1, 0, true, false, 100, false, 10, 1, 1, 0, 1},
-                      RewardCase{"RetryWithGemShowsThree", 0, 0, 0, true, true, 100, false, 200, 1, 0, 1, 3},
+                      RewardCase{"RetryWithGemShowsThree", 0, 0, 0, true, true, 100, false, 107, 1, 0, 1, 3},
                       RewardCase{"FreeJobPaysStar1Only", 0, 0, 0, false, true, 100, true, 100, 0, 0, 0, 0},
                       RewardCase{"FreeJobPaysAgain", 1, 1, 1, true, false, 70, true, 70, 1, 1, 1, 0}),
     ByName{});

@@ -661,6 +661,40 @@ TEST_F(ToolkitButton, DragOffCancelsTheClickButStillReportsUp) {
     EXPECT_TRUE(events().empty());
 }
 
+// No tap is lost: two taps of one finger queued in one frame arrive one after the other (the
+// finger lifts before it touches again), a tap lands in the frame a drag ends, and a second finger
+// taps while the first holds a press.
+TEST_F(ToolkitButton, NoTapIsLostToTheSameFingerOrASecondOne) {
+    Button* a = button("A", {0, 0, 0});
+    button("B", {200, 0, 0});
+    stepFrame();
+    input->tap(screenOf({0, 0}));
+    input->tap(screenOf({200, 0}));
+    runFrames(4);
+    EXPECT_EQ(events(), (Strings{"A:down", "A:up", "A:click", "B:down", "B:up", "B:click"}));
+
+    events().clear();
+    input->press(screenOf({0, 0}));
+    stepFrame();
+    input->drag(screenOf({300, 0}));
+    stepFrame();
+    input->release();
+    input->tap(screenOf({200, 0}));
+    runFrames(3);
+    EXPECT_EQ(events(), (Strings{"A:down", "A:up", "B:down", "B:up", "B:click"}));
+
+    events().clear();
+    input->press(screenOf({0, 0}), 1);
+    stepFrame();
+    input->tap(screenOf({200, 0}), 0);
+    runFrames(3);
+    EXPECT_EQ(events(), (Strings{"A:down", "B:down", "B:up", "B:click"}));
+    EXPECT_TRUE(a->isPressed());
+    input->release(1);
+    stepFrame();
+    EXPECT_EQ(events(), (Strings{"A:down", "B:down", "B:up", "B:click", "A:up", "A:click"}));
+}
+
 TEST_F(ToolkitButton, InactiveAndDisabledButtonsTakeNoTouch) {
     Button* b = button("Hidden", {0, 0, 0});
     GameObject* panel = uiObject("Panel", {0, 0, 0});

@@ -82,18 +82,29 @@ TEST(ScreensCli, BriefingNeedsAMission) {
     EXPECT_NE(r.err.find("--briefing"), std::string::npos) << r.err;
 }
 
-TEST(ScreensCli, AWindowRunWithoutArgumentsOpensTheMainMenu) {
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
-    DevContent content;
-    auto script =
-        content.dir.write("s.json", R"([{"frames": 3}, {"dump": "screens"}, {"tap": "missionButton"},
-        {"frames": 3}, {"dump": "screens"}])");
-    GameRun r = runGameInWindow({"--world", "devworld.json", "--size", "1280x720", "--script", script.string()},
-                                content.dir);
+// The main menu, then the first run's tap on MISSIONS opens the first mission's briefing.
+void expectTheMenuRoad(const GameRun& r) {
     const std::vector<json> s = screensOf(r);
     ASSERT_EQ(s.size(), 2u) << r.out << r.err;
     EXPECT_EQ(openIn(s[0]), std::vector<std::string>{"mainMenu"});
-    EXPECT_EQ(openIn(s[1]), std::vector<std::string>{"briefing"});  // the first run's first mission
+    EXPECT_EQ(openIn(s[1]), std::vector<std::string>{"briefing"});
+}
+constexpr const char* kMenuRoad =
+    R"([{"frames": 3}, {"dump": "screens"}, {"tap": "missionButton"}, {"frames": 3}, {"dump": "screens"}])";
+
+TEST(ScreensCli, AWindowRunWithoutArgumentsOpensTheMainMenu) {
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    DevContent content;
+    auto script = content.dir.write("s.json", kMenuRoad);
+    expectTheMenuRoad(runGameInWindow(
+        {"--world", "devworld.json", "--size", "1280x720", "--script", script.string()}, content.dir));
+}
+
+// Headless is the same game: it boots to the main menu too, and a script reaches the menus.
+TEST(ScreensCli, AHeadlessRunWithoutArgumentsOpensTheMainMenuToo) {
+    DevContent content;
+    auto script = content.dir.write("s.json", kMenuRoad);
+    expectTheMenuRoad(runGame({"--headless", "--world", "devworld.json", "--script", script.string()}, content.dir));
 }
 
 TEST(ScreensCli, ABrokenReleaseFileIsNamed) {

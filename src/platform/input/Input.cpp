@@ -59,13 +59,26 @@ void ScriptedInput::poll() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
+    // A finger touches down again only once it is up: a touch queued for a finger that is down
+    // (or went down earlier in this frame) waits for the frame it lifts, as a real finger would,
+    // so a tap right after a drag or another tap with the same finger is never lost.
+    auto down = [&](int id) {
+        return std::any_of(Input::touches.begin(), Input::touches.end(), [&](const Touch& t) {
+            return t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        });
+    };
+    std::vector<Pending> later;
     for (auto& q : queued_) {
+        if (down(q.touch.fingerId)) {
+            later.push_back(q);
+            continue;
+        }
         Input::touches.push_back(q.touch);
         Touch next = q.touch;
         next.phase = q.endNext ? TouchPhase::Ended : TouchPhase::Stationary;
         active_.push_back(next);
     }
-    queued_.clear();
+    queued_.swap(later);
 }
 
 }  // namespace aero
