@@ -6,7 +6,6 @@
 #include "core/Armament.h"
 #include "core/GameData.h"
 #include "core/Shared.h"
-#include "core/TargetFrameRate.h"
 #include "flight/AircraftControl.h"
 #include "flight/AutoAircraftControl.h"
 #include "flight/GameCamera.h"
