@@ -45,6 +45,7 @@ void MissionSelectButton::fields(FieldVisitor& v) {
     v.field("star1", star1);
     v.field("star2", star2);
     v.field("star3", star3);
+    v.field("specialBadge", specialBadge);
 }
 
 void MissionSelectButton::start() {
@@ -65,6 +66,7 @@ void MissionSelectButton::init() {
     if (!mission) return;
     using Type = MissionObject::MissionType;
     if (mission->gameMode == Type::StuntMode) return;
+    show(specialBadge, mission->isSpecial);
     if (starNeeded != 0) {
         const bool locked = GameData::getStarCount() < starNeeded;
         if (locked && starNeededText) starNeededText->setText(std::to_string(starNeeded));

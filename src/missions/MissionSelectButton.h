@@ -2,8 +2,9 @@
 // One mission button of the missions menu: its preview picture, title, the stars earned and the
 // coins the next completion pays, or, while the player has too few stars, the stars it needs (the
 // first star object is then the lock picture). A free-flight button shows the total time flown in
-// it instead of a reward. A stunt-mode button keeps what it was authored with and opens after a
-// rewarded video. Its toolkit button calls the operation "missionSelected".
+// it instead of a reward. A special mission's button carries its badge, as the locked pages and the
+// hangar name the special missions they wait for. A stunt-mode button keeps what it was authored
+// with and opens after a rewarded video. Its toolkit button calls the operation "missionSelected".
 
 #include <string>
 
@@ -25,6 +26,7 @@ public:
     Ref<TextMesh> titleText, rewardText, starNeededText;
     Ref<Sprite> levelPreview;
     Ref<GameObject> star1, star2, star3;
+    Ref<GameObject> specialBadge;  // shown on a special mission's button
 
     void fields(FieldVisitor& v) override;
     // Shows the mission's preview picture.

@@ -35,7 +35,8 @@ namespace {
 using nlohmann::json;
 using Type = MissionObject::MissionType;
 
-// Missions 0..9 (landing missions with the default rewards; 8 a free flight, 9 a stunt mode).
+// Missions 0..9 (landing missions with the default rewards; 3 special, 8 a free flight, 9 a stunt
+// mode).
 json missionsFile() {
     json list = json::array();
     for (int id = 0; id < 10; ++id) {
@@ -50,6 +51,7 @@ json missionsFile() {
                            {"missionDesc", "Do thing " + std::to_string(id)},
                            {"gameMode", mode},
                            {"previewSpriteID", 300 + id % 4},
+                           {"isSpecial", id == 3},
                            {"LandingAreaID", "intl"}}}}});
     }
     return {{"gem", {{"name", "Gem"}}}, {"missions", list}};
@@ -216,11 +218,14 @@ TEST_P(ButtonLabels, ShowTheNextRewardOrTheFlightTime) {
     EXPECT_EQ(shown(b->star2), c.star2 == 1);
     EXPECT_EQ(shown(b->star3), c.star3 == 1);
     EXPECT_EQ(b->levelPreview->spriteId, 300 + c.id % 4);
+    ASSERT_TRUE(b->specialBadge) << "the content's button carries the special badge";
+    EXPECT_EQ(shown(b->specialBadge), c.id == 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ButtonLabels,
     ::testing::Values(LabelCase{"first_time", 1, 0, 0, 0, "+300"},
+                      LabelCase{"special_first_time", 3, 0, 0, 0, "+300"},
                       LabelCase{"replayed_with_default_rewards", 1, 1, 0, 1, "+210"},
                       LabelCase{"free_flight_62_05", 8, -3725, 0, 0, "Total Flight Time: 62:05"},
                       LabelCase{"free_flight_01_15", 8, -75, 0, 0, "Total Flight Time: 01:15"},
@@ -425,6 +430,46 @@ TEST_F(MissionsMenuTest, PageFaultsNameTheFileThePageAndTheField) {
             EXPECT_NE(std::string(e.what()).find(f.says), std::string::npos) << e.what();
         }
         engine().destroyImmediate(screen);
+    }
+}
+
+// The shipped content's hints agree with where the special missions are. A locked page p (neither
+// the star page nor the last) names page p - 1 (page 2 for page 4) as the one whose special mission
+// to complete, and an aircraft won by special missions names page `unlockPage`: each named page holds
+// a special mission, and completing every special up to it is enough. Each page also opens with the
+// specials of the pages before it, so that every page can be reached.
+TEST(ShippedMenus, EveryUnlockHintNamesAPageWithASpecialMission) {
+    const json pages = testing::readContent(content::MissionMenuBuilder::kPagesFile)["pages"];
+    std::set<int> specials;
+    const json missions = testing::readContent("missions.json");
+    for (const json& m : missions["missions"])
+        if (m["components"][0].value("isSpecial", false)) specials.insert(m["components"][0]["missionID"].get<int>());
+    const int count = static_cast<int>(pages.size());
+    std::vector<int> onPage(pages.size(), 0);  // special missions on each page
+    for (int p = 0; p < count; ++p)
+        for (const json& e : pages[static_cast<std::size_t>(p)].value("missions", json::array()))
+            onPage[static_cast<std::size_t>(p)] += static_cast<int>(specials.count(e["id"].get<int>()));
+    auto upTo = [&](int page) {  // specials on pages 0..page
+        int n = 0;
+        for (int p = 0; p <= page; ++p) n += onPage[static_cast<std::size_t>(p)];
+        return n;
+    };
+    for (int p = 1; p < count - 2; ++p) {
+        const int named = p == 4 ? 2 : p - 1;
+        const std::string name = pages[static_cast<std::size_t>(named)]["title"];
+        EXPECT_GE(onPage[static_cast<std::size_t>(named)], 1) << "page " << p << " names " << name;
+        const int needed = p >= 3 ? p - 1 : p;  // the page's rule counts one more from page 3 on
+        EXPECT_GE(upTo(p - 1), needed) << "page " << p << " cannot be opened by the pages before it";
+        EXPECT_GE(upTo(named), needed) << "completing " << name << "'s special does not open page " << p;
+    }
+    const json aircraft = testing::readContent("aircraft.json");
+    for (const json& a : aircraft["aircraft"]) {
+        if (a["shop"]["unlockMethod"] != "Unlock") continue;
+        const int page = a["shop"]["unlockPage"];
+        ASSERT_LT(page, count) << a["itemID"];
+        const std::string name = pages[static_cast<std::size_t>(page)]["title"];
+        EXPECT_GE(onPage[static_cast<std::size_t>(page)], 1) << a["name"] << " names " << name;
+        EXPECT_GE(upTo(page), page) << a["name"] << ": completing " << name << "'s special is not enough";
     }
 }
 

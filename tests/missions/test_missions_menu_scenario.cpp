@@ -88,7 +88,7 @@ TEST_F(MissionsScenario, MainMenuToTheBriefingOfASecondPageMission) {
     frames(3);  // the start-up loads the saved progress
     GameData::firstTry = false;
     GameData::star1[2] = 1;
-    GameData::special[2] = true;  // the first page's special mission is done: the second page opens
+    GameData::special[3] = true;  // the first page's special mission is done: the second page opens
     ASSERT_EQ(open(), (Names{"mainMenu"}));
 
     tap("missionButton");
@@ -121,7 +121,7 @@ TEST_F(MissionsScenario, ACombatMissionFromTheMenuFliesWithTheFirstWeaponOfItsSe
     scene.openMenus();
     frames(3);
     GameData::firstTry = false;
-    GameData::special[2] = GameData::special[3] = true;  // the third page opens
+    GameData::special[3] = GameData::special[12] = true;  // the third page opens
     GameData::unlockAircraft("plane11");                 // the Dogfight mission's aircraft is bought
     tap("missionButton");
     auto* menu = main->missionMenu->GetComponent<MissionsMenu>();
