@@ -1,6 +1,7 @@
 // No content file can take the game down: every file is read within the content caps (its size, its
-// values, its nesting, its strings and its lists), bytes that are no text are written escaped, and
-// what is no file is named for what it is. The last table runs the real binary on a copied content
+// values, its nesting, its strings and its lists), node trees nest at most 256 deep, places in
+// messages stay short however deep the tree, bytes that are no text are written escaped, and what is
+// no file is named for what it is. The last table runs the real binary on a copied content
 // folder with one fault planted in it.
 
 #include <gmock/gmock.h>
@@ -15,15 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "content/ScreenBuilder.h"
+#include "content/TemplateLoader.h"
 #include "platform/engine/ContentReader.h"
 #include "support/ContentFault.h"
+#include "support/EngineFixture.h"
 #include "support/RunGame.h"
 
 namespace aero::test {
 namespace {
 
 using nlohmann::json;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // `inner` within `depth` lists: [[[...]]].
 std::string nested(std::size_t depth, const std::string& inner = "") {
@@ -147,6 +153,89 @@ TEST(ContentCaps, BytesThatAreNoTextAreWrittenEscaped) {
     EXPECT_EQ(fault.find('\xFF'), std::string::npos);
 }
 
+TEST(ContentCaps, PlacesKeepTheirStartAndEndHoweverDeep) {
+    const std::string file = "/home/pilot/aerolumo/content/world.json: map";
+    std::string place = file;
+    for (int i = 1; i <= 1000; ++i) {
+        place = childPlace(place, "Node" + std::to_string(i));
+        ASSERT_LE(place.size(), 240u) << i;
+    }
+    EXPECT_THAT(place, StartsWith(file + "/Node1/Node2/Node3/"));
+    EXPECT_THAT(place, EndsWith("/Node998/Node999/Node1000"));
+    EXPECT_THAT(place, HasSubstr("/.../"));
+    EXPECT_EQ(place.find("/.../"), place.rfind("/.../"));
+    // A long name is clipped as names are; a shallow place is whole.
+    EXPECT_EQ(childPlace("f.json: HUD", "Panel"), "f.json: HUD/Panel");
+    EXPECT_EQ(childPlace("f.json: HUD", std::string(100, 'p')),
+              "f.json: HUD/" + std::string(80, 'p') + "... (100 characters)");
+}
+
+// A chain of `depth` nodes n1/n2/.../n<depth>, the deepest with `leaf`'s members.
+json chain(std::size_t depth, const json& leaf = json::object()) {
+    json node = {{"name", "n" + std::to_string(depth)}};
+    node.update(leaf);
+    for (std::size_t i = depth - 1; i >= 1; --i) {
+        json parent = {{"name", "n" + std::to_string(i)}, {"children", json::array()}};
+        parent["children"].push_back(std::move(node));
+        node = std::move(parent);
+    }
+    return node;
+}
+
+class NodeTrees : public EngineFixture {
+protected:
+    struct Builder {
+        const char* name;
+        std::string where;
+        std::function<void(const json&, const std::string&)> build;
+    };
+    // The two readers of node trees: templates (world, aircraft, weapons, missions) and screens.
+    std::vector<Builder> builders() {
+        return {
+            {"template", "content/world.json: map",
+             [](const json& node, const std::string& where) { content::buildNode(node, where); }},
+            {"screen", "content/menus.json: UI/n1",
+             [this](const json& node, const std::string& where) {
+                 json screen = node;
+                 screen.erase("name");
+                 content::ScreenBuilder::build(*make("n1"), screen, where);
+             }},
+        };
+    }
+};
+
+TEST_F(NodeTrees, NestAtMost256Deep) {
+    ASSERT_EQ(content::kMostNodeDepth, 256u);
+    for (const Builder& b : builders()) {
+        EXPECT_EQ(faultOf([&] { b.build(chain(256), b.where); }), "") << b.name;
+        const std::string fault = faultOf([&] { b.build(chain(257), b.where); });
+        EXPECT_THAT(fault, StartsWith(b.where + "/n")) << b.name;
+        EXPECT_THAT(fault, EndsWith("/n255/n256/n257: a node tree nests at most 256 objects deep")) << b.name;
+        EXPECT_LE(fault.size(), 300u) << b.name;
+    }
+}
+
+// A fault at the bottom of a deep tree names the node by a place of its start and its end.
+TEST_F(NodeTrees, AFaultDeepDownIsNamedShort) {
+    const json badLayer = {{"layer", 99}};
+    const json badField = {{"components", {{{"type", "BoxCollider"}, {"size", {0, 1, 1}}}}}};
+    struct Case {
+        const json& leaf;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {badLayer, "/n255/n256: \"layer\": expected a layer number 0 to 31"},
+        {badField, "/n255/n256: component 1"},
+    };
+    for (const Builder& b : builders())
+        for (const Case& c : cases) {
+            const std::string fault = faultOf([&] { b.build(chain(256, c.leaf), b.where); });
+            EXPECT_THAT(fault, StartsWith(b.where + "/n")) << b.name;
+            EXPECT_THAT(fault, HasSubstr(c.fault)) << b.name << ": " << fault;
+            EXPECT_LE(fault.size(), 400u) << b.name;
+        }
+}
+
 // ---- The real game on a copied content folder with one fault planted.
 
 struct Planted {
@@ -217,6 +306,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "devworld.json",
                 replace("/map/children/0", chainText(20000)),
                 {"map.children[0].children[0]", "lists and objects nest at most 1000 deep"}},
+        Planted{"world_tree_300_deep",
+                "devworld.json",
+                "devworld.json",
+                replace("/map/children/0", chainText(300)),
+                {": map/Map/n1/n2/", "/.../", "/n256: a node tree nests at most 256 objects deep"}},
+        Planted{"menu_tree_300_deep",
+                "menus.json",
+                "devworld.json",
+                replace("/UI/children/0", chainText(300)),
+                {": UI/n1/n2/", "/.../", "/n256: a node tree nests at most 256 objects deep"}},
         Planted{"weapons_past_the_list_cap",
                 "weapons.json",
                 "devworld.json",

@@ -274,6 +274,29 @@ std::string printable(std::string_view s) {
     return out;
 }
 
+std::string childPlace(std::string_view where, std::string_view name) {
+    constexpr std::size_t kMost = 240;
+    constexpr std::string_view kGap = "/...";
+    const std::string place = fmt::format("{}/{}", where, clipped(name));
+    if (place.size() <= kMost) return place;
+    // The start: what an earlier cut kept, or the file and the first objects (all of the file).
+    std::size_t headEnd = place.find(fmt::format("{}/", kGap)), tail = headEnd + kGap.size();
+    if (headEnd == std::string::npos) {
+        const std::size_t file = place.find(": ");
+        const std::size_t least = file == std::string::npos ? 0 : file + 2;
+        headEnd = place.rfind('/', std::max(least, kMost / 2));
+        if (headEnd == std::string::npos || headEnd < least)
+            headEnd = head(place, std::max(least, kMost / 2)).size();
+        tail = headEnd;
+    }
+    // The end: as much as fits, from the start of an object's name.
+    const std::size_t room = std::max<std::size_t>(60, kMost - std::min(kMost, headEnd + kGap.size()));
+    tail = std::max(tail, place.size() - std::min(place.size(), room));
+    if (const std::size_t slash = place.find('/', tail); slash != std::string::npos) tail = slash;
+    const std::string_view p = place;
+    return fmt::format("{}{}{}", p.substr(0, headEnd), kGap, p.substr(tail));
+}
+
 std::string numberText(double v) {
     if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15) return fmt::format("{:.0f}", v);
     return fmt::format("{:.6g}", v);

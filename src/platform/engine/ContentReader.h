@@ -78,6 +78,11 @@ std::string clipped(std::string_view s, std::size_t most = 80);
 // The bytes of `s` that are not printable text (control characters, bytes outside well-formed UTF-8)
 // written as \xNN.
 std::string printable(std::string_view s);
+// The place of the object `name` below the place `where`, as messages name it: "where/name", the
+// name clipped. However deep a tree, a place stays short: past 240 characters it keeps its start
+// (the file and the first objects) and its end (the last objects) around "...", e.g.
+//   content/world.json: map/Map/Hangar/.../Door/Hinge/Pin
+std::string childPlace(std::string_view where, std::string_view name);
 // A number as messages write it: 300, 0.25, 1e+30.
 std::string numberText(double v);
 
