@@ -336,6 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "world.json",
                 replace("/pages/0/title", "\"" + std::string(100 * 1024, 'x') + "\""),
                 {"pages[0].title: a string of 102400 bytes; a string or key holds at most 4096 bytes"}},
+        Planted{"recommended_aircraft_unknown",
+                "missions.json",
+                "world.json",
+                replace("/missions/0/components/0/recommended", "\"plane999\""),
+                {"mission \"FirstFlight\": recommended: no aircraft \"plane999\" in the catalogue (there "
+                 "are: plane1, "}},
         Planted{"a_directory_for_the_hud",
                 "hud.json",
                 "devworld.json",
