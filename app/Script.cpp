@@ -107,7 +107,7 @@ Script parseScript(const std::string& text, const std::string& file,
                    const std::function<bool(const std::string&)>& knownDump) {
     json j;
     try {
-        j = parseJson(text, file);
+        j = parseJson(text, file, JsonCaps::script());
     } catch (const ContentError& e) {
         throw ScriptError(e.what());
     }

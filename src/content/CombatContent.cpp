@@ -125,7 +125,7 @@ CombatContent CombatContent::fromJson(const json& j, const std::string& where,
     for (std::size_t i = 0; i < weapons.size(); ++i) {
         const std::string ww =
             weapons[i].is_object() && weapons[i].contains("itemID") && weapons[i]["itemID"].is_string()
-                ? fmt::format("{}: weapon \"{}\"", where, weapons[i]["itemID"].get<std::string>())
+                ? fmt::format("{}: weapon {}", where, quote(weapons[i]["itemID"].get<std::string>()))
                 : fmt::format("{}: weapon {}", where, i + 1);
         CatalogueWeapon w = readWeapon(weapons[i], ww, c, catalogue);
         if (c.find(w.itemID))

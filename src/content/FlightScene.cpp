@@ -305,7 +305,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     // The world names the file of the missions flown in it; a world without one has none.
     if (worldReader.has("missions")) {
         const std::filesystem::path file = namedFile("missions");
-        s.missions = MissionContent::load(file, *s.handler);
+        s.missions = MissionContent::load(file, *s.handler, &s.catalogue);
         for (MissionObject* m : s.missions.missions) {
             s.combat.dress(m->gameObject(), s.catalogue,
                            fmt::format("{}: mission {}", file.filename().string(), m->missionID));

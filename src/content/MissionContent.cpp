@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "content/AircraftCatalogue.h"
 #include "content/GuideModels.h"
 #include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
@@ -82,9 +83,9 @@ void checkLanding(MissionObject& mission, const std::string& where) {
 }
 
 MissionObject* buildMission(const json& node, const std::string& file, std::size_t index,
-                            const GameHandler& flight) {
+                            const GameHandler& flight, const AircraftCatalogue* catalogue) {
     const std::string label = node.is_object() && node.contains("name") && node["name"].is_string()
-                                  ? fmt::format("mission \"{}\"", node["name"].get<std::string>())
+                                  ? fmt::format("mission {}", quote(node["name"].get<std::string>()))
                                   : fmt::format("mission {}", index + 1);
     const std::string where = fmt::format("{}: {}", file, label);
     GameObject* root = buildNode(node, where);
@@ -96,6 +97,10 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
     if (!mission->LandingAreaID.empty() && !flight.getlandingArea(mission->LandingAreaID))
         throw ContentError(fmt::format("{}: LandingAreaID: no landing area {} (there are: {})", where,
                                        quote(mission->LandingAreaID), knownAreas(flight)));
+    // The hangar badges it and a mission started without a choice flies it.
+    if (catalogue && !mission->recommended.empty() && !catalogue->find(mission->recommended))
+        throw ContentError(fmt::format("{}: recommended: no aircraft {} in the catalogue (there are: {})",
+                                       where, quote(mission->recommended), clipped(catalogue->ids(), 300)));
     checkDestinations(node, where, flight);
     checkLanding(*mission, where);
     dressGuides(*root);
@@ -104,11 +109,13 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
 
 }  // namespace
 
-MissionContent MissionContent::load(const std::filesystem::path& file, const GameHandler& flight) {
-    return fromJson(readJsonFile(file), file.string(), flight);
+MissionContent MissionContent::load(const std::filesystem::path& file, const GameHandler& flight,
+                                    const AircraftCatalogue* catalogue) {
+    return fromJson(readJsonFile(file), file.string(), flight, catalogue);
 }
 
-MissionContent MissionContent::fromJson(const json& j, const std::string& where, const GameHandler& flight) {
+MissionContent MissionContent::fromJson(const json& j, const std::string& where, const GameHandler& flight,
+                                        const AircraftCatalogue* catalogue) {
     const ContentReader r(j, where);
     r.onlyKeys({"gem", "missions"});
     MissionContent out;
@@ -117,11 +124,11 @@ MissionContent MissionContent::fromJson(const json& j, const std::string& where,
     const json& list = r.member("missions");
     if (!list.is_array()) r.fail("missions", "expected a list");
     for (std::size_t i = 0; i < list.size(); ++i) {
-        MissionObject* m = buildMission(list[i], where, i, flight);
+        MissionObject* m = buildMission(list[i], where, i, flight, catalogue);
         if (const MissionObject* earlier = out.find(m->missionID))
-            throw ContentError(fmt::format("{}: mission \"{}\": missionID: {} is used by mission \"{}\"",
-                                           where, m->gameObject().name, m->missionID,
-                                           earlier->gameObject().name));
+            throw ContentError(fmt::format("{}: mission {}: missionID: {} is used by mission {}", where,
+                                           quote(m->gameObject().name), m->missionID,
+                                           quote(earlier->gameObject().name)));
         out.missions.push_back(m);
     }
     return out;

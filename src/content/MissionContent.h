@@ -5,7 +5,8 @@
 // the flight clones the one chosen. The file reads:
 //   { "gem": { node }, "missions": [ { node with one MissionObject (or subclass) component } ] }
 // A fault throws ContentError naming the file, the mission and the field: a mission id outside
-// 0..99 or used twice, an unknown LandingAreaID or destinationID, a reference to a missing node.
+// 0..99 or used twice, an unknown LandingAreaID or destinationID, a recommended aircraft that is not in
+// the catalogue, a reference to a missing node.
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -21,14 +22,18 @@ class MissionObject;
 
 namespace aero::content {
 
+class AircraftCatalogue;
+
 struct MissionContent {
     GameObject* gem = nullptr;             // the gem template
     std::vector<MissionObject*> missions;  // the templates, in file order
 
-    // Reads and builds the file; the landing areas named are looked up in `flight`.
-    static MissionContent load(const std::filesystem::path& file, const GameHandler& flight);
+    // Reads and builds the file; the landing areas named are looked up in `flight`, the recommended
+    // aircraft in `catalogue` (when given).
+    static MissionContent load(const std::filesystem::path& file, const GameHandler& flight,
+                               const AircraftCatalogue* catalogue = nullptr);
     static MissionContent fromJson(const nlohmann::json& j, const std::string& where,
-                                   const GameHandler& flight);
+                                   const GameHandler& flight, const AircraftCatalogue* catalogue = nullptr);
 
     // The template of a mission id, or null.
     MissionObject* find(int missionID) const;

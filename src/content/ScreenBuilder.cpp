@@ -39,22 +39,28 @@ void anchorObject(GameObject& obj, const ContentReader& r) {
     a->fill = r.flag("fill", false);
 }
 
-// First pass: every object of the layout exists and has its transform values.
-void buildObjects(GameObject& obj, const json& node, const std::string& where) {
+// First pass: every object of the layout exists and has its transform values. `depth` counts the
+// object and those above it in the layout.
+void buildObjects(GameObject& obj, const json& node, const std::string& where, std::size_t depth) {
     const ContentReader r(node, where);
     r.onlyKeys({"name", "tag", "layer", "active", "position", "euler", "scale", "anchor", "fill",
                 "components", "children"});
-    json values = node;
-    for (const char* k : {"name", "components", "children", "anchor", "fill"}) values.erase(k);
+    if (depth > kMostNodeDepth)
+        throw ContentError(
+            fmt::format("{}: a node tree nests at most {} objects deep", where, kMostNodeDepth));
+    // The object's own values only: a copy of the whole node would copy the tree below it too.
+    json values = json::object();
+    for (const char* k : {"tag", "layer", "active", "position", "euler", "scale"})
+        if (const json* v = r.find(k)) values[k] = *v;
     applyNode(obj, values, where);
     anchorObject(obj, r);
     if (const json* children = r.find("children")) {
         if (!children->is_array()) r.fail("children", "expected a list");
         for (const json& child : *children) {
-            const std::string name = nodeName(child, where + "/?");
+            const std::string name = nodeName(child, childPlace(where, "?"));
             GameObject* c = childNamed(obj.transform(), name);
             if (!c) c = Engine::get().createObject(name, &obj.transform());
-            buildObjects(*c, child, where + "/" + clipped(name));
+            buildObjects(*c, child, childPlace(where, name), depth + 1);
         }
     }
 }
@@ -94,7 +100,7 @@ void addComponents(GameObject& obj, const json& node, const std::string& where,
     if (auto it = node.find("children"); it != node.end())
         for (const json& child : *it) {
             const std::string name = child["name"].get<std::string>();
-            addComponents(*childNamed(obj.transform(), name), child, where + "/" + clipped(name), pending);
+            addComponents(*childNamed(obj.transform(), name), child, childPlace(where, name), pending);
         }
 }
 
@@ -121,7 +127,7 @@ const std::vector<std::string_view>& ScreenBuilder::anchorNames() {
 void ScreenBuilder::build(GameObject& root, const json& node, const std::string& where) {
     if (!node.is_object()) throw ContentError(fmt::format("{}: expected an object", where));
     if (node.contains("name")) throw ContentError(fmt::format("{}: a screen keeps its own name", where));
-    buildObjects(root, node, where);
+    buildObjects(root, node, where, 1);
     RefResolver resolve = [&root](const std::string& path) -> GameObject* {
         if (path.empty() || path == ".") return &root;
         Transform* t = root.transform().Find(path);

@@ -32,19 +32,26 @@ struct Pending {
     std::string where;
 };
 
+// `where` names the node's parent (the file's entry for a root), `here` the node; `depth` counts the
+// node and those above it. Each place is cut short (childPlace), so that building a node costs the
+// same at any depth.
 GameObject* build(const json& node, const std::string& where, Transform* parent, bool asTemplate,
-                  std::vector<Pending>& pending) {
-    const ContentReader r(node, where);
-    if (!node.is_object()) r.fail("expected an object");
-    const std::string name = r.has("name") ? nodeName(node, where) : "object";
+                  std::vector<Pending>& pending, std::size_t depth) {
+    if (!node.is_object()) ContentReader(node, where).fail("expected an object");
+    const std::string name = node.contains("name") ? nodeName(node, where) : "object";
+    const std::string here = childPlace(where, name);
+    if (depth > kMostNodeDepth)
+        throw ContentError(
+            fmt::format("{}: a node tree nests at most {} objects deep", here, kMostNodeDepth));
+    const ContentReader r(node, here);
     Engine& e = Engine::get();
     GameObject* obj = asTemplate ? e.createTemplate(name, parent) : e.createObject(name, parent);
-    applyObjectValues(*obj, node, where);
+    applyObjectValues(*obj, node, here);
     if (const json* list = r.find("components")) {
         if (!list->is_array()) r.fail("components", "expected a list");
         for (std::size_t i = 0; i < list->size(); ++i) {
             const json& c = (*list)[i];
-            std::string cwhere = fmt::format("{}/{}: component {}", where, clipped(name), i + 1);
+            std::string cwhere = fmt::format("{}: component {}", here, i + 1);
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 throw ContentError(fmt::format("{}: expected an object with a \"type\"", cwhere));
             std::string type = c["type"].get<std::string>();
@@ -58,7 +65,7 @@ GameObject* build(const json& node, const std::string& where, Transform* parent,
     if (const json* children = r.find("children")) {
         if (!children->is_array()) r.fail("children", "expected a list");
         for (const json& child : *children)
-            build(child, fmt::format("{}/{}", where, clipped(name)), &obj->transform(), asTemplate, pending);
+            build(child, here, &obj->transform(), asTemplate, pending, depth + 1);
     }
     return obj;
 }
@@ -75,7 +82,7 @@ RefResolver resolverFor(GameObject& root) {
 
 GameObject* buildNode(const json& node, const std::string& where, Transform* parent, bool asTemplate) {
     std::vector<Pending> pending;
-    GameObject* root = build(node, where, parent, asTemplate, pending);
+    GameObject* root = build(node, where, parent, asTemplate, pending, 1);
     // Fields last: references may name any object of the finished hierarchy.
     auto resolve = resolverFor(*root);
     for (auto& p : pending) {
@@ -146,7 +153,7 @@ void applyNode(GameObject& obj, const json& node, const std::string& where) {
                                         : "";
             Transform* existing = childName.empty() ? nullptr : obj.transform().Find(childName);
             if (existing)
-                applyNode(existing->gameObject(), child, fmt::format("{}/{}", where, clipped(childName)));
+                applyNode(existing->gameObject(), child, childPlace(where, childName));
             else
                 buildNode(child, where, &obj.transform(), obj.isTemplate());
         }

@@ -23,6 +23,10 @@ namespace aero::content {
 using aero::contentDir;
 using aero::readJsonFile;
 
+// How deep a node tree of a content file may nest: a node within at most 255 others. The game's
+// deepest tree nests 6; the engine walks a hierarchy by recursion, each level a frame of the stack.
+inline constexpr std::size_t kMostNodeDepth = 256;
+
 // Builds the node (and its children) as a template, or under `parent` (a
 // template or a live object). Components are created by class name. Faults
 // throw ContentError naming `where` (e.g. "content/aircraft.json: plane3").

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "content/AircraftCatalogue.h"
 #include "content/MissionContent.h"
 #include "flight/LandingArea.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/ContentReader.h"
 #include "platform/physics/Collider.h"
 #include "shell/GameHandler.h"
+#include "support/ContentFault.h"
 #include "support/EngineFixture.h"
 
 namespace aero::test {
@@ -155,6 +157,24 @@ TEST_F(MissionContentTest, BrokenMissionsAreNamed) {
         }
         for (const auto& n : c.named) EXPECT_NE(fault.find(n), std::string::npos) << c.name << ": " << fault;
     }
+}
+
+// The hangar badges the recommended aircraft and a mission started without a choice flies it: it is
+// one of the catalogue's.
+TEST_F(MissionContentTest, TheRecommendedAircraftIsOneOfTheCatalogue) {
+    const auto catalogue = content::AircraftCatalogue::load(contentDir() / "aircraft.json");
+    const auto faultWith = [&](const char* recommended) {
+        return test::faultOf([&] {
+            content::MissionContent::fromJson(oneMission({{"recommended", recommended}}),
+                                              "content/missions.json", *flight, &catalogue);
+        });
+    };
+    EXPECT_EQ(faultWith("plane3"), "");
+    EXPECT_EQ(faultWith(""), "");  // none: the hangar's first
+    EXPECT_EQ(
+        faultWith("plane999").substr(0, 110),
+        "content/missions.json: mission \"Tour\": recommended: no aircraft \"plane999\" in the catalogue "
+        "(there are: plane1");
 }
 
 }  // namespace

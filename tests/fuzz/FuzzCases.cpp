@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Script.h"
+#include "platform/engine/ContentReader.h"
 
 namespace aero::fuzz {
 
@@ -103,7 +104,9 @@ FuzzCase runFor(const std::string& file) {
         return c;
     }
     c.args = {"--headless", "--frames", "90", "--fly", "plane1"};
-    if (file != "world.json") c.args.insert(c.args.end(), {"--world", "devworld.json"});
+    // The island world reads its own file, its missions and the mission menu's pages.
+    const bool island = file == "world.json" || file == "missions.json" || file == "missionpages.json";
+    if (!island) c.args.insert(c.args.end(), {"--world", "devworld.json"});
     c.script = kFlight;
     return c;
 }
@@ -218,6 +221,13 @@ std::string scriptText(const ScriptWords& w, Dice& d, std::vector<std::string>& 
     return text;
 }
 
+// A list of `count` zeros, as JSON text.
+std::string zeros(std::size_t count) {
+    std::string s = "[0";
+    for (std::size_t i = 1; i < count; ++i) s += ",0";
+    return s + "]";
+}
+
 }  // namespace
 
 const std::vector<std::string>& hostileValues() {
@@ -246,7 +256,10 @@ const std::vector<std::string>& hostileValues() {
                                       "4294967296",
                                       "1000000",
                                       "\"\"",
+                                      "\"" + std::string(JsonCaps::content().text, 'x') + "\"",
                                       "\"" + std::string(100 * 1024, 'x') + "\"",
+                                      std::string(20000, '[') + std::string(20000, ']'),
+                                      zeros(70000),
                                       "true",
                                       "null",
                                       "[]",
@@ -312,7 +325,10 @@ FuzzCase contentCase(const fs::path& contentDir, const std::string& file, std::u
         if (!places.objects.empty() && d.chance(8)) {
             // A key of its own: an unknown field whose name the message quotes.
             const json::json_pointer at = d.pick(places.objects);
-            const std::string key = d.chance(50) ? std::string(100 * 1024, 'k') : std::string();
+            // An empty name, or one as long as a key may be, or far longer.
+            const std::size_t length =
+                d.chance(50) ? (d.chance(50) ? JsonCaps::content().text : 100 * 1024) : 0;
+            const std::string key(length, 'k');
             j[at][key] = 1;
             c.changes.push_back(at.to_string() + " gains the key " + brief(quoted(key)));
             continue;

@@ -6,8 +6,9 @@
 //
 // A content case copies the content folder, replaces one to three numeric or string leaves of one
 // file with hostile values (numbers beyond a double or a float, the largest integers, -1, 0, "NaN",
-// an empty or a 100 kB string, a value of the wrong type) or adds a key with such a name, and runs
-// the flight that reads the file. A script case mixes every script step kind with plausible and
+// an empty string, one as long as a content string may be and one of 100 kB, lists nested 20,000 deep,
+// a list of 70,000 numbers, a value of the wrong type) or adds a key with such a name, and runs the
+// flight that reads the file. A script case mixes every script step kind with plausible and
 // hostile values.
 
 #include <cstdint>

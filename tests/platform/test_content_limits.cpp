@@ -16,21 +16,13 @@
 #include "platform/engine/Serialize.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "support/ContentFault.h"
 
 namespace aero::test {
 namespace {
 
 using nlohmann::json;
 using ::testing::HasSubstr;
-
-std::string faultOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const ContentError& e) {
-        return e.what();
-    }
-    return {};
-}
 
 TEST(ContentLimits, NumbersBeyondADoubleNameTheLineAndColumn) {
     struct Case {

@@ -12,6 +12,7 @@
 #include "platform/engine/ContentReader.h"
 #include "platform/engine/Serialize.h"
 #include "platform/toolkit/PictureRecipe.h"
+#include "support/ContentFault.h"
 #include "support/EngineFixture.h"
 
 namespace aero::test {
@@ -21,16 +22,6 @@ using nlohmann::json;
 
 const char* const kColourFault =
     "expected a colour: \"#rrggbb\", \"#rrggbbaa\" or a list of 3 or 4 numbers from 0 to 1";
-
-// The message of the ContentError that `read` throws; empty when it throws none.
-std::string faultOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const ContentError& e) {
-        return e.what();
-    }
-    return {};
-}
 
 struct ColourCase {
     const char* text;  // the JSON value

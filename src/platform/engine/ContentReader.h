@@ -10,7 +10,11 @@
 // Readers of counts, sizes and densities give the range that keeps a load within its memory and time
 // budget, and say so in a comment where they read it; the message names the range.
 //
-// Messages quote strings from content with quote(): at most 80 characters of them, and their length.
+// Messages quote strings from content with quote(): at most 80 characters of them, and their length,
+// with every byte that is not printable text escaped (\xFF).
+//
+// Counts and sizes are capped where a file is read (JsonCaps), so that no reader of any file meets a
+// list, a string or a nesting that a load cannot afford; the message names the place and the cap.
 //
 // Colours are written "#rrggbb", "#rrggbbaa" or as a list of 3 or 4 numbers from 0 to 1.
 
@@ -31,23 +35,54 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What one JSON file may hold. A file past a cap throws ContentError naming the file, the place in it
+// ("pages[3].title") and the cap.
+struct JsonCaps {
+    std::size_t bytes;    // the size of the file
+    std::size_t values;   // numbers, strings, lists and objects, all told
+    std::size_t nesting;  // lists and objects within each other
+    std::size_t text;     // bytes of one string or key
+    std::size_t entries;  // entries of one list, members of one object
+    std::size_t numbers;  // entries of a list that holds numbers only (heights, vertex indices)
+
+    // A content file: at most 4 MB, 100000 values, nested 1000 deep, strings of 4096 bytes, lists of
+    // 4096 entries or 65536 numbers. The largest file of the game holds 6000 values, its longest
+    // string 160 bytes and its longest list 63 entries; every object that a load builds from a file
+    // costs about a kilobyte and a few microseconds, so a file within the caps loads in well under a
+    // second and a few hundred megabytes.
+    static const JsonCaps& content();
+    // A script: nested 1000 deep, nothing else capped (a test may send a long text on purpose).
+    static const JsonCaps& script();
+};
+
 // The folder of the authored content: content/ of the checkout, or $AEROLUMO_CONTENT_DIR.
 std::filesystem::path contentDir();
-// Reads a JSON content file; a missing file or bad JSON throws ContentError naming the file.
+// Reads a JSON content file within the content caps; a missing file, a directory or another thing
+// that is no file, bad JSON or a cap passed throws ContentError naming the file.
 nlohmann::json readJsonFile(const std::filesystem::path& file);
-// Reads JSON text. Bad JSON, or a number too large for a double (1e400), throws ContentError naming
-// `file`, the line and the column.
-nlohmann::json parseJson(std::string_view text, std::string_view file);
+// Reads JSON text within `caps`. Bad JSON, or a number too large for a double (1e400), throws
+// ContentError naming `file`, the line and the column.
+nlohmann::json parseJson(std::string_view text, std::string_view file,
+                         const JsonCaps& caps = JsonCaps::content());
 
 // Throws ContentError "<place>: <what>".
 [[noreturn]] void contentFault(std::string_view place, std::string_view what);
 
 // A string as messages quote it: in double quotes, and when it is longer than 80 characters its
-// first 80 and its length, e.g. "xxxx..." (5242880 characters).
+// first 80 and its length, e.g. "xxxx..." (5242880 characters). Control characters and bytes that
+// are not well-formed UTF-8 are written as \xNN, so that a message is one line of text.
 std::string quote(std::string_view s);
 // The same without the quotes, for a name that messages write plainly (Class.field), or for a whole
 // message that may hold a long value.
 std::string clipped(std::string_view s, std::size_t most = 80);
+// The bytes of `s` that are not printable text (control characters, bytes outside well-formed UTF-8)
+// written as \xNN.
+std::string printable(std::string_view s);
+// The place of the object `name` below the place `where`, as messages name it: "where/name", the
+// name clipped. However deep a tree, a place stays short: past 240 characters it keeps its start
+// (the file and the first objects) and its end (the last objects) around "...", e.g.
+//   content/world.json: map/Map/Hangar/.../Door/Hinge/Pin
+std::string childPlace(std::string_view where, std::string_view name);
 // A number as messages write it: 300, 0.25, 1e+30.
 std::string numberText(double v);
 
