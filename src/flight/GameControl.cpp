@@ -203,7 +203,8 @@ void GameControl::hideCountdown() {
 
 std::string GameControl::countdownLabel(float secondsLeft) {
     constexpr double kMost = 99.0 * 60.0 + 59.0;
-    const double s = std::isnan(secondsLeft) ? 0.0 : std::clamp(std::ceil(static_cast<double>(secondsLeft)), 0.0, kMost);
+    const double s =
+        std::isnan(secondsLeft) ? 0.0 : std::clamp(std::ceil(static_cast<double>(secondsLeft)), 0.0, kMost);
     const int whole = static_cast<int>(s);
     return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }

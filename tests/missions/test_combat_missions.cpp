@@ -142,7 +142,8 @@ TEST_P(SurviveCountdown, TheHudShowsTheTimeLeftUntilTheMissionIsDone) {
         if (!m->count) break;
         ASSERT_TRUE(hud->countdown->activeSelf()) << "frame " << frames;
         EXPECT_EQ(hud->countdownText->text, GameControl::countdownLabel(m->surviveTimer));
-        if (shown.empty() || shown.back() != hud->countdownText->text) shown.push_back(hud->countdownText->text);
+        if (shown.empty() || shown.back() != hud->countdownText->text)
+            shown.push_back(hud->countdownText->text);
     }
     EXPECT_TRUE(GameHandler::gameFinished);
     EXPECT_EQ(shown, (std::vector<std::string>{"0:03", "0:02", "0:01", "0:00"}));

@@ -175,7 +175,8 @@ TEST_P(GemSpin, TurnsAboutItsOwnUpAxis) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, GemSpin, ::testing::Values(kGameStep, 0.1f),
                          [](const ::testing::TestParamInfo<float>& i) {
-                             return i.param == kGameStep ? std::string("GameStep") : std::string("TenthSecond");
+                             return i.param == kGameStep ? std::string("GameStep")
+                                                         : std::string("TenthSecond");
                          });
 
 }  // namespace
