@@ -240,6 +240,7 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     // The player's aircraft and the sky-diver who jumps out of it never touch each other.
     Physics::ignoreLayerCollision(GameLayers::kPlayer, GameLayers::kPlayer);
     GameLayers::setupCombatCollisions();
+    GameLayers::setupPickupCollisions();
     s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
     if (std::filesystem::exists(dir / CombatContent::kFile))
         s.combat = CombatContent::load(dir / CombatContent::kFile, s.catalogue);

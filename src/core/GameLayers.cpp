@@ -12,6 +12,7 @@ const bool defined = [] {
     Physics::defineLayer(GameLayers::kPlayer, "Player");
     Physics::defineLayer(GameLayers::kAI, "AI");
     Physics::defineLayer(GameLayers::kPlayerProjectile, "PlayerProjectile");
+    Physics::defineLayer(GameLayers::kPickup, "Pickup");
     return true;
 }();
 
@@ -23,6 +24,11 @@ void GameLayers::setupCombatCollisions() {
     Physics::ignoreLayerCollision(kEnemyProjectile, kAI);
     Physics::ignoreLayerCollision(kEnemyProjectile, kEnemyProjectile);
     Physics::ignoreLayerCollision(kEnemyProjectile, kPlayerProjectile);
+}
+
+void GameLayers::setupPickupCollisions() {
+    for (int layer = 0; layer < Physics::kLayerCount; ++layer)
+        Physics::ignoreLayerCollision(kPickup, layer, layer != kPlayer);
 }
 
 }  // namespace aero

@@ -10,11 +10,15 @@ struct GameLayers {
     static constexpr int kPlayer = 11;           // "Player": the player's aircraft
     static constexpr int kAI = 12;               // "AI": aircraft flown by the game
     static constexpr int kPlayerProjectile = 13;  // "PlayerProjectile": the player's shots
+    static constexpr int kPickup = 14;           // "Pickup": what only the player collects (the gem)
 
     // Who touches whom in a fight: the player's shots pass through the player's aircraft and
     // each other, enemy shots through the enemies and each other, and the two kinds of shot
     // through each other. Called when a flight's scene is built.
     static void setupCombatCollisions();
+    // The pickup layer touches the player's layer alone: no AI aircraft, shot or other pickup
+    // takes what the player is meant to collect. Called when a flight's scene is built.
+    static void setupPickupCollisions();
 };
 
 }  // namespace aero

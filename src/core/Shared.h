@@ -127,7 +127,8 @@ float sfxVolume();
 enum class Music { Menu, Victory, Fail, Day, Stop };
 // Starts a track (as the sound service's track rule allows); Day and Stop stop the music.
 void playMusic(Music music);
-// The pickup chime, as a 2D sound (a star revealed on the completion screen).
+// The pickup chime, as a 2D sound (the mission gem collected, a star revealed on the completion
+// screen).
 void playPickupSound();
 
 // --- The aircraft of the flight; nothing without one.

@@ -1,5 +1,6 @@
 #include "flight/GameControl.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +56,8 @@ void GameControl::fields(FieldVisitor& v) {
     v.field("freeMissionComplete", freeMissionComplete);
     v.field("freeMissionCompleteRewardTxt", freeMissionCompleteRewardTxt);
     v.field("freeMissionDuration", freeMissionDuration, Use::State);
+    v.field("countdown", countdown);
+    v.field("countdownText", countdownText);
     v.field("radarAnchor", radarAnchor);
     v.field("tempUI", tempUI);
 }
@@ -103,6 +106,7 @@ void GameControl::init() {
     show(freeMissionComplete, false);
     show(radioObject, false);
     show(racePosObject, false);
+    hideCountdown();
     if (actionButton) actionButton->gameObject().SetActive(false);
 
     currentCoin = GameData::currency;
@@ -186,6 +190,23 @@ void GameControl::clearTempUI() {
 void GameControl::initFreeMissionComplete() {
     freeMissionDuration = 6.0f;
     show(freeMissionComplete, true);
+}
+
+void GameControl::showCountdown(float secondsLeft) {
+    if (countdownText) countdownText->setText(countdownLabel(secondsLeft));
+    show(countdown, true);
+}
+
+void GameControl::hideCountdown() {
+    show(countdown, false);
+}
+
+std::string GameControl::countdownLabel(float secondsLeft) {
+    constexpr double kMost = 99.0 * 60.0 + 59.0;
+    const double s =
+        std::isnan(secondsLeft) ? 0.0 : std::clamp(std::ceil(static_cast<double>(secondsLeft)), 0.0, kMost);
+    const int whole = static_cast<int>(s);
+    return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
 void GameControl::updateSpeedButton() {

@@ -1,7 +1,7 @@
 #pragma once
 // The flight HUD, reached through Main::controls: throttle, speedometer and altimeter (through
-// SpeedControl), armour pips, the coin counter, radio messages, warnings, the buttons, and the
-// parents of the radar blips and lock markers.
+// SpeedControl), armour pips, the coin counter, radio messages, warnings, the survival countdown,
+// the buttons, and the parents of the radar blips and lock markers.
 
 #include <string>
 #include <vector>
@@ -62,6 +62,8 @@ public:
     Ref<GameObject> freeMissionComplete;
     Ref<TextMesh> freeMissionCompleteRewardTxt;
     float freeMissionDuration = 0.0f;
+    Ref<GameObject> countdown;  // the time left to survive; hidden at each flight's start
+    Ref<TextMesh> countdownText;
     Ref<Transform> radarAnchor;  // parent of the radar blips
     Ref<Transform> tempUI;       // parent of the lock markers and the flight's new blips
 
@@ -81,6 +83,9 @@ public:
     void clearTempUI();
     void initFreeMissionComplete();
     void updateSpeedButton();
+    // Shows the time left to survive; hideCountdown takes it off the HUD.
+    void showCountdown(float secondsLeft);
+    void hideCountdown();
 
     // The speedometer's dial: top = ceil(topAirSpeed / 35) * 35; labels at 2, 4 and 6 sevenths.
     struct SpeedScale {
@@ -90,6 +95,9 @@ public:
     static SpeedScale speedScale(float topAirSpeed);
     // Lit armour pips: armour * 10 / armorMax rounded half to even, at least 0.
     static int armorPips(float armor, float armorMax);
+    // The countdown as minutes and seconds, "0:42": the seconds rounded up, so that it reads 0:00
+    // only when the time is up; nothing below 0:00 and nothing above 99:59.
+    static std::string countdownLabel(float secondsLeft);
 };
 
 }  // namespace aero

@@ -136,12 +136,15 @@ void SurviveMission::collectObjective(GameObject*) {
 
 void SurviveMission::update() {
     if (shared::flightPaused() || !count) return;
+    GameControl* hud = shared::hud();
     if (surviveTimer <= 0.0f) {
         count = false;
+        if (hud) hud->hideCountdown();
         gameCompleted();
         return;
     }
     surviveTimer -= Time::unscaledDeltaTime;
+    if (hud) hud->showCountdown(surviveTimer);
 }
 
 NormalCheckpoint* SurviveMission::currentCheckpoint() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The combat and escort missions. DestroyMission counts destroyed targets by kind until none of
 // the kinds its targets list is left. SurviveMission leads through optional checkpoints, then the
-// player must stay alive for surviveDuration real seconds. FollowMission is completed on closing
+// player must stay alive for surviveDuration real seconds, the time left shown on the HUD. FollowMission is completed on closing
 // to minRange of an AI aircraft that flies its own route. None fails on its own: like every
 // mission they fail when the aircraft is destroyed.
 //

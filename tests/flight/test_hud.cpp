@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "combat/Weapon.h"
@@ -81,6 +82,25 @@ INSTANTIATE_TEST_SUITE_P(Table, Altimeter,
                          ByName{});
 
 // --- A bare HUD: the coin counter and the radio panel, with their texts.
+
+struct CountdownCase {
+    std::string name;
+    float secondsLeft;
+    std::string text;
+};
+class Countdown : public ::testing::TestWithParam<CountdownCase> {};
+TEST_P(Countdown, MinutesAndSecondsRoundedUp) {
+    EXPECT_EQ(GameControl::countdownLabel(GetParam().secondsLeft), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, Countdown,
+    ::testing::Values(CountdownCase{"full40", 40.0f, "0:40"}, CountdownCase{"just_under40", 39.99f, "0:40"},
+                      CountdownCase{"s39", 39.0f, "0:39"}, CountdownCase{"last_fraction", 0.2f, "0:01"},
+                      CountdownCase{"zero", 0.0f, "0:00"}, CountdownCase{"overrun", -0.4f, "0:00"},
+                      CountdownCase{"m1s01", 61.0f, "1:01"}, CountdownCase{"m10", 600.0f, "10:00"},
+                      CountdownCase{"huge", 1e30f, "99:59"},
+                      CountdownCase{"nan", std::numeric_limits<float>::quiet_NaN(), "0:00"}),
+    ByName{});
 
 class HudFixture : public EngineFixture {
 protected:
@@ -240,6 +260,7 @@ TEST_F(FlightHud, TheLayoutIsWiredToTheHud) {
     EXPECT_EQ(hud.armorIcon.size(), 11u);
     EXPECT_TRUE(hud.coinSprite && hud.coinText && hud.addedCoinText);
     EXPECT_TRUE(hud.radioObject && hud.radioText);
+    EXPECT_TRUE(hud.countdown && hud.countdownText);
     EXPECT_TRUE(hud.speedUpButton && hud.pauseButton && hud.actionButton);
     EXPECT_TRUE(hud.radarAnchor && hud.tempUI);
     EXPECT_EQ(hud.gameObject().layer, UiCamera::kLayer);

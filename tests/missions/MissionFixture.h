@@ -1,8 +1,8 @@
 #pragma once
 // A small flight for the mission tests: the main controller with a HUD (coin counter, radio, temp
-// UI, radar anchor), the game camera, the completion screen, a gem template, the flight with one
-// landing area ("runway", spawn point at (100, 0, 200) facing east), the catalogue's "plane1" made
-// the active aircraft, and an in-memory preference store.
+// UI, radar anchor, survival countdown), the game camera, the completion screen, a gem template,
+// the flight with one landing area ("runway", spawn point at (100, 0, 200) facing east), the
+// catalogue's "plane1" made the active aircraft, and an in-memory preference store.
 
 #include <string>
 #include <vector>
@@ -43,6 +43,8 @@ protected:
         hud->radarAnchor = &make("RadarAnchor", &hud->gameObject())->transform();
         hud->freeMissionCompleteRewardTxt = make("FreeReward", &hud->gameObject())->AddComponent<TextMesh>();
         hud->radioText = make("RadioText", &hud->gameObject())->AddComponent<TextMesh>();
+        hud->countdown = make("Countdown", &hud->gameObject());
+        hud->countdownText = make("Text", hud->countdown.get())->AddComponent<TextMesh>();
         main->radarObject = makeTemplate("Blip")->AddComponent<RadarObject>();
         GameObject* marker = makeTemplate("Marker");
         main->lockObject = marker->AddComponent<LockObject>();

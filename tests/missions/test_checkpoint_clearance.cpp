@@ -1,20 +1,28 @@
 // Every guide of the island's missions (checkpoints, rings, posts) and every gem floats clear of the
 // ground: the terrain under it and around its ring stays a safe height below it, so that nothing a
-// mission sends the player to sits inside a hill.
+// mission sends the player to sits inside a hill. And every gem is the player's to take: inside the
+// flying area short of its warning band, below the ceiling's buffeting, and a trigger that the
+// player's aircraft reaches and nothing else does.
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "content/FlightScene.h"
 #include "content/Terrain.h"
+#include "core/GameLayers.h"
+#include "missions/GemPickup.h"
 #include "missions/GuideHandler.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/Statics.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "shell/GameHandler.h"
 
 namespace aero::test {
 namespace {
@@ -66,6 +74,40 @@ TEST_F(MissionGuides, EveryGuideAndGemClearsTheGround) {
         if (mission->gemLocation) expectClear(mission->gemLocation->position(), name + ": its gem");
     }
     EXPECT_GT(guides, 0);
+}
+
+// How far inside the flying area's edge the out-of-bounds warning starts, and how far below the
+// ceiling the buffeting does.
+constexpr float kEdgeBand = 500.0f;
+constexpr float kCeilingBand = 50.0f;
+
+TEST_F(MissionGuides, EveryGemIsThePlayersToTake) {
+    GameObject* gem = scene.missions.gem;
+    ASSERT_NE(gem, nullptr);
+    EXPECT_NE(gem->GetComponent<GemPickup>(), nullptr);
+    const auto* volume = gem->GetComponent<Collider>();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->isTrigger);
+    const std::uint32_t touches = Physics::collisionMask(gem->layer);
+    EXPECT_TRUE(touches & (1u << GameLayers::kPlayer));
+    for (int other : {GameLayers::kAI, GameLayers::kPlayerProjectile, GameLayers::kEnemyProjectile, 0})
+        EXPECT_FALSE(touches & (1u << other)) << "layer " << other;
+
+    const GameHandler& area = *scene.handler;
+    int gems = 0;
+    for (MissionObject* mission : scene.missions.missions) {
+        if (!mission->gemLocation) continue;
+        ++gems;
+        const Vec3 at = mission->gemLocation->position();
+        const std::string name = fmt::format("mission {} ({}): its gem at ({}, {}, {})", mission->missionID,
+                                             mission->missionName, at.x, at.y, at.z);
+        EXPECT_GT(at.x, area.pointA.x + kEdgeBand) << name;
+        EXPECT_LT(at.x, area.pointB.x - kEdgeBand) << name;
+        EXPECT_GT(at.z, area.pointA.y + kEdgeBand) << name;
+        EXPECT_LT(at.z, area.pointB.y - kEdgeBand) << name;
+        EXPECT_LT(at.y, area.maxHeight - kCeilingBand) << name;
+    }
+    EXPECT_GT(gems, 0);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The destroy, survive and follow missions: the destroy tally by kind, reports after completion
 // and of unlisted kinds, the survive countdown in real time (not shortened by the time speed,
-// stopped by the pause), checkpoints before it, and the follow range, counting height.
+// stopped by the pause) and on the HUD, checkpoints before it, and the follow range, counting
+// height.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "combat/CombatFixture.h"
 #include "combat/EnemyMover.h"
@@ -116,6 +120,73 @@ TEST_F(CombatMissions, CheckpointsComeBeforeTheCountdown) {
     EXPECT_TRUE(m->count);
     EXPECT_TRUE(finalObj->activeSelf());
     EXPECT_TRUE(combatObjective(m).surviving);
+}
+
+// The HUD reads the time left while the countdown runs, at the game's frame step and a coarser
+// one: each second from 0:03 down to 0:00, then it goes with the completion.
+class SurviveCountdown : public CombatMissions, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SurviveCountdown, TheHudShowsTheTimeLeftUntilTheMissionIsDone) {
+    const float dt = GetParam();
+    auto* m = liveMission<SurviveMission>();
+    m->surviveDuration = 3.0f;
+    hud->init();
+    m->init();
+    runFrames(3, dt);  // the briefing: the countdown is armed, not running
+    EXPECT_FALSE(hud->countdown->activeSelf());
+    m->MissionStarted();
+    std::vector<std::string> shown;
+    int frames = 0;
+    while (!GameHandler::gameFinished && frames++ < 1000) {
+        stepFrame(dt);
+        if (!m->count) break;
+        ASSERT_TRUE(hud->countdown->activeSelf()) << "frame " << frames;
+        EXPECT_EQ(hud->countdownText->text, GameControl::countdownLabel(m->surviveTimer));
+        if (shown.empty() || shown.back() != hud->countdownText->text)
+            shown.push_back(hud->countdownText->text);
+    }
+    EXPECT_TRUE(GameHandler::gameFinished);
+    EXPECT_EQ(shown, (std::vector<std::string>{"0:03", "0:02", "0:01", "0:00"}));
+    EXPECT_FALSE(hud->countdown->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SurviveCountdown, ::testing::Values(1.0f / 60.0f, 0.1f),
+                         [](const ::testing::TestParamInfo<float>& i) {
+                             return i.param < 0.05f ? std::string("GameStep") : std::string("TenthSecond");
+                         });
+
+TEST_F(CombatMissions, TheCountdownShowsOnlyOnceTheCheckpointsArePassed) {
+    auto* m = liveMission<SurviveMission>();
+    m->surviveDuration = 30.0f;
+    GameObject* c = make("Checkpoint", &m->gameObject());
+    m->checkpoints.emplace_back(c->AddComponent<NormalCheckpoint>());
+    hud->init();
+    m->init();
+    m->MissionStarted();
+    runFrames(10);
+    EXPECT_FALSE(hud->countdown->activeSelf());
+    m->collectObjective(c);
+    stepFrame();
+    EXPECT_TRUE(hud->countdown->activeSelf());
+    EXPECT_EQ(hud->countdownText->text, "0:30");
+}
+
+// A new flight starts without it, and another kind of mission never shows it.
+TEST_F(CombatMissions, OtherMissionsShowNoCountdown) {
+    auto* survive = liveMission<SurviveMission>();
+    hud->init();
+    survive->init();
+    survive->MissionStarted();
+    stepFrame();
+    ASSERT_TRUE(hud->countdown->activeSelf());
+    destroy(&survive->gameObject());  // the flight is over
+    stepFrame();
+    hud->init();
+    EXPECT_FALSE(hud->countdown->activeSelf());
+    DestroyMission* other = destroyMission({Kind::Building});
+    other->MissionStarted();
+    runFrames(30);
+    EXPECT_FALSE(hud->countdown->activeSelf());
 }
 
 struct RangeCase {

@@ -3,6 +3,8 @@
 // international airport, flies through the checkpoint, approaches Harbour Field, touches down and
 // stops: the first completion gives star 1 and its coins. The second flies through the checkpoint,
 // dives into the ground and sends "retryGame": the aircraft is back, flying, at the saved point.
+// The third flies through the gem on the way, by tilts alone, and hands the rest of the flight to
+// the test pilot: the completion gives all three stars and their coins.
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,45 @@ TEST(MissionScenario, ARetryAfterACrashFliesOnFromTheSavedPoint) {
     EXPECT_FALSE(later["fields"]["onGround"].get<bool>());
     EXPECT_GT(later["fields"]["groundHeight"].get<float>(), 100.0f);
 }
+
+// The gem flight at the game's own frame step and at a coarser one.
+class GemFlight : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GemFlight, FlyingThroughTheGemEarnsStarThreeAndItsCoins) {
+    TempDir dir;
+    const GameRun r = runGame({"--headless", "--seed", "1", "--dt", GetParam(), "--mission", "0", "--script",
+                               (kScripts / "gem_flight.json").string()},
+                              dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<json> data = r.dumps("GameData");
+    const std::vector<json> missions = r.dumps("LandingMission");
+    const std::vector<json> gems = r.dumps("GemPickup");
+    ASSERT_EQ(data.size(), 2u) << r.out;
+    ASSERT_EQ(missions.size(), 2u) << r.out;
+    ASSERT_EQ(gems.size(), 2u) << r.out;
+
+    // Where it lay on the way out, and gone once flown through: the mission holds it.
+    ASSERT_EQ(gems[0].size(), 1u) << r.out;
+    EXPECT_TRUE(gems[0][0]["fields"]["valid"].get<bool>());
+    EXPECT_TRUE(gems[1].empty()) << gems[1];
+    const json through = missions[0][0]["fields"];
+    EXPECT_TRUE(through["collectGem"].get<bool>());
+    EXPECT_EQ(through["checkpointCount"], 0);  // before the checkpoint: the gem came first
+
+    const json before = data[0][0]["fields"], after = data[1][0]["fields"];
+    EXPECT_EQ(before["star3"][0], 0);
+    EXPECT_EQ(after["star1"][0], 1);
+    EXPECT_EQ(after["star2"][0], 1);
+    EXPECT_EQ(after["star3"][0], 1);
+    const json m = missions[1][0]["fields"];
+    EXPECT_EQ(after["currency"].get<int>() - before["currency"].get<int>(),
+              m["rewardStar1"].get<int>() + m["rewardStar2"].get<int>() + m["rewardStar3"].get<int>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, GemFlight, ::testing::Values("0.0166667", "0.1"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param) == "0.1" ? "TenthSecond" : "GameStep";
+                         });
 
 }  // namespace
 }  // namespace aero::testing
