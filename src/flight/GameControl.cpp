@@ -187,6 +187,10 @@ void GameControl::clearTempUI() {
     }
 }
 
+void GameControl::lateUpdate() {
+    if (tempUI) LockObject::arrangeLabels(transform(), *tempUI);
+}
+
 void GameControl::initFreeMissionComplete() {
     freeMissionDuration = 6.0f;
     show(freeMissionComplete, true);

@@ -70,6 +70,8 @@ public:
     void fields(FieldVisitor& v) override;
     void start() override;
     void update() override;
+    // After the lock markers have moved: their labels are laid out clear of one another and of the buttons.
+    void lateUpdate() override;
 
     // Readies the HUD for a flight.
     void init();

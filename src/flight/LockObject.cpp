@@ -5,6 +5,7 @@
 #include "core/Shared.h"
 #include "flight/Aircraft.h"
 #include "flight/GameCamera.h"
+#include "flight/MarkerLabels.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
+#include "platform/toolkit/UiControl.h"
 
 namespace aero {
 
@@ -27,6 +29,7 @@ void LockObject::fields(FieldVisitor& v) {
     v.field("Icon", Icon);
     v.field("bendObject", bendObject);
     v.field("locked", locked, Use::State);
+    v.field("label", label);
 }
 
 namespace {
@@ -90,6 +93,67 @@ void LockObject::showDistance(float distance) {
     state = now;
     if (!Icon) return;
     Icon->setSprite(now == close ? kIconClose : now == far ? kIconFar : kIconVeryFar);
+}
+
+namespace {
+
+// The HUD-plane rectangle of what the renderers under `root` draw; false when they draw nothing.
+bool drawnRect(const GameObject& root, markerLabels::Rect& out) {
+    bool any = false;
+    for (const Renderer* r : root.GetComponentsInChildren<Renderer>()) {
+        Bounds b;
+        if (!r->enabled() || !r->worldBounds(b)) continue;
+        const Vec2 lo(b.min()), hi(b.max());
+        out = any ? markerLabels::Rect{glm::min(out.lo, lo), glm::max(out.hi, hi)} : markerLabels::Rect{lo, hi};
+        any = true;
+    }
+    return any;
+}
+
+constexpr float kLabelGap = 4.0f;
+
+}  // namespace
+
+void LockObject::arrangeLabels(const Transform& hud, const Transform& markers) {
+    std::vector<markerLabels::Rect> controls;
+    for (const UiControl* c : UiControl::all()) {
+        markerLabels::Rect r;
+        if (c->gameObject().activeInHierarchy() && c->transform().IsChildOf(&hud) && drawnRect(c->gameObject(), r))
+            controls.push_back(r);
+    }
+    std::vector<LockObject*> shown;
+    std::vector<markerLabels::Label> labels;
+    const Aircraft* a = Aircraft::activeAircraft.get();
+    for (std::size_t i = 0; i < markers.childCount(); ++i) {
+        auto* m = markers.child(i)->gameObject().GetComponent<LockObject>();
+        if (!m || !m->label || !m->target || !m->gameObject().activeInHierarchy() || !m->display ||
+            !m->display->activeInHierarchy())
+            continue;
+        m->label->transform().localPosition = Vec3(0.0f);
+        m->label->SetActive(true);
+        markerLabels::Label l;
+        if (!drawnRect(*m->label, l.box)) continue;
+        l.distance = a ? glm::length(a->transform().position() - m->target->position()) : 0.0f;
+        shown.push_back(m);
+        labels.push_back(l);
+    }
+    if (shown.empty()) return;
+    Camera* cam = cameraForLayer(shown[0]->gameObject().layer);
+    markerLabels::Rect screen{Vec2(-1e9f), Vec2(1e9f)};
+    if (cam) {
+        const Vec3 lo = cam->screenToWorldPoint(Vec3(0.0f, 0.0f, 0.0f));
+        const Vec3 hi = cam->screenToWorldPoint(Vec3(Input::screenSize, 0.0f));
+        screen = {glm::min(Vec2(lo), Vec2(hi)), glm::max(Vec2(lo), Vec2(hi))};
+    }
+    const std::vector<markerLabels::Placement> at = markerLabels::place(labels, controls, screen, kLabelGap);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        GameObject& l = *shown[i]->label;
+        // The offset is in the HUD's plane; the label's parent may be scaled.
+        const Transform* parent = l.transform().parent();
+        const Vec3 world = l.transform().position() + Vec3(at[i].offset, 0.0f);
+        l.transform().localPosition = parent ? parent->InverseTransformPoint(world) : world;
+        l.SetActive(at[i].shown);
+    }
 }
 
 void LockObject::setLockActive() {

@@ -2,7 +2,8 @@
 // A lock marker: floats on the HUD over a thing's drawn position with its name, its distance and
 // an icon for the distance (close up to 500, far below 2000, very far beyond). It hides within
 // 100 of the thing, beyond displayDistance and behind the camera; a weapon's lock shows "Locked".
-// The marker goes when its target goes.
+// The marker goes when its target goes. Its label (name and distance) moves aside when it would
+// cover another marker's label or a HUD control (see MarkerLabels.h).
 
 #include "platform/engine/GameObject.h"
 
@@ -25,6 +26,8 @@ public:
     Ref<Sprite> Icon;
     bool bendObject = true;
     bool locked = false;
+    Ref<GameObject> label;  // the name and distance together, under display; moved by arrangeLabels
+
 
     static constexpr float kReachedDistance = 100.0f;
     static constexpr const char* kIconClose = "pointer_close";
@@ -44,6 +47,9 @@ public:
 
     // The distance icon's state for a distance.
     static LockState stateFor(float distance);
+    // Lays out the labels of the markers shown under `markers`, clear of one another and of the
+    // controls (buttons, sliders) under `hud`. Run once a frame after the markers have moved.
+    static void arrangeLabels(const Transform& hud, const Transform& markers);
 
 private:
     void showDistance(float distance);

@@ -72,7 +72,7 @@ TEST(MissionScreenshot, TheCheckpointItsBlipAndItsMarkerShow) {
     const json marker = liveItem(r, "LockObject", "LockMarker");
     ASSERT_FALSE(marker.is_null()) << r.out;
     EXPECT_EQ(marker["fields"]["target"], "Game/FirstFlight/Checkpoint1");
-    const json distance = liveItem(r, "TextMesh", "LockMarker/Display/Distance");
+    const json distance = liveItem(r, "TextMesh", "LockMarker/Display/Label/Distance");
     ASSERT_FALSE(distance.is_null()) << r.out;
     const json plane = liveItem(r, "Aircraft", "plane1");
     const glm::vec3 p(plane["position"][0], plane["position"][1], plane["position"][2]);
@@ -80,7 +80,7 @@ TEST(MissionScreenshot, TheCheckpointItsBlipAndItsMarkerShow) {
     EXPECT_NEAR(std::stoi(distance["fields"]["text"].get<std::string>()), metres, 2);
     const glm::vec2 m = onScreen(marker);
     EXPECT_LT(glm::length(m - glm::vec2(640.0f, 360.0f)), 60.0f) << "the camera looks at the checkpoint";
-    // The read-out: light text on its dark panel below the icon.
+    // The read-out: light text on its dark panel above the icon.
     const glm::vec2 readout = onScreen(distance);
     const auto text = [](glm::ivec3 c) { return c.r > 200 && c.g > 190 && c.b > 120; };
     const auto panel = [](glm::ivec3 c) { return c.r < 60 && c.g < 70 && c.b < 90; };
