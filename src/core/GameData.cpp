@@ -195,13 +195,36 @@ void GameData::save() {
     });
 }
 
-void GameData::unlockAircraft(const std::string& itemID) {
+namespace {
+
+// The aircraft's ownership and every persisted member in one batch, synced to the device when it
+// is committed: an aircraft is worth that.
+bool storeOwned(const std::string& itemID) {
     log::info("unlocked {}", itemID);
-    writeFlag(ownershipKey(itemID), true, Kept::Saved);
-    save();
-    // A purchase is worth a sync to the device.
-    store().save();
+    const bool committed = store().batch([&] {
+        writeFlag(ownershipKey(itemID), true, Kept::Saved);
+        GameData::save();
+    });
+    if (committed) store().save();
+    return committed;
+}
+
+}  // namespace
+
+void GameData::unlockAircraft(const std::string& itemID) {
+    storeOwned(itemID);
     shared::markAircraftOwned(itemID);
+}
+
+GameData::Purchase GameData::purchaseAircraft(const std::string& itemID, int price) {
+    if (!spendCoins(price)) return Purchase::TooFewCoins;
+    if (!storeOwned(itemID)) {
+        addCoins(price);
+        log::warning("the purchase of {} is undone: it could not be stored", itemID);
+        return Purchase::NotStored;
+    }
+    shared::markAircraftOwned(itemID);
+    return Purchase::Bought;
 }
 
 int GameData::getStarCount() {

@@ -80,10 +80,17 @@ struct GameData {
     // Writes every persisted member into the preference store as one batch: a process that dies
     // during it leaves the previous save whole.
     static void save();
-    // Makes an aircraft owned: stores it at once, marks it owned in the catalogue (every other
-    // aircraft owned only if always available, until the next load), then saves. Both are on the
-    // device when it returns.
+    // Makes an aircraft owned: stores it and every persisted member as one batch, then marks it
+    // owned in the catalogue (every other aircraft owned only if always available, until the next
+    // load). Both are on the device when it returns.
     static void unlockAircraft(const std::string& itemID);
+
+    // A coin purchase: spends the price and stores the aircraft owned together with the balance,
+    // in one batch, so that a process killed at any moment leaves both on the device or neither.
+    // When the store refuses the batch (a disk that filled up) the coins are given back and
+    // nothing is owned.
+    enum class Purchase { Bought, TooFewCoins, NotStored };
+    static Purchase purchaseAircraft(const std::string& itemID, int price);
 
     // Over all missions, the sum of max(0, star1 + star2 + star3): free-flight times do not count.
     static int getStarCount();

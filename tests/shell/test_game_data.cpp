@@ -26,6 +26,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
+#include "support/RunGame.h"
 
 namespace aero::test {
 namespace {
@@ -562,6 +563,48 @@ TEST_F(SavedProgress, UnlockAircraft) {
     GameData::load();
     EXPECT_EQ(owned(*h), (std::vector<bool>{false, true, true, false}));
 }
+
+struct PurchaseCase {
+    const char* name;
+    int balance, price;
+    bool diskFull;
+    GameData::Purchase result;
+    int after;  // the balance, in memory and on the device
+    bool owned;
+};
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Purchases : public SavedProgress, public ::testing::WithParamInterface<PurchaseCase> {};
+
+// A purchase stores the coins and the aircraft together, or neither: too few coins buy nothing,
+// and a purchase the device refuses is undone in memory too.
+TEST_P(Purchases, AreAllOrNothing) {
+    const PurchaseCase& c = GetParam();
+    aero::testing::TempDir dir;
+    PreferenceStore::open(dir.path() / "prefs.db");
+    HangarHandler* h = hangar({{"plane1", Kind::AlwaysAvailable}, {"plane2", Kind::Purchase}});
+    GameData::load();
+    GameData::currency = c.balance;
+    GameData::save();
+    if (c.diskFull) PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::DiskFull);
+    EXPECT_EQ(GameData::purchaseAircraft("plane2", c.price), c.result);
+    PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::None);
+    EXPECT_EQ(GameData::currency, c.after);
+    EXPECT_EQ(h->aircraftsAll[1]->unlocked, c.owned);
+    PreferenceStore::open(dir.path() / "prefs.db");
+    EXPECT_EQ(store().getInt("currency"), c.after);
+    EXPECT_EQ(store().getInt("plane2"), c.owned ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Purchases,
+    ::testing::Values(PurchaseCase{"Bought", 1000, 600, false, GameData::Purchase::Bought, 400, true},
+                      PurchaseCase{"AtExactlyTheBalance", 600, 600, false, GameData::Purchase::Bought, 0, true},
+                      PurchaseCase{"TooFewCoins", 599, 600, false, GameData::Purchase::TooFewCoins, 599, false},
+                      PurchaseCase{"OnAFullDisk", 1000, 600, true, GameData::Purchase::NotStored, 1000, false}),
+    ByName{});
 
 TEST_F(SavedProgress, UnlockWithoutACatalogueStillStores) {
     GameData::unlockAircraft("plane9");
