@@ -56,8 +56,9 @@ protected:
     std::vector<std::string> trouble;
 };
 
-// The child's work: round after round, a new generation number in every star, the coins and the
-// name, each round one save. It tells the parent once the first round is saved, and ends on its
+// The child's work: round after round, a new generation number in the coins, the name and every
+// first star (as a free flight's seconds, the one star that holds more than 0 and 1), the other
+// stars flipped, each round one save. It tells the parent once the first round is saved, and ends on its
 // own only if nobody kills it.
 [[noreturn]] void saveGenerations(const fs::path& db, int readyFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -66,9 +67,9 @@ protected:
     int generation = GameData::currency;
     for (int round = 0; round < 200000; ++round) {
         ++generation;
-        GameData::star1.fill(generation);
-        GameData::star2.fill(generation);
-        GameData::star3.fill(generation);
+        GameData::star1.fill(-generation);
+        GameData::star2.fill(generation % 2);
+        GameData::star3.fill(generation % 2);
         GameData::currency = generation;
         GameData::username = "Pilot " + std::to_string(generation);
         GameData::save();
@@ -117,9 +118,9 @@ TEST_F(KilledProgress, SaveIsWholeAfterEveryKill) {
         // At least the child's first save is there, and nothing saved before is lost.
         ASSERT_GT(generation, last);
         for (int i = 0; i < GameData::kMissions; ++i) {
-            ASSERT_EQ(GameData::star1[i], generation) << "star1 of mission " << i;
-            ASSERT_EQ(GameData::star2[i], generation) << "star2 of mission " << i;
-            ASSERT_EQ(GameData::star3[i], generation) << "star3 of mission " << i;
+            ASSERT_EQ(GameData::star1[i], -generation) << "star1 of mission " << i;
+            ASSERT_EQ(GameData::star2[i], generation % 2) << "star2 of mission " << i;
+            ASSERT_EQ(GameData::star3[i], generation % 2) << "star3 of mission " << i;
         }
         ASSERT_EQ(GameData::username, "Pilot " + std::to_string(generation));
         PreferenceStore::close();
@@ -166,13 +167,14 @@ std::vector<std::string> gameKeys(const HangarHandler* hangar) {
         void perMission(std::string_view k, GameData::Kept kept) {
             for (int i = 0; i < GameData::kMissions; ++i) add(std::string(k) + std::to_string(i), kept);
         }
-        void field(std::string_view k, int&, GameData::Kept kept) override { add(k, kept); }
+        void field(std::string_view k, int&, GameData::Kept kept, GameData::Range) override { add(k, kept); }
         void field(std::string_view k, bool&, GameData::Kept kept) override { add(k, kept); }
         void field(std::string_view k, float&, GameData::Kept kept) override { add(k, kept); }
-        void field(std::string_view k, std::string&, GameData::Kept kept, std::string (*)()) override {
+        void field(std::string_view k, std::string&, GameData::Kept kept, std::string (*)(), std::size_t) override {
             add(k, kept);
         }
-        void field(std::string_view k, std::array<int, GameData::kMissions>&, GameData::Kept kept) override {
+        void field(std::string_view k, std::array<int, GameData::kMissions>&, GameData::Kept kept,
+                   GameData::Range) override {
             perMission(k, kept);
         }
         void field(std::string_view k, std::array<bool, GameData::kMissions>&, GameData::Kept kept) override {

@@ -586,6 +586,10 @@ void PreferenceStore::setInt(std::string_view key, int value) {
     impl_->write(key, Kind::Int, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); });
 }
 
+void PreferenceStore::setInt64(std::string_view key, long long value) {
+    impl_->write(key, Kind::Int, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int64(s, i, value); });
+}
+
 void PreferenceStore::setFloat(std::string_view key, float value) {
     impl_->write(key, Kind::Float, [&](sqlite3_stmt* s, int i) {
         // SQLite has no NaN: it would store one as NULL anyway, so say so and read NULL back as NaN.

@@ -61,6 +61,7 @@ public:
     std::string getString(std::string_view key, std::string_view def = "");
 
     void setInt(std::string_view key, int value);
+    void setInt64(std::string_view key, long long value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
 
