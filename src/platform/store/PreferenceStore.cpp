@@ -419,7 +419,7 @@ struct PreferenceStore::Impl {
         if (rc != SQLITE_DONE) {
             report(what, key, rc);
             if (writes) failed(rc);
-        } else if (writes && batchDepth == 0) {
+        } else if (writes && batchDepth == 0 && sqlite3_changes(db.get()) > 0) {
             reached();
         }
         return false;
@@ -620,6 +620,7 @@ bool PreferenceStore::batch(const std::function<void()>& writes) {
     // Without a transaction no batch can be all or nothing: none of its writes is made.
     i.batchDepth = 1;
     i.batchFailed = !i.execute(i.begin, "start a batch of writes");
+    const auto changesBefore = i.db ? sqlite3_total_changes64(i.db.get()) : 0;
     try {
         if (!i.batchFailed) writes();
     } catch (...) {
@@ -629,9 +630,11 @@ bool PreferenceStore::batch(const std::function<void()>& writes) {
         throw;
     }
     i.batchDepth = 0;
+    const bool wrote = i.db && sqlite3_total_changes64(i.db.get()) != changesBefore;
     bool committed = !i.batchFailed && i.execute(i.commit, "commit a batch of writes");
     i.batchFailed = false;
-    if (committed) i.reached();
+    // A batch of reads only says nothing of whether writes reach the device.
+    if (committed && wrote) i.reached();
     else rollBack();
     return committed;
 }
