@@ -3,6 +3,7 @@
 #include "core/GameData.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -29,11 +30,13 @@ std::string newPlayerName() {
 }  // namespace
 
 void GameData::fields(Visitor& v) {
+    constexpr Range star{0, 1};
     v.field("special", special, Kept::Saved);
-    v.field("star1", star1, Kept::Saved);
-    v.field("star2", star2, Kept::Saved);
-    v.field("star3", star3, Kept::Saved);
-    v.field("currency", currency, Kept::Saved);
+    // A free flight's first star holds minus the whole seconds flown in it.
+    v.field("star1", star1, Kept::Saved, {-std::numeric_limits<int>::max(), 1});
+    v.field("star2", star2, Kept::Saved, star);
+    v.field("star3", star3, Kept::Saved, star);
+    v.field("currency", currency, Kept::Saved, {0, std::numeric_limits<int>::max()});
     v.field("firstTry", firstTry, Kept::Inverted);
     v.field("tutorial2Completed", tutorial2Completed, Kept::Saved);
     v.field("haveRated", haveRated, Kept::Saved);
@@ -42,7 +45,7 @@ void GameData::fields(Visitor& v) {
     v.field("radarTutorialDone", radarTutorialDone, Kept::Saved);
     v.field("rescueTutorialDone", rescueTutorialDone, Kept::Saved);
     v.field("destroyTutorialDone", destroyTutorialDone, Kept::Saved);
-    v.field("username", username, Kept::Saved, &newPlayerName);
+    v.field("username", username, Kept::Saved, &newPlayerName, 64);
     v.field("calibrateValue", calibrateValue, Kept::RunOnly);
     v.field("lowQuality", lowQuality, Kept::RunOnly);
     v.storeOnly(kRewardedVideos);
@@ -80,41 +83,76 @@ const std::string& ownershipKey(const std::string& itemID) {
 class StoreVisitor : public GameData::Visitor {
 public:
     using GameData::Visitor::field;
-    void field(std::string_view k, std::array<int, GameData::kMissions>& v, Kept kept) final {
-        each(k, v, kept);
+    void field(std::string_view k, std::array<int, GameData::kMissions>& v, Kept kept,
+               GameData::Range range) final {
+        for (int i = 0; i < GameData::kMissions; ++i) field(key(k, i), v[i], kept, range);
     }
     void field(std::string_view k, std::array<bool, GameData::kMissions>& v, Kept kept) final {
-        each(k, v, kept);
-    }
-
-private:
-    template <class Array>
-    void each(std::string_view k, Array& v, Kept kept) {
         for (int i = 0; i < GameData::kMissions; ++i) field(key(k, i), v[i], kept);
     }
 };
 
+// The length of a UTF-8 text in characters, and the byte where character `n` starts.
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+std::size_t byteOfCharacter(std::string_view text, std::size_t n) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == n) return i;
+    return text.size();
+}
+
+// Reads each value as it is stored, brought into its member's range; what had to be changed is
+// told in the log once the load is done.
 class Loader final : public StoreVisitor {
 public:
     using StoreVisitor::field;
-    void field(std::string_view k, int& v, Kept kept) override {
-        if (kept != Kept::RunOnly) v = store().getInt(k);
+    ~Loader() override {
+        if (changed_.empty()) return;
+        std::string list;
+        for (std::size_t i = 0; i < changed_.size() && i < kNamed; ++i) list += (i ? ", " : "") + changed_[i];
+        if (changed_.size() > kNamed) list += fmt::format(" and {} more", changed_.size() - kNamed);
+        log::warning("saved progress: {} stored value{} outside {} range, read as the nearest value in it: {}",
+                     changed_.size(), changed_.size() == 1 ? " was" : "s were",
+                     changed_.size() == 1 ? "its" : "their", list);
+    }
+    void field(std::string_view k, int& v, Kept kept, GameData::Range range) override {
+        if (kept == Kept::RunOnly) return;
+        const long long stored = store().getInt64(k);
+        v = static_cast<int>(std::clamp(stored, range.lowest, range.highest));
+        if (v != stored) changed_.push_back(fmt::format("{} {} as {}", k, stored, v));
     }
     void field(std::string_view k, bool& v, Kept kept) override {
-        if (kept != Kept::RunOnly) v = readFlag(k, kept);
+        if (kept == Kept::RunOnly) return;
+        const long long stored = store().getInt64(k);
+        v = stored == storedTrue(kept);
+        if (stored != 0 && stored != 1) changed_.push_back(fmt::format("{} {} as {}", k, stored, v));
     }
     void field(std::string_view k, float& v, Kept kept) override {
         if (kept != Kept::RunOnly) v = store().getFloat(k);
     }
-    void field(std::string_view k, std::string& v, Kept kept, std::string (*absent)()) override {
-        if (kept != Kept::RunOnly) v = store().getString(k, absent ? absent() : std::string());
+    void field(std::string_view k, std::string& v, Kept kept, std::string (*absent)(),
+               std::size_t maxChars) override {
+        if (kept == Kept::RunOnly) return;
+        v = store().getString(k, absent ? absent() : std::string());
+        if (const std::size_t n = characters(v); n > maxChars) {
+            v.resize(byteOfCharacter(v, maxChars));
+            changed_.push_back(fmt::format("{} of {} characters as its first {}", k, n, maxChars));
+        }
     }
+
+private:
+    static constexpr std::size_t kNamed = 8;
+    std::vector<std::string> changed_;
 };
 
 class Saver final : public StoreVisitor {
 public:
     using StoreVisitor::field;
-    void field(std::string_view k, int& v, Kept kept) override {
+    void field(std::string_view k, int& v, Kept kept, GameData::Range) override {
         if (kept != Kept::RunOnly) store().setInt(k, v);
     }
     void field(std::string_view k, bool& v, Kept kept) override {
@@ -123,7 +161,7 @@ public:
     void field(std::string_view k, float& v, Kept kept) override {
         if (kept != Kept::RunOnly) store().setFloat(k, v);
     }
-    void field(std::string_view k, std::string& v, Kept kept, std::string (*)()) override {
+    void field(std::string_view k, std::string& v, Kept kept, std::string (*)(), std::size_t) override {
         if (kept != Kept::RunOnly) store().setString(k, v);
     }
 };
@@ -134,11 +172,13 @@ public:
     void restore() const {
         for (const auto& r : restores_) r();
     }
-    void field(std::string_view, int& v, Kept) override { keep(v); }
+    void field(std::string_view, int& v, Kept, GameData::Range) override { keep(v); }
     void field(std::string_view, bool& v, Kept) override { keep(v); }
     void field(std::string_view, float& v, Kept) override { keep(v); }
-    void field(std::string_view, std::string& v, Kept, std::string (*)()) override { keep(v); }
-    void field(std::string_view, std::array<int, GameData::kMissions>& v, Kept) override { keep(v); }
+    void field(std::string_view, std::string& v, Kept, std::string (*)(), std::size_t) override { keep(v); }
+    void field(std::string_view, std::array<int, GameData::kMissions>& v, Kept, GameData::Range) override {
+        keep(v);
+    }
     void field(std::string_view, std::array<bool, GameData::kMissions>& v, Kept) override { keep(v); }
 
 private:
@@ -159,7 +199,7 @@ const Initial initialValues = [] {
 
 const bool registered = registerStaticReset([] { initialValues.restore(); });
 
-// Sums are taken wide: a stored value is never validated, and a huge one must not overflow.
+// Sums are taken wide: a huge one must not overflow.
 long long starSum(int id) {
     return static_cast<long long>(GameData::star1[id]) + GameData::star2[id] + GameData::star3[id];
 }
@@ -195,13 +235,36 @@ void GameData::save() {
     });
 }
 
-void GameData::unlockAircraft(const std::string& itemID) {
+namespace {
+
+// The aircraft's ownership and every persisted member in one batch, synced to the device when it
+// is committed: an aircraft is worth that.
+bool storeOwned(const std::string& itemID) {
     log::info("unlocked {}", itemID);
-    writeFlag(ownershipKey(itemID), true, Kept::Saved);
-    save();
-    // A purchase is worth a sync to the device.
-    store().save();
+    const bool committed = store().batch([&] {
+        writeFlag(ownershipKey(itemID), true, Kept::Saved);
+        GameData::save();
+    });
+    if (committed) store().save();
+    return committed;
+}
+
+}  // namespace
+
+void GameData::unlockAircraft(const std::string& itemID) {
+    storeOwned(itemID);
     shared::markAircraftOwned(itemID);
+}
+
+GameData::Purchase GameData::purchaseAircraft(const std::string& itemID, int price) {
+    if (!spendCoins(price)) return Purchase::TooFewCoins;
+    if (!storeOwned(itemID)) {
+        addCoins(price);
+        log::warning("the purchase of {} is undone: it could not be stored", itemID);
+        return Purchase::NotStored;
+    }
+    shared::markAircraftOwned(itemID);
+    return Purchase::Bought;
 }
 
 int GameData::getStarCount() {

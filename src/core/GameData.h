@@ -5,6 +5,9 @@
 // dump and the reset to the initial values all go through that list. Aircraft ownership and the
 // rewarded-advert count are stored the moment they change.
 //
+// Each stored member has its range beside it in fields(); load reads a value outside it as the
+// nearest value in it and says so in the log, and keeps every other value as stored.
+//
 // Flags are stored as the integers 0 and 1 and read back as true only when exactly 1; the first-try
 // flag is stored inverted (0 while it is the first try). A per-mission array is stored one entry per
 // key: the array's key followed by the mission id in plain decimal digits ("star117" holds the first
@@ -27,17 +30,25 @@ struct GameData {
         RunOnly,   // for this run only: never stored
     };
 
+    // The values a stored integer may hold; load brings one outside them to the nearer end and says
+    // so in the log. A flag's are 0 and 1.
+    struct Range {
+        long long lowest, highest;
+    };
+
     // Sees each member once, by its store key (for a run-only member, the name it is dumped by).
     class Visitor {
     public:
         virtual ~Visitor() = default;
-        virtual void field(std::string_view key, int& v, Kept kept) = 0;
+        virtual void field(std::string_view key, int& v, Kept kept, Range range) = 0;
         virtual void field(std::string_view key, bool& v, Kept kept) = 0;
         virtual void field(std::string_view key, float& v, Kept kept) = 0;
-        // `absent` gives the value when nothing is stored; load calls it at every load.
-        virtual void field(std::string_view key, std::string& v, Kept kept, std::string (*absent)()) = 0;
+        // `absent` gives the value when nothing is stored; load calls it at every load. A longer
+        // stored text is cut to `maxChars` characters.
+        virtual void field(std::string_view key, std::string& v, Kept kept, std::string (*absent)(),
+                           std::size_t maxChars) = 0;
         // One stored entry per mission id.
-        virtual void field(std::string_view key, std::array<int, kMissions>& v, Kept kept) = 0;
+        virtual void field(std::string_view key, std::array<int, kMissions>& v, Kept kept, Range range) = 0;
         virtual void field(std::string_view key, std::array<bool, kMissions>& v, Kept kept) = 0;
         // An integer that lives in the store alone, written the moment it changes: load and save
         // pass it by.
@@ -80,10 +91,17 @@ struct GameData {
     // Writes every persisted member into the preference store as one batch: a process that dies
     // during it leaves the previous save whole.
     static void save();
-    // Makes an aircraft owned: stores it at once, marks it owned in the catalogue (every other
-    // aircraft owned only if always available, until the next load), then saves. Both are on the
-    // device when it returns.
+    // Makes an aircraft owned: stores it and every persisted member as one batch, then marks it
+    // owned in the catalogue (every other aircraft owned only if always available, until the next
+    // load). Both are on the device when it returns.
     static void unlockAircraft(const std::string& itemID);
+
+    // A coin purchase: spends the price and stores the aircraft owned together with the balance,
+    // in one batch, so that a process killed at any moment leaves both on the device or neither.
+    // When the store refuses the batch (a disk that filled up) the coins are given back and
+    // nothing is owned.
+    enum class Purchase { Bought, TooFewCoins, NotStored };
+    static Purchase purchaseAircraft(const std::string& itemID, int price);
 
     // Over all missions, the sum of max(0, star1 + star2 + star3): free-flight times do not count.
     static int getStarCount();

@@ -155,14 +155,17 @@ void HangarUI::purchaseNormal() {
     HangarHandler* h = shared::hangar();
     ShopItemAircraft* e = h ? h->activeAircraft.get() : nullptr;
     if (!e) return;
-    if (!GameData::spendCoins(e->normalPrice)) {
-        show(hangarObject, false);
-        show(coinTab, true);
-        show(infoTab, false);
-        return;
+    switch (GameData::purchaseAircraft(e->itemID, e->normalPrice)) {
+        case GameData::Purchase::TooFewCoins:
+            show(hangarObject, false);
+            show(coinTab, true);
+            show(infoTab, false);
+            return;
+        case GameData::Purchase::NotStored:
+            return;  // nothing was bought: the aircraft stays on offer
+        case GameData::Purchase::Bought:
+            break;
     }
-    GameData::unlockAircraft(e->itemID);
-    GameData::save();
     e->unlocked = true;
     updateScreen();
 }

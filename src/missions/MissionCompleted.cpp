@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/GameData.h"
+#include "core/SavingNotice.h"
 #include "core/Shared.h"
 #include "flight/GameCamera.h"
 #include "missions/FlyThrough.h"
@@ -41,6 +42,7 @@ void MissionCompleted::fields(FieldVisitor& v) {
     v.field("rateConfirm", rateConfirm);
     v.field("rateEnd", rateEnd);
     v.field("rewardText", rewardText);
+    v.field("savingNotice", savingNotice);
     v.field("timer", timer, Use::State);
     v.field("numStarAppear", numStarAppear, Use::State);
     v.field("currentStar", currentStar, Use::State);
@@ -63,6 +65,7 @@ void MissionCompleted::Init() {
     shared::updateTopBar();
     show(display, false);
     show(rateObject, false);
+    showSavingNotice(savingNotice);
     timer = 0.0f;
     startCount = true;
 }
@@ -78,6 +81,7 @@ void MissionCompleted::update() {
     if (!startCount) return;
     if (timer >= kOpeningWait) {
         show(display, true);
+        showSavingNotice(savingNotice);  // the mission's own save has been tried by now
         startCount = false;
         timer = 0.0f;
         startRoutine(ShowStar());

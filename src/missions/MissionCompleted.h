@@ -26,6 +26,7 @@ public:
     Ref<GameObject> rateObject;                          // the rating panel
     Ref<GameObject> enjoyConfirm, rateConfirm, rateEnd;  // its steps
     Ref<TextMesh> rewardText;
+    Ref<TextMesh> savingNotice;  // shown only while progress is not being saved
     float timer = 0.0f;
     int numStarAppear = 0;  // the highest star to reveal
     int currentStar = 0;

@@ -34,11 +34,14 @@ class GameDataDump final : public GameData::Visitor {
 public:
     nlohmann::json fields = nlohmann::json::object();
 
-    void field(std::string_view k, int& v, GameData::Kept) override { put(k, v); }
+    void field(std::string_view k, int& v, GameData::Kept, GameData::Range) override { put(k, v); }
     void field(std::string_view k, bool& v, GameData::Kept) override { put(k, v); }
     void field(std::string_view k, float& v, GameData::Kept) override { put(k, floatJson(v)); }
-    void field(std::string_view k, std::string& v, GameData::Kept, std::string (*)()) override { put(k, v); }
-    void field(std::string_view k, std::array<int, GameData::kMissions>& v, GameData::Kept) override {
+    void field(std::string_view k, std::string& v, GameData::Kept, std::string (*)(), std::size_t) override {
+        put(k, v);
+    }
+    void field(std::string_view k, std::array<int, GameData::kMissions>& v, GameData::Kept,
+               GameData::Range) override {
         put(k, v);
     }
     void field(std::string_view k, std::array<bool, GameData::kMissions>& v, GameData::Kept) override {

@@ -3,8 +3,10 @@
 #include "shell/MainMenuHandler.h"
 
 #include "core/GameData.h"
+#include "core/SavingNotice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
+#include "platform/toolkit/TextMesh.h"
 
 namespace aero {
 
@@ -12,6 +14,7 @@ AERO_REGISTER_COMPONENT(MainMenuHandler)
 
 void MainMenuHandler::fields(FieldVisitor& v) {
     v.field("tapObject", tapObject);
+    v.field("savingNotice", savingNotice);
 }
 
 void MainMenuHandler::Init() {
@@ -20,6 +23,7 @@ void MainMenuHandler::Init() {
         destroy(tapObject.get());
         tapObject = nullptr;
     }
+    showSavingNotice(savingNotice);
 }
 
 }  // namespace aero

@@ -662,5 +662,134 @@ TEST_F(StoreTest, LogLeftBesideADamagedFileMovesWithIt) {
     EXPECT_EQ(openDb().getInt("currency"), 1);
 }
 
+
+// --- Stores that cannot be written this run ---------------------------------------------------
+
+// A healthy store of 200 coins and a name, closed cleanly: everything is in the database file.
+void healthyStore(const fs::path& file) {
+    PreferenceStore::open(file);
+    PreferenceStore::instance().batch([] {
+        PreferenceStore::instance().setInt("currency", 200);
+        PreferenceStore::instance().setString("username", "Ace");
+        PreferenceStore::instance().setFloat("volume", 0.5f);
+    });
+    PreferenceStore::close();
+}
+
+struct Unwritable {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // from a healthy store
+    PreferenceStore::Trouble trouble;
+    const char* said;  // in the warning
+    int fromTheLog = 0;  // what the key "fromTheLog" reads as
+};
+void PrintTo(const Unwritable& u, std::ostream* os) {
+    *os << u.name;
+}
+
+class StoreUnwritable : public StoreTest, public ::testing::WithParamInterface<Unwritable> {
+protected:
+    void TearDown() override {
+        PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::None);
+        StoreTest::TearDown();
+    }
+};
+
+// Not damaged: the file stays exactly as it was, what it holds is read, the run's writes live in
+// memory, and the store says why progress is not kept. Once the cause is gone, the next run reads
+// the same progress.
+TEST_P(StoreUnwritable, KeepsTheFileAndReadsWhatItHolds) {
+    healthyStore(dbFile);
+    GetParam().make(dbFile);
+    const std::string before = readBytes(dbFile);
+    warnings.clear();
+
+    PreferenceStore& store = openDb();
+    EXPECT_EQ(store.trouble(), GetParam().trouble);
+    EXPECT_EQ(store.file(), std::nullopt);
+    EXPECT_EQ(store.movedAside(), std::nullopt);
+    EXPECT_TRUE(warned({dbFile.string(), GetParam().said, "progress is kept in memory for this run only"}))
+        << ::testing::PrintToString(warnings);
+    EXPECT_EQ(store.getInt("currency"), 200);
+    EXPECT_EQ(store.getString("username"), "Ace");
+    EXPECT_EQ(store.getFloat("volume"), 0.5f);
+    EXPECT_EQ(store.getFloat("currency", -1.0f), -1.0f) << "each value keeps its kind";
+    EXPECT_EQ(store.getInt("fromTheLog"), GetParam().fromTheLog);
+    EXPECT_TRUE(store.batch([&] { store.setInt("currency", 150); }));
+    EXPECT_EQ(store.getInt("currency"), 150);
+    PreferenceStore::close();
+    PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::None);
+
+    EXPECT_EQ(readBytes(dbFile), before);
+    for (const auto& e : fs::directory_iterator(dbFile.parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+    if (GetParam().trouble == PreferenceStore::Trouble::LaterVersion) return;  // still a later version
+    PreferenceStore& next = openDb();
+    EXPECT_EQ(next.trouble(), PreferenceStore::Trouble::None);
+    EXPECT_EQ(next.getInt("currency"), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreUnwritable,
+    ::testing::Values(
+        // The write-ahead log's index cannot even be created: SQLite reports an I/O error.
+        Unwritable{"DiskFullAtStartUp",
+                   [](const fs::path&) { PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::DiskFull); },
+                   PreferenceStore::Trouble::DiskFull, "No space left on device"},
+        Unwritable{"LaterVersion",
+                   [](const fs::path& f) { runSql(f, "ALTER TABLE prefs ADD COLUMN changed INTEGER;"); },
+                   PreferenceStore::Trouble::LaterVersion, "its preference table has 4 columns"},
+        Unwritable{"LaterVersionAfterAKill",
+                   [](const fs::path& f) {
+                       runSql(f, "ALTER TABLE prefs ADD COLUMN changed INTEGER;");
+                       // Its last write still in the write-ahead log, as a killed later version leaves it.
+                       inChildProcess(
+                           [&] {
+                               sqlite3* db = nullptr;
+                               sqlite3_open(f.c_str(), &db);
+                               sqlite3_exec(db, "PRAGMA journal_mode=WAL; INSERT INTO prefs VALUES('fromTheLog', 1, 7, 1);",
+                                            nullptr, nullptr, nullptr);
+                           },
+                           killSelf);
+                   },
+                   PreferenceStore::Trouble::LaterVersion, "this version knows 3", 7}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A disk that fills up during the run: the batch that meets it is not committed, none of its
+// writes reach the file, and the store says so until a later batch reaches the device.
+TEST_F(StoreTest, BatchOnAFullDiskLeavesTheFileAsItWas) {
+    healthyStore(dbFile);
+    PreferenceStore& store = openDb();
+    PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::DiskFull);
+    const bool committed = store.batch([&] {
+        store.setInt("currency", 50);
+        store.setInt("plane2", 1);
+    });
+    PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::None);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(store.trouble(), PreferenceStore::Trouble::DiskFull);
+    EXPECT_THAT(errors, ::testing::Contains(HasSubstr("database or disk is full")));
+    errors.clear();
+    EXPECT_EQ(store.getInt("currency"), 200);
+    EXPECT_FALSE(store.hasKey("plane2"));
+
+    EXPECT_TRUE(store.batch([&] { store.setInt("currency", 75); }));
+    EXPECT_EQ(store.trouble(), PreferenceStore::Trouble::None);
+    PreferenceStore::close();
+    EXPECT_EQ(openDb().getInt("currency"), 75);
+}
+
+// An integer stored beyond 32 bits (by hand, or a later version) reads as the nearest int, never
+// wrapped; getInt64 reads it whole.
+TEST_F(StoreTest, WideIntegersAreNeverWrapped) {
+    healthyStore(dbFile);
+    runSql(dbFile, "INSERT OR REPLACE INTO prefs VALUES('currency', 1, 3000000000), ('debt', 1, -3000000000);");
+    PreferenceStore& store = openDb();
+    EXPECT_EQ(store.getInt("currency"), INT_MAX);
+    EXPECT_EQ(store.getInt64("currency"), 3000000000LL);
+    EXPECT_EQ(store.getInt("debt"), INT_MIN);
+    EXPECT_EQ(store.getInt64("debt"), -3000000000LL);
+}
+
 }  // namespace
 }  // namespace aero

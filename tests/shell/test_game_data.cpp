@@ -26,6 +26,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
+#include "support/RunGame.h"
 
 namespace aero::test {
 namespace {
@@ -246,13 +247,13 @@ Member runOnly(std::string key, T& m, T initial, T a, T b) {
 std::vector<Member> members() {
     using G = GameData;
     return {
-        saved("currency", G::currency, 0, 0, 123456, 1),
-        saved("star1", G::star1, Ints{}, Ints{}, ints({{0, 1}, {12, -125}, {17, 1}, {99, 1}}),
+        saved("currency", G::currency, 0, 0, 123456, INT_MAX),
+        saved("star1", G::star1, Ints{}, Ints{}, ints({{0, 1}, {3, -INT_MAX}, {12, -125}, {17, 1}, {99, 1}}),
               everyId<int>([](int i) { return -i; })),
-        saved("star2", G::star2, Ints{}, Ints{}, ints({{17, 1}, {99, INT_MIN}}),
+        saved("star2", G::star2, Ints{}, Ints{}, ints({{17, 1}, {99, 1}}),
               everyId<int>([](int i) { return i % 2; })),
-        saved("star3", G::star3, Ints{}, Ints{}, ints({{0, INT_MAX}, {5, 1}}),
-              everyId<int>([](int i) { return i + 1; })),
+        saved("star3", G::star3, Ints{}, Ints{}, ints({{0, 1}, {5, 1}}),
+              everyId<int>([](int i) { return (i + 1) % 2; })),
         saved("special", G::special, Flags{}, Flags{}, flags({0, 5, 99}),
               everyId<bool>([](int i) { return i % 7 == 0; })),
         saved("firstTry", G::firstTry, true, true, false, true),
@@ -289,11 +290,13 @@ TEST(SavedProgressList, TheTableNamesEveryListedMember) {
         void note(std::string_view k, Kept kept) {
             EXPECT_TRUE(stored.emplace(std::string(k), kept != Kept::RunOnly).second) << "twice: " << k;
         }
-        void field(std::string_view k, int&, Kept kept) override { note(k, kept); }
+        void field(std::string_view k, int&, Kept kept, GameData::Range) override { note(k, kept); }
         void field(std::string_view k, bool&, Kept kept) override { note(k, kept); }
         void field(std::string_view k, float&, Kept kept) override { note(k, kept); }
-        void field(std::string_view k, std::string&, Kept kept, std::string (*)()) override { note(k, kept); }
-        void field(std::string_view k, Ints&, Kept kept) override { note(k, kept); }
+        void field(std::string_view k, std::string&, Kept kept, std::string (*)(), std::size_t) override {
+            note(k, kept);
+        }
+        void field(std::string_view k, Ints&, Kept kept, GameData::Range) override { note(k, kept); }
         void field(std::string_view k, Flags&, Kept kept) override { note(k, kept); }
         void storeOnly(std::string_view k) override { storeOnlyKeys.emplace_back(k); }
     } listed;
@@ -482,8 +485,9 @@ void PrintTo(const OddStore& c, std::ostream* os) {
 
 class SavedProgressOddStore : public SavedProgress, public ::testing::WithParamInterface<OddStore> {};
 
-// Stored values are read by the rules, never validated: out of range reads as stored, and keys that
-// are not ours are ignored. (Flags and values of the wrong kind: HostileValue, member by member.)
+// Keys that are not ours are ignored, and a store full of the largest values reads as every star
+// once. (Flags and values of the wrong kind: HostileValue, member by member; values out of their
+// range: OutOfRange.)
 TEST_P(SavedProgressOddStore, ReadByTheRules) {
     GetParam().fill(store());
     GameData::load();
@@ -494,17 +498,7 @@ TEST_P(SavedProgressOddStore, ReadByTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SavedProgressOddStore,
-                         ::testing::Values(OddStore{"OutOfRange",
-                                                    [](PreferenceStore& s) {
-                                                        s.setInt("star15", 7);
-                                                        s.setInt("currency", -50);
-                                                    },
-                                                    [] {
-                                                        EXPECT_EQ(GameData::star1[5], 7);
-                                                        EXPECT_EQ(GameData::currency, -50);
-                                                        EXPECT_EQ(GameData::getStarCount(), 7);
-                                                    }},
-                                           OddStore{"KeysNotOurs",
+                         ::testing::Values(OddStore{"KeysNotOurs",
                                                     [](PreferenceStore& s) {
                                                         s.setInt("star1100", 1);
                                                         s.setInt("star1-1", 1);
@@ -521,11 +515,74 @@ INSTANTIATE_TEST_SUITE_P(Stores, SavedProgressOddStore,
                                                         s.setInt("star39", INT_MIN);
                                                     },
                                                     [] {
-                                                        EXPECT_EQ(GameData::getStarCount(), INT_MAX);
-                                                        EXPECT_EQ(GameData::getStarInLevel(0), INT_MAX);
-                                                        EXPECT_EQ(GameData::getStarInLevel(9), INT_MIN);
+                                                        EXPECT_EQ(GameData::getStarCount(), 298);
+                                                        EXPECT_EQ(GameData::getStarInLevel(0), 3);
+                                                        EXPECT_EQ(GameData::getStarInLevel(9), 1);
                                                     }}),
                          ByName{});
+
+struct Clamp {
+    const char* name;
+    std::string member;
+    std::function<void(PreferenceStore&)> fill;
+    std::string readsAs;
+    std::string logged;  // in the log's line
+};
+void PrintTo(const Clamp& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutOfRange : public SavedProgress, public ::testing::WithParamInterface<Clamp> {};
+
+// A stored value outside its member's range reads as the nearest value in it, the log says which
+// key held what, and every other key reads as stored.
+TEST_P(OutOfRange, ReadsAsTheNearestValueInItsRange) {
+    const Clamp& c = GetParam();
+    store().setInt("star20", 1);
+    store().setString("username", "Ace");
+    store().setInt("currency", 40);
+    c.fill(store());
+    GameData::load();
+    EXPECT_EQ(memberNamed(c.member).value(), c.readsAs);
+    EXPECT_THAT(logLines, ::testing::Contains(::testing::AllOf(::testing::HasSubstr("outside"),
+                                                               ::testing::HasSubstr(c.logged))));
+    EXPECT_EQ(GameData::star2[0], 1);
+    if (c.member != "username") {
+        EXPECT_EQ(GameData::username, "Ace");
+    }
+    if (c.member != "currency") {
+        EXPECT_EQ(GameData::currency, 40);
+    }
+    EXPECT_GE(GameData::getStarCount(), 0);
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, OutOfRange,
+    ::testing::Values(
+        Clamp{"StarSeven", "star1", [](PreferenceStore& s) { s.setInt("star15", 7); }, "5=1", "star15 7 as 1"},
+        Clamp{"StarBelowNothing", "star2", [](PreferenceStore& s) { s.setInt("star233", -3); }, "0=1",
+              "star233 -3 as 0"},
+        Clamp{"GemStarLargest", "star3", [](PreferenceStore& s) { s.setInt("star399", INT_MAX); }, "99=1",
+              "star399 2147483647 as 1"},
+        Clamp{"FreeFlightBeyondInt", "star1", [](PreferenceStore& s) { s.setInt64("star112", -3000000000LL); },
+              "12=-2147483647", "star112 -3000000000 as -2147483647"},
+        Clamp{"CoinsInDebt", "currency", [](PreferenceStore& s) { s.setInt("currency", -5000); }, "0",
+              "currency -5000 as 0"},
+        Clamp{"CoinsBeyondInt", "currency", [](PreferenceStore& s) { s.setInt64("currency", 3000000000LL); },
+              "2147483647", "currency 3000000000 as 2147483647"},
+        Clamp{"SpecialTwo", "special", [](PreferenceStore& s) { s.setInt("special3", 2); }, "none",
+              "special3 2 as false"},
+        Clamp{"FirstTryFive", "firstTry", [](PreferenceStore& s) { s.setInt("firstTry", 5); }, "false",
+              "firstTry 5 as false"},
+        Clamp{"LongName", "username", [](PreferenceStore& s) { s.setString("username", repeated("é", 100)); },
+              "'" + repeated("é", 64) + "'", "username of 100 characters as its first 64"}),
+    ByName{});
 
 // Ownership is read for every aircraft of the catalogue: true only at exactly 1.
 TEST_F(SavedProgress, LoadReadsOwnershipOfTheCatalogue) {
@@ -562,6 +619,48 @@ TEST_F(SavedProgress, UnlockAircraft) {
     GameData::load();
     EXPECT_EQ(owned(*h), (std::vector<bool>{false, true, true, false}));
 }
+
+struct PurchaseCase {
+    const char* name;
+    int balance, price;
+    bool diskFull;
+    GameData::Purchase result;
+    int after;  // the balance, in memory and on the device
+    bool owned;
+};
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Purchases : public SavedProgress, public ::testing::WithParamInterface<PurchaseCase> {};
+
+// A purchase stores the coins and the aircraft together, or neither: too few coins buy nothing,
+// and a purchase the device refuses is undone in memory too.
+TEST_P(Purchases, AreAllOrNothing) {
+    const PurchaseCase& c = GetParam();
+    aero::testing::TempDir dir;
+    PreferenceStore::open(dir.path() / "prefs.db");
+    HangarHandler* h = hangar({{"plane1", Kind::AlwaysAvailable}, {"plane2", Kind::Purchase}});
+    GameData::load();
+    GameData::currency = c.balance;
+    GameData::save();
+    if (c.diskFull) PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::DiskFull);
+    EXPECT_EQ(GameData::purchaseAircraft("plane2", c.price), c.result);
+    PreferenceStore::injectWriteFault(PreferenceStore::WriteFault::None);
+    EXPECT_EQ(GameData::currency, c.after);
+    EXPECT_EQ(h->aircraftsAll[1]->unlocked, c.owned);
+    PreferenceStore::open(dir.path() / "prefs.db");
+    EXPECT_EQ(store().getInt("currency"), c.after);
+    EXPECT_EQ(store().getInt("plane2"), c.owned ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Purchases,
+    ::testing::Values(PurchaseCase{"Bought", 1000, 600, false, GameData::Purchase::Bought, 400, true},
+                      PurchaseCase{"AtExactlyTheBalance", 600, 600, false, GameData::Purchase::Bought, 0, true},
+                      PurchaseCase{"TooFewCoins", 599, 600, false, GameData::Purchase::TooFewCoins, 599, false},
+                      PurchaseCase{"OnAFullDisk", 1000, 600, true, GameData::Purchase::NotStored, 1000, false}),
+    ByName{});
 
 TEST_F(SavedProgress, UnlockWithoutACatalogueStillStores) {
     GameData::unlockAircraft("plane9");

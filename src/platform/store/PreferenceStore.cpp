@@ -1,5 +1,6 @@
 #include "platform/store/PreferenceStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/engine/Log.h"
+#include "platform/store/WriteFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -118,41 +120,56 @@ fs::path asideName(const fs::path& file) {
 }  // namespace
 
 struct PreferenceStore::Impl {
-    // What kept a database from being used.
-    enum class Trouble {
-        Unusable,     // damaged, not a database, not ours, or cannot be read: moved aside
-        InUse,        // locked by another process: left alone
-        NotWritable,  // readable but read-only: left alone, it is not damaged
-        NoResources,  // out of memory or disk space: left alone
-    };
+    // What kept a database from being used: damage (moved aside), or a trouble of this run.
     struct Failure {
+        bool damaged;
         Trouble trouble;
         std::string why;
     };
 
     Db db;  // declared first: destroyed after the statements
     std::string name;
+    bool onDevice = false;  // a file, not memory
     Stmt select, upsert, exists, erase, eraseAll, checkpoint, begin, commit, rollback;
-    int batchDepth = 0;  // batches running; the outermost one owns the transaction
+    int batchDepth = 0;        // batches running; the outermost one owns the transaction
+    bool batchFailed = false;  // a write of the running batch failed: the rest are skipped
+    Trouble writeTrouble = Trouble::None;  // the last write to the device failed, and why
 
-    static Failure failure(int rc, sqlite3* db) {
-        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    static Trouble troubleOf(int rc, int sysErrno) {
+        if (sysErrno == ENOSPC || sysErrno == EDQUOT) return Trouble::DiskFull;
+        if (sysErrno == EROFS || sysErrno == EACCES || sysErrno == EPERM) return Trouble::ReadOnly;
         switch (rc & 0xff) {
             case SQLITE_BUSY:
             case SQLITE_LOCKED:
-                return {Trouble::InUse, std::move(why)};
+                return Trouble::InUse;
             case SQLITE_READONLY:
-                return {Trouble::NotWritable, std::move(why)};
+            case SQLITE_CANTOPEN:
+            case SQLITE_PERM:
+                return Trouble::ReadOnly;
             case SQLITE_NOMEM:
+                return Trouble::OutOfMemory;
             case SQLITE_FULL:
-                return {Trouble::NoResources, std::move(why)};
+                return Trouble::DiskFull;
             default:
-                return {Trouble::Unusable, std::move(why)};
+                return Trouble::DeviceError;
         }
     }
 
+    static Failure failure(int rc, sqlite3* db) {
+        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const int sysErrno = db ? sqlite3_system_errno(db) : 0;
+        const int primary = rc & 0xff;
+        // Only what SQLite itself finds wrong with the file's contents is damage.
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return {true, Trouble::None, std::move(why)};
+        if (sysErrno) why += fmt::format(" ({})", std::generic_category().message(sysErrno));
+        return {false, troubleOf(rc, sysErrno), std::move(why)};
+    }
+    static Failure damage(std::string why) { return {true, Trouble::None, std::move(why)}; }
+
     // Is the file ours? It is if it has a preference table of the right layout, or no tables at all
-    // (a new or empty file). Anything else is another program's data or a damaged store.
+    // (a new or empty file). A table that has our columns and more was written by a later version:
+    // readable, but not for this one to write. Anything else is another program's data or a
+    // damaged store.
     static std::variant<bool, Failure> checkShape(sqlite3* db) {
         Stmt s;
         int rc = prepare(db, "PRAGMA table_info(prefs)", s);
@@ -167,12 +184,61 @@ struct PreferenceStore::Impl {
         if (rc != SQLITE_DONE) return failure(rc, db);
         if (!columns.empty()) {
             if (columns == kExpectedColumns) return true;
-            return Failure{Trouble::Unusable, "the preference table has an unexpected layout"};
+            if (columns.size() > kExpectedColumns.size() &&
+                std::equal(kExpectedColumns.begin(), kExpectedColumns.end(), columns.begin()))
+                return Failure{false, Trouble::LaterVersion,
+                               fmt::format("its preference table has {} columns, this version knows {}",
+                                           columns.size(), kExpectedColumns.size())};
+            return damage("the preference table has an unexpected layout");
         }
         std::string objects;
         if (rc = queryText(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK)
             return failure(rc, db);
-        if (objects != "0") return Failure{Trouble::Unusable, "it holds other data and no preference table"};
+        if (objects != "0") return damage("it holds other data and no preference table");
+        return false;
+    }
+
+    // Opens a database through the counting file layer, or memory.
+    static int openDb(Impl& impl, const std::string& uri, int flags) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(uri.c_str(), &raw, flags | SQLITE_OPEN_URI,
+                                       impl.onDevice ? store::countingFiles() : nullptr);
+        impl.db.reset(raw);
+        if (raw) {
+            sqlite3_extended_result_codes(raw, 1);
+            sqlite3_busy_timeout(raw, 2000);
+            // Until the file has passed the checks, closing must not fold a write-ahead log into
+            // it: a damaged file is moved aside exactly as it was found.
+            sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+        return rc;
+    }
+
+    // The first read of a file: this is where a file that is not a database shows, and the quick
+    // check finds damaged pages that the header alone would not reveal.
+    static std::optional<Failure> quickCheck(sqlite3* db) {
+        std::string verdict;
+        if (const int rc = queryText(db, "PRAGMA quick_check", verdict); rc != SQLITE_OK) return failure(rc, db);
+        if (verdict != "ok") return damage("integrity check failed: " + verdict);
+        return std::nullopt;
+    }
+
+    bool prepareStatements() {
+        const std::pair<Stmt*, const char*> statements[] = {
+            {&select, "SELECT kind, value FROM prefs WHERE key = ?1"},
+            {&upsert, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
+            {&exists, "SELECT 1 FROM prefs WHERE key = ?1"},
+            {&erase, "DELETE FROM prefs WHERE key = ?1"},
+            {&eraseAll, "DELETE FROM prefs"},
+            {&checkpoint, "PRAGMA wal_checkpoint(PASSIVE)"},
+            // IMMEDIATE: the write lock is taken at the start, so a batch never fails half-way for
+            // want of it.
+            {&begin, "BEGIN IMMEDIATE"},
+            {&commit, "COMMIT"},
+            {&rollback, "ROLLBACK"},
+        };
+        for (const auto& [stmt, sql] : statements)
+            if (prepare(db.get(), sql, *stmt, SQLITE_PREPARE_PERSISTENT) != SQLITE_OK) return false;
         return true;
     }
 
@@ -180,28 +246,15 @@ struct PreferenceStore::Impl {
     static std::variant<std::unique_ptr<Impl>, Failure> connect(const std::string& file, bool inMemory) {
         auto impl = std::make_unique<Impl>();
         impl->name = inMemory ? "the in-memory store" : file;
-        sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        impl->db.reset(raw);
-        if (rc != SQLITE_OK) return failure(rc, raw);
-        sqlite3* db = raw;
+        impl->onDevice = !inMemory;
+        int rc = openDb(*impl, inMemory ? ":memory:" : uriOf(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3* db = impl->db.get();
+        if (rc != SQLITE_OK) return failure(rc, db);
         // A file the player may read but not write opens read-only without a word; every write
         // would fail later. It is not damaged: it stays as it is.
         if (!inMemory && sqlite3_db_readonly(db, "main") == 1)
-            return Failure{Trouble::NotWritable, "it is read-only (no permission to write it)"};
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
-        // Until the file has passed the checks, closing must not fold a write-ahead log into it: a
-        // damaged file is moved aside exactly as it was found.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-        // The first read of the file: this is where a file that is not a database shows, and the
-        // quick check finds damaged pages that the header alone would not reveal.
-        std::string verdict;
-        if (rc = queryText(db, "PRAGMA quick_check", verdict); rc != SQLITE_OK) return failure(rc, db);
-        if (verdict != "ok") return Failure{Trouble::Unusable, "integrity check failed: " + verdict};
-
+            return Failure{false, Trouble::ReadOnly, "it is read-only (no permission to write it)"};
+        if (auto f = quickCheck(db)) return std::move(*f);
         auto shape = checkShape(db);
         if (auto* f = std::get_if<Failure>(&shape)) return std::move(*f);
 
@@ -223,26 +276,68 @@ struct PreferenceStore::Impl {
         }
         if (rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return failure(rc, db);
-
-        const std::pair<Stmt*, const char*> statements[] = {
-            {&impl->select, "SELECT kind, value FROM prefs WHERE key = ?1"},
-            {&impl->upsert, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
-            {&impl->exists, "SELECT 1 FROM prefs WHERE key = ?1"},
-            {&impl->erase, "DELETE FROM prefs WHERE key = ?1"},
-            {&impl->eraseAll, "DELETE FROM prefs"},
-            {&impl->checkpoint, "PRAGMA wal_checkpoint(PASSIVE)"},
-            // IMMEDIATE: the write lock is taken at the start, so a batch never fails half-way for
-            // want of it.
-            {&impl->begin, "BEGIN IMMEDIATE"},
-            {&impl->commit, "COMMIT"},
-            {&impl->rollback, "ROLLBACK"},
-        };
-        for (const auto& [stmt, sql] : statements)
-            if (rc = prepare(db, sql, *stmt, SQLITE_PREPARE_PERSISTENT); rc != SQLITE_OK)
-                return failure(rc, db);
+        if (!impl->prepareStatements()) return failure(sqlite3_errcode(db), db);
 
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return impl;
+    }
+
+    // Reads every value of a database that cannot be written into `into` (a store in memory),
+    // touching nothing of the file. If SQLite cannot read it the ordinary way (a write-ahead log
+    // needs its index, which a full disk or a read-only folder cannot hold), it reads the database
+    // file alone: whatever the last checkpoint folded into it.
+    static std::optional<Failure> copyInto(Impl& into, const std::string& file) {
+        std::optional<Failure> trouble;
+        for (const char* how : {"?mode=ro", "?immutable=1"}) {
+            Impl source;
+            source.onDevice = true;
+            const int rc = openDb(source, uriOf(file) + how, SQLITE_OPEN_READONLY);
+            sqlite3* db = source.db.get();
+            if (rc != SQLITE_OK) {
+                trouble = failure(rc, db);
+                continue;
+            }
+            if ((trouble = quickCheck(db))) {
+                if (trouble->damaged) return trouble;
+                continue;
+            }
+            auto shape = checkShape(db);
+            if (auto* f = std::get_if<Failure>(&shape); f && f->trouble != Trouble::LaterVersion) {
+                if (f->damaged) return *f;
+                trouble = *f;
+                continue;
+            }
+            if (std::holds_alternative<bool>(shape) && !std::get<bool>(shape)) return std::nullopt;  // empty
+            Stmt rows;
+            int step = prepare(db, "SELECT key, kind, value FROM prefs", rows);
+            if (step != SQLITE_OK) {
+                trouble = failure(step, db);
+                continue;
+            }
+            sqlite3_stmt* out = into.upsert.get();
+            while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+                ResetOnExit reset{out};
+                for (int column = 0; column < 3; ++column)
+                    sqlite3_bind_value(out, column + 1, sqlite3_column_value(rows.get(), column));
+                sqlite3_step(out);
+            }
+            if (step == SQLITE_DONE) return std::nullopt;
+            trouble = failure(step, db);
+            if (trouble->damaged) return trouble;
+        }
+        return trouble;
+    }
+
+    // A file name as SQLite's URI form takes it: '%', '?' and '#' would otherwise end or escape it.
+    static std::string uriOf(const std::string& file) {
+        std::string out = file.starts_with('/') ? "file://" : "file:";
+        for (char c : file) {
+            if (c == '%' || c == '?' || c == '#')
+                out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else
+                out += c;
+        }
+        return out;
     }
 
     // `key` is null for statements about no particular key.
@@ -272,14 +367,31 @@ struct PreferenceStore::Impl {
     // Stores `key` as `kind`, bindValue(statement, index) binding the value; committed on return.
     template <class Bind>
     void write(std::string_view key, Kind kind, Bind&& bindValue) {
-        if (!upsert) return;
+        if (!upsert || batchFailed) return;
         sqlite3_stmt* s = upsert.get();
         ResetOnExit reset{s};
         int rc = bindText(s, 1, key);
         if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, static_cast<int>(kind));
         if (rc == SQLITE_OK) rc = bindValue(s, 3);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) report("save", &key, rc);
+        if (rc != SQLITE_DONE) {
+            report("save", &key, rc);
+            failed(rc);
+        } else if (batchDepth == 0) {
+            reached();
+        }
+    }
+
+    // A write or a commit the device refused: what the batch running still writes is skipped, and
+    // the store says progress is not reaching the device.
+    void failed(int rc) {
+        if (batchDepth > 0) batchFailed = true;
+        if (onDevice) writeTrouble = failure(rc, db.get()).trouble;
+    }
+    // A commit reached the device.
+    void reached() {
+        if (writeTrouble != Trouble::None) log::info("preferences: {} is written again", name);
+        writeTrouble = Trouble::None;
     }
 
     // Steps a statement about no key; returns whether it ran.
@@ -290,18 +402,26 @@ struct PreferenceStore::Impl {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
         report(what, nullptr, rc);
+        failed(rc);
         return false;
     }
 
     // Steps a statement that takes the key, if one is given; returns whether it produced a row.
     bool run(const Stmt& stmt, std::string_view what, const std::string_view* key) {
         if (!stmt) return false;
+        const bool writes = &stmt == &erase || &stmt == &eraseAll;
+        if (writes && batchFailed) return false;
         sqlite3_stmt* s = stmt.get();
         ResetOnExit reset{s};
         int rc = key ? bindText(s, 1, *key) : SQLITE_OK;
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) report(what, key, rc);
+        if (rc != SQLITE_DONE) {
+            report(what, key, rc);
+            if (writes) failed(rc);
+        } else if (writes && batchDepth == 0 && sqlite3_changes(db.get()) > 0) {
+            reached();
+        }
         return false;
     }
 };
@@ -309,21 +429,22 @@ struct PreferenceStore::Impl {
 std::unique_ptr<PreferenceStore> PreferenceStore::current_;
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl, std::optional<fs::path> file,
-                                 std::optional<fs::path> movedAside)
-    : impl_(std::move(impl)), file_(std::move(file)), movedAside_(std::move(movedAside)) {}
+                                 std::optional<fs::path> movedAside, Trouble trouble)
+    : impl_(std::move(impl)), file_(std::move(file)), movedAside_(std::move(movedAside)), trouble_(trouble) {}
 
 PreferenceStore::~PreferenceStore() = default;
 
-std::unique_ptr<PreferenceStore> PreferenceStore::openMemory() {
+std::unique_ptr<PreferenceStore> PreferenceStore::openMemory(Trouble trouble) {
     auto connected = Impl::connect({}, true);
     if (auto* impl = std::get_if<std::unique_ptr<Impl>>(&connected))
         return std::unique_ptr<PreferenceStore>(
-            new PreferenceStore(std::move(*impl), std::nullopt, std::nullopt));
+            new PreferenceStore(std::move(*impl), std::nullopt, std::nullopt, trouble));
     // Only when SQLite cannot even get memory: a store that forgets everything, but never fails.
     log::error("preferences: cannot open an in-memory store: {}; nothing will be remembered",
                std::get<Impl::Failure>(connected).why);
-    return std::unique_ptr<PreferenceStore>(
-        new PreferenceStore(std::make_unique<Impl>(), std::nullopt, std::nullopt));
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(
+        std::make_unique<Impl>(), std::nullopt, std::nullopt,
+        trouble == Trouble::None ? Trouble::OutOfMemory : trouble));
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file) {
@@ -334,14 +455,14 @@ std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file)
     if (ec) {
         log::warning("preferences: cannot create the folder {}: {}; {}", file.parent_path().string(),
                      ec.message(), inMemory);
-        return openMemory();
+        return openMemory(ec == std::errc::no_space_on_device ? Trouble::DiskFull : Trouble::NoFolder);
     }
     const bool existed = pathExists(file);
     // A file the player may not read is not damaged either: moved aside, the player's progress would
     // seem lost. It stays where it is, untouched.
     if (existed && ::access(file.c_str(), R_OK) != 0 && errno == EACCES) {
         log::warning("preferences: cannot read {}: no permission to read it; {}", file.string(), inMemory);
-        return openMemory();
+        return openMemory(Trouble::Unreadable);
     }
 
     Impl::Failure first;
@@ -352,9 +473,25 @@ std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file)
                 new PreferenceStore(std::move(*impl), file, std::nullopt));
         first = std::get<Impl::Failure>(std::move(connected));
     }
-    if (!existed || first.trouble != Impl::Trouble::Unusable) {
-        log::warning("preferences: cannot use {}: {}; {}", file.string(), first.why, inMemory);
-        return openMemory();
+    if (!existed) {
+        log::warning("preferences: cannot create {}: {}; {}", file.string(), first.why, inMemory);
+        return openMemory(first.trouble);
+    }
+    if (!first.damaged) {
+        // Not damaged, only not writable this run: it stays as it is, and what it holds is read.
+        auto store = openMemory(first.trouble);
+        const std::optional<Impl::Failure> read = Impl::copyInto(*store->impl_, file.string());
+        if (!read) {
+            log::warning("preferences: cannot write {}: {}; read what it holds: {}", file.string(), first.why,
+                         inMemory);
+            return store;
+        }
+        if (!read->damaged) {
+            log::warning("preferences: cannot use {}: {}, nor read it: {}; {}", file.string(), first.why,
+                         read->why, inMemory);
+            return openMemory(first.trouble);
+        }
+        first = *read;  // the check found it damaged after all
     }
 
     // The connection is closed by now, so the file is moved exactly as it was found.
@@ -363,7 +500,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file)
     if (ec) {
         log::warning("preferences: {} is unusable ({}) and cannot be moved aside to {}: {}; {}",
                      file.string(), first.why, aside.string(), ec.message(), inMemory);
-        return openMemory();
+        return openMemory(ec == std::errc::no_space_on_device ? Trouble::DiskFull : Trouble::ReadOnly);
     }
     // A log or journal left beside the damaged file must not be replayed into the fresh one.
     std::string sidecarTrouble;
@@ -379,9 +516,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file)
     auto fresh = Impl::connect(file.string(), false);
     if (auto* impl = std::get_if<std::unique_ptr<Impl>>(&fresh))
         return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(*impl), file, aside));
-    log::warning("preferences: cannot create a fresh {}: {}; {}", file.string(),
-                 std::get<Impl::Failure>(fresh).why, inMemory);
-    auto store = openMemory();
+    const Impl::Failure& again = std::get<Impl::Failure>(fresh);
+    log::warning("preferences: cannot create a fresh {}: {}; {}", file.string(), again.why, inMemory);
+    auto store = openMemory(again.damaged ? Trouble::DeviceError : again.trouble);
     store->movedAside_ = aside;
     return store;
 }
@@ -406,9 +543,14 @@ void PreferenceStore::close() {
 }
 
 int PreferenceStore::getInt(std::string_view key, int def) {
-    int out = def;
+    return static_cast<int>(std::clamp<long long>(getInt64(key, def), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+long long PreferenceStore::getInt64(std::string_view key, long long def) {
+    long long out = def;
     impl_->lookup(key, Kind::Int, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) out = static_cast<int>(sqlite3_column_int64(s, 1));
+        if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) out = sqlite3_column_int64(s, 1);
     });
     return out;
 }
@@ -444,6 +586,10 @@ void PreferenceStore::setInt(std::string_view key, int value) {
     impl_->write(key, Kind::Int, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int(s, i, value); });
 }
 
+void PreferenceStore::setInt64(std::string_view key, long long value) {
+    impl_->write(key, Kind::Int, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int64(s, i, value); });
+}
+
 void PreferenceStore::setFloat(std::string_view key, float value) {
     impl_->write(key, Kind::Float, [&](sqlite3_stmt* s, int i) {
         // SQLite has no NaN: it would store one as NULL anyway, so say so and read NULL back as NaN.
@@ -455,7 +601,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
     impl_->write(key, Kind::String, [&](sqlite3_stmt* s, int i) { return bindText(s, i, value); });
 }
 
-void PreferenceStore::batch(const std::function<void()>& writes) {
+bool PreferenceStore::batch(const std::function<void()>& writes) {
     Impl& i = *impl_;
     if (i.batchDepth > 0) {  // joins the batch that is running
         ++i.batchDepth;
@@ -464,21 +610,33 @@ void PreferenceStore::batch(const std::function<void()>& writes) {
             ~Leave() { --depth; }
         } leave{i.batchDepth};
         writes();
-        return;
+        return !i.batchFailed;
     }
-    // Without a transaction (a store that cannot even start one) each write commits on its own.
-    const bool open = i.execute(i.begin, "start a batch of writes");
+    // Whatever went wrong, the transaction is gone when this returns (SQLite may have ended it
+    // already on a full disk).
+    auto rollBack = [&i] {
+        if (i.db && !sqlite3_get_autocommit(i.db.get())) i.execute(i.rollback, "roll back a batch of writes");
+    };
+    // Without a transaction no batch can be all or nothing: none of its writes is made.
     i.batchDepth = 1;
+    i.batchFailed = !i.execute(i.begin, "start a batch of writes");
+    const auto changesBefore = i.db ? sqlite3_total_changes64(i.db.get()) : 0;
     try {
-        writes();
+        if (!i.batchFailed) writes();
     } catch (...) {
         i.batchDepth = 0;
-        if (open) i.execute(i.rollback, "roll back a batch of writes");
+        i.batchFailed = false;
+        rollBack();
         throw;
     }
     i.batchDepth = 0;
-    if (open && !i.execute(i.commit, "commit a batch of writes"))
-        i.execute(i.rollback, "roll back a batch of writes");
+    const bool wrote = i.db && sqlite3_total_changes64(i.db.get()) != changesBefore;
+    bool committed = !i.batchFailed && i.execute(i.commit, "commit a batch of writes");
+    i.batchFailed = false;
+    // A batch of reads only says nothing of whether writes reach the device.
+    if (committed && wrote) i.reached();
+    else rollBack();
+    return committed;
 }
 
 bool PreferenceStore::hasKey(std::string_view key) {
@@ -499,6 +657,18 @@ std::string PreferenceStore::integrityCheck() {
     if (const int rc = queryText(impl_->db.get(), "PRAGMA integrity_check", verdict); rc != SQLITE_OK)
         return sqlite3_errmsg(impl_->db.get());
     return verdict;
+}
+
+PreferenceStore::Trouble PreferenceStore::trouble() const {
+    return trouble_ != Trouble::None ? trouble_ : impl_->writeTrouble;
+}
+
+void PreferenceStore::injectWriteFault(WriteFault fault, long at) {
+    store::setWriteFault(fault, at);
+}
+
+long PreferenceStore::writesCounted() {
+    return store::writesCounted();
 }
 
 void PreferenceStore::save() {
