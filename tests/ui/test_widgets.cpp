@@ -345,6 +345,21 @@ TEST_F(Animations, BouncePulsateBlinkRotate) {
     EXPECT_NEAR(rollOf(g->transform()), 40.0f, 0.05f);
 }
 
+// A warning authored hidden and first shown by a physics step, as the aircraft shows its stall
+// warning, is drawn at the blink's alpha from that frame on, not at its own opaque colour.
+TEST_F(Animations, BlinkFirstShownInAFrameBlinksFromThatFrame) {
+    GameObject* warning = make("Warning");
+    auto* sprite = warning->AddComponent<Sprite>();
+    warning->AddComponent<SpriteBlink>()->sprite = sprite;
+    warning->SetActive(false);
+    auto* flight = make("Flight")->AddComponent<Recorder>();
+    stepFrame(0.25f);
+    flight->on["fixedUpdate"] = [warning](Recorder&) { warning->SetActive(true); };
+    stepFrame(0.25f);  // clock 0.5: half way up
+    ASSERT_TRUE(warning->activeSelf());
+    EXPECT_NEAR(sprite->color.a, 0.5f, 1e-4f);
+}
+
 }  // namespace
 
 }  // namespace aero::test
