@@ -20,6 +20,7 @@
 #include "platform/toolkit/SpriteCollection.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
+#include "shell/GameHandler.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
 #include "ui/ButtonSignal.h"
@@ -192,7 +193,11 @@ protected:
         Input::setSource(input);
         engine().inputHook = [] { Input::poll(); };
         createUiCamera();
-        make("Main")->AddComponent<Main>();
+        // The HUD over a flight that has begun, where the time boost acts.
+        auto* main = make("Main")->AddComponent<Main>();
+        main->controls = make("HUD")->AddComponent<GameControl>();
+        main->gameHandler = make("Flight")->AddComponent<GameHandler>();
+        main->gameHandler->gameStarted = true;
         GameObject* b = make("TimeButton");
         b->layer = UiCamera::kLayer;
         auto* sprite = b->AddComponent<Sprite>();
