@@ -221,6 +221,8 @@ void Main::initSettings() {
 }
 
 void Main::initGame() {
+    // A flight is a chosen mission's: without one (a world with no missions) the screen stays.
+    if (!activeMission) return;
     Time::timeScale = 1.0f;
     hideAll();
     shared::playMusic(shared::Music::Stop);
@@ -279,10 +281,11 @@ std::span<const Main::Command> Main::commands() {
          }},
         {"initSettings", MainMenu, [](Main& m) { m.initSettings(); }},
         {"initGame", Hangar, [](Main& m) { m.initGame(); }},
-        // The first run goes straight into the first mission with the hangar's aircraft.
+        // The first run goes straight into the first mission with the hangar's aircraft (when the
+        // world has one).
         {"missionButton", MainMenu,
          [](Main& m) {
-             if (!GameData::firstTry) {
+             if (!GameData::firstTry || !m.activeMission) {
                  m.initMissionsMenu();
                  return;
              }

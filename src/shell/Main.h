@@ -94,6 +94,7 @@ public:
     void initHangar();
     void initMissionsMenu();
     void initSettings();
+    // A fresh flight of the mission chosen in the menus, with its briefing; nothing without one.
     void initGame();
     // Opens the failure screen with a reason ("Your plane has crashed"): fail music, the camera
     // under the world root, HUD and pause menu off. The other screens stay as they are.

@@ -156,6 +156,21 @@ TEST_F(ScreenCommands, StrayCommandsDoNothingAndTheScreensOwnLeadOn) {
     }
 }
 
+// A world without missions (a development world) has no first mission to go straight into and no
+// flight for the hangar to start: MISSIONS opens the (empty) mission menu, START leaves the hangar.
+TEST_F(ScreenCommands, WithoutAMissionNoFlightStarts) {
+    openMenus();
+    main->activeMission = nullptr;
+    tap("missionButton");
+    EXPECT_EQ(open(), Names{"missionMenu"});
+    EXPECT_TRUE(GameData::firstTry);  // the first try is still to come
+    command("initMainMenu");
+    tap("hangarButton");
+    tap("StartButton");
+    EXPECT_EQ(open(), Names{"hangar"});
+    EXPECT_FALSE(scene.handler->gameObject().activeSelf());
+}
+
 // A release lets go of what its press began, wherever it comes: the gun held through a pause
 // stops when the key comes up on the pause menu.
 TEST_F(ScreenCommands, AHeldGunStopsOnItsReleaseAfterAPause) {
