@@ -8,7 +8,8 @@
 // file with hostile values (numbers beyond a double or a float, the largest integers, -1, 0, "NaN",
 // an empty or a 100 kB string, a value of the wrong type) or adds a key with such a name, and runs
 // the flight that reads the file. A script case mixes every script step kind with plausible and
-// hostile values.
+// hostile values, naming the commands and objects of the HUD and the menus, and dumps the open
+// screens after every step.
 
 #include <cstdint>
 #include <filesystem>
