@@ -221,6 +221,8 @@ void Main::initSettings() {
 }
 
 void Main::initGame() {
+    // A flight is a chosen mission's: without one (a world with no missions) the screen stays.
+    if (!activeMission) return;
     Time::timeScale = 1.0f;
     hideAll();
     shared::playMusic(shared::Music::Stop);
@@ -254,29 +256,36 @@ void onAircraft(Main&) {
 }  // namespace
 
 std::span<const Main::Command> Main::commands() {
+    // Where each acts: the screen whose buttons (or back key) send it, or the flight's state.
     static const Command table[] = {
         // Held from press-down to release; a tap of them does nothing more.
         {.id = "fire weapon 1",
+         .where = Flying,
          .down = onAircraft<&Aircraft::FireWeapon1>,
          .up = onAircraft<&Aircraft::StopFireWeapon1>},
-        {.id = "booster", .down = onAircraft<&Aircraft::BoostStart>, .up = onAircraft<&Aircraft::BoostEnd>},
+        {.id = "booster",
+         .where = Flying,
+         .down = onAircraft<&Aircraft::BoostStart>,
+         .up = onAircraft<&Aircraft::BoostEnd>},
 
-        // Taps. The screens.
-        {"initMainMenu", [](Main& m) { m.initMainMenu(); }},
-        {"initHangar", [](Main& m) { m.initHangar(); }},
-        {"hangarButton", [](Main& m) { m.initHangar(); }},
+        // Taps. The screens: back to the main menu from the menus it opens, the hangar from the
+        // mission menu's choice.
+        {"initMainMenu", Hangar | MissionMenu | Settings, [](Main& m) { m.initMainMenu(); }},
+        {"initHangar", MissionMenu, [](Main& m) { m.initHangar(); }},
+        {"hangarButton", MainMenu, [](Main& m) { m.initHangar(); }},
         // The aircraft chosen next goes on with the free flight that is running.
-        {"hangarButtonResume",
+        {"hangarButtonResume", Paused,
          [](Main& m) {
              if (m.hangarHandler) m.hangarHandler->hangarResumeAble();
              m.initHangar();
          }},
-        {"initSettings", [](Main& m) { m.initSettings(); }},
-        {"initGame", [](Main& m) { m.initGame(); }},
-        // The first run goes straight into the first mission with the hangar's aircraft.
-        {"missionButton",
+        {"initSettings", MainMenu, [](Main& m) { m.initSettings(); }},
+        {"initGame", Hangar, [](Main& m) { m.initGame(); }},
+        // The first run goes straight into the first mission with the hangar's aircraft (when the
+        // world has one).
+        {"missionButton", MainMenu,
          [](Main& m) {
-             if (!GameData::firstTry) {
+             if (!GameData::firstTry || !m.activeMission) {
                  m.initMissionsMenu();
                  return;
              }
@@ -284,69 +293,71 @@ std::span<const Main::Command> Main::commands() {
              GameData::firstTry = false;
              GameData::save();
          }},
-        {"selectPlane", [](Main& m) { m.selectPlane(); }},
+        {"selectPlane", Hangar, [](Main& m) { m.selectPlane(); }},
 
         // The flight and its ends.
-        {"playMission",
+        {"playMission", Briefing,
          [](Main& m) {
              if (PremissionScript::calibrate()) m.startFromBriefing();
          }},
-        {"pauseButton",
+        {"pauseButton", Flying | Paused,
          [](Main& m) {
              if (m.gameHandler) m.gameHandler->togglePause();
          }},
-        {"quitMission",
+        {"quitMission", Paused | Failed,
          [](Main& m) {
              if (MissionObject* mission = shared::runningMission()) mission->quitGame();
              m.initMissionsMenu();
          }},
-        {"restart", [](Main& m) { m.restart(); }},
-        {"retryGame",
+        {"restart", Paused | Failed, [](Main& m) { m.restart(); }},
+        // Only with a point to go back to: the failure screen offers it then.
+        {"retryGame", Failed,
          [](Main& m) {
              MissionObject* mission = shared::runningMission();
+             if (!mission || !mission->canRetry()) return;
              show(m.failedScreen, false);
-             if (mission) mission->retryGame();
+             mission->retryGame();
          }},
-        {"confirmComplete",
+        {"confirmComplete", Completed,
          [](Main& m) {
              PlatformServices::get().showInterstitial();
              m.initMissionsMenu();
          }},
-        {"timeBoost",
+        {"timeBoost", Flying,
          [](Main& m) {
              Time::timeScale = Time::timeScale == 1.0f ? 2.0f : 1.0f;
              if (m.controls) m.controls->updateSpeedButton();
          }},
-        {"toggleTime",
+        {"toggleTime", Flying,
          [](Main& m) {
              if (m.sun) m.sun->timeStep = m.sun->timeStep == 0.0f ? 0.02f : 0.0f;
          }},
-        {"toggleLandingGear", onAircraft<&Aircraft::ToggleWheel>},
-        {"LandingGear", onAircraft<&Aircraft::ToggleLandingGear>},
-        {"lookBack", onAircraft<&Aircraft::ToggleLookBack>},
-        {"action", [](Main& m) { m.action(); }},
+        {"toggleLandingGear", Flying, onAircraft<&Aircraft::ToggleWheel>},
+        {"LandingGear", Flying, onAircraft<&Aircraft::ToggleLandingGear>},
+        {"lookBack", Flying, onAircraft<&Aircraft::ToggleLookBack>},
+        {"action", Flying, [](Main& m) { m.action(); }},
 
         // The settings screen.
-        {"toggleAudio",
+        {"toggleAudio", Settings,
          [](Main& m) {
              if (m.settingScreen) m.settingScreen->toggleSfx();
          }},
-        {"toggleMusic",
+        {"toggleMusic", Settings,
          [](Main& m) {
              if (m.settingScreen) m.settingScreen->toggleMusic();
          }},
-        {"toggleInvert",
+        {"toggleInvert", Settings,
          [](Main& m) {
              if (m.settingScreen) m.settingScreen->toogleInvert();
          }},
 
-        // The shop's offer and the links out of the game.
-        {"purchaseOffer3", [](Main& m) { m.purchaseOffer3(); }},
-        {"policy",
+        // The hangar's coin offer, and the links out of the game on the settings screen.
+        {"purchaseOffer3", Hangar, [](Main& m) { m.purchaseOffer3(); }},
+        {"policy", Settings,
          [](Main& m) {
              if (!m.policyPage.empty()) PlatformServices::get().openUrl(m.policyPage);
          }},
-        {"contact",
+        {"contact", Settings,
          [](Main& m) {
              if (!m.supportAddress.empty()) PlatformServices::get().openUrl(m.contactLink());
          }},
@@ -360,8 +371,51 @@ const Main::Command* Main::command(std::string_view id) {
     return nullptr;
 }
 
+bool Main::isOpen(Place screen) const {
+    const GameObject* object = nullptr;
+    switch (screen) {
+        case MainMenu:
+            object = mainMenu ? &mainMenu->gameObject() : nullptr;
+            break;
+        case Hangar:
+            object = hangarUI.get();
+            break;
+        case MissionMenu:
+            object = missionMenu.get();
+            break;
+        case Settings:
+            object = settingScreen ? &settingScreen->gameObject() : nullptr;
+            break;
+        case Briefing:
+            object = premission ? &premission->gameObject() : nullptr;
+            break;
+        case Flying:
+            object = controls ? &controls->gameObject() : nullptr;
+            break;
+        case Paused:
+            object = pauseMenu.get();
+            break;
+        case Completed:
+            object = missionCompleted ? &missionCompleted->gameObject() : nullptr;
+            break;
+        case Failed:
+            object = failedScreen ? &failedScreen->gameObject() : nullptr;
+            break;
+    }
+    return object && object->activeInHierarchy();
+}
+
+Main::Places Main::places() const {
+    Places at = 0;
+    for (const Screen& s : kScreens)
+        if (isOpen(s.place)) at |= s.place;
+    const GameHandler* flight = gameHandler.get();
+    if (!flight || !flight->gameObject().activeInHierarchy() || !flight->gameStarted) at &= ~Places{Flying};
+    return at;
+}
+
 void Main::onButtonDown(const std::string& id) {
-    if (const Command* c = command(id); c && c->down) c->down(*this);
+    if (const Command* c = command(id); c && c->down && (c->where & places())) c->down(*this);
 }
 
 void Main::onButtonUp(const std::string& id) {
@@ -369,7 +423,7 @@ void Main::onButtonUp(const std::string& id) {
 }
 
 void Main::onButtonPress(const std::string& id) {
-    if (const Command* c = command(id); c && c->press) c->press(*this);
+    if (const Command* c = command(id); c && c->press && (c->where & places())) c->press(*this);
 }
 
 void Main::selectPlane() {
@@ -397,8 +451,14 @@ void Main::startFromBriefing() {
 
 void Main::restart() {
     MissionObject* mission = shared::runningMission();
-    if (mission) mission->restartGame();
-    if (!mission || mission->gameMode != MissionObject::MissionType::StuntMode) {
+    if (!mission) {
+        // A flight from the command line has nothing to start again: the game goes back to its
+        // start, the main menu.
+        initMainMenu();
+        return;
+    }
+    mission->restartGame();
+    if (mission->gameMode != MissionObject::MissionType::StuntMode) {
         initGame();
         return;
     }
@@ -418,6 +478,8 @@ void Main::purchaseOffer3() {
 }
 
 void Main::action() {
+    const ButtonSignal* offer = controls ? controls->actionButton.get() : nullptr;
+    if (!offer || offer->ID != "action" || !offer->gameObject().activeInHierarchy()) return;
     AirplaneControl* plane = gameHandler ? gameHandler->airplane.get() : nullptr;
     SkyDiverControl* diver = gameHandler ? gameHandler->skyDiver.get() : nullptr;
     if (!plane || !diver) return;

@@ -94,6 +94,7 @@ public:
     void initHangar();
     void initMissionsMenu();
     void initSettings();
+    // A fresh flight of the mission chosen in the menus, with its briefing; nothing without one.
     void initGame();
     // Opens the failure screen with a reason ("Your plane has crashed"): fail music, the camera
     // under the world root, HUD and pause menu off. The other screens stay as they are.
@@ -101,12 +102,45 @@ public:
     // Every screen off, the game camera reset and put under the main controller.
     void hideAll();
 
+    // --- Where the game is. Each screen is a place, and so is the flight's state: flying (the HUD
+    // over a flight that has begun), paused (the pause menu over the hidden HUD), completed,
+    // failed. One place at a time while one screen is open; none before the first screen opens.
+    enum Place : unsigned {
+        MainMenu = 1u << 0,
+        Hangar = 1u << 1,
+        MissionMenu = 1u << 2,
+        Settings = 1u << 3,
+        Briefing = 1u << 4,
+        Flying = 1u << 5,
+        Paused = 1u << 6,
+        Completed = 1u << 7,
+        Failed = 1u << 8,
+    };
+    using Places = unsigned;
+    // The screens by their names in the screens dump ("hud" is where the player flies).
+    struct Screen {
+        std::string_view name;
+        Place place;
+    };
+    static constexpr Screen kScreens[] = {
+        {"mainMenu", MainMenu}, {"hangar", Hangar},       {"missionMenu", MissionMenu},
+        {"settings", Settings}, {"briefing", Briefing},   {"hud", Flying},
+        {"pauseMenu", Paused},  {"completed", Completed}, {"failed", Failed},
+    };
+    // The screen's object is active; false for a screen the scene lacks.
+    bool isOpen(Place screen) const;
+    // Every place the game is in now: the open screens, the HUD only over a flight that has begun.
+    Places places() const;
+
     // --- Commands. Ids are compared exactly; an id that means nothing here does nothing.
-    // One entry of the command table: what the command does on a tap and, for a command that is
-    // held, on press-down and on release. An event without a handler does nothing.
+    // One entry of the command table: the places where it acts, and what it does there on a tap
+    // and, for a command that is held, on press-down and on release. Sent anywhere else, a tap or a
+    // press-down does nothing; a release always lets go of what its press-down began, so that
+    // nothing stays held across a change of screen. An event without a handler does nothing.
     struct Command {
         using Handler = void (*)(Main&);
         std::string_view id;
+        Places where = 0;
         Handler press = nullptr;
         Handler down = nullptr;
         Handler up = nullptr;
@@ -125,7 +159,8 @@ public:
     void startFromBriefing();
 
     // The "action" command: jump out of the airplane as the sky-diver, open the parachute, and
-    // with the parachute open give the airplane back to the player.
+    // with the parachute open give the airplane back to the player. Only while the HUD offers it:
+    // its action button shown and carrying "action" (the flights from the command line).
     void action();
     // While the HUD's action button carries "action", its label names what the next press does:
     // JUMP, CHUTE (open the parachute) or PLANE (back to the airplane).
@@ -144,6 +179,7 @@ private:
     // "selectPlane": the hangar's choice; without a hangar screen that chooses, the first owned
     // aircraft of the catalogue.
     void selectPlane();
+    // "restart": the running mission again; a flight without a mission ends at the main menu.
     void restart();
     void purchaseOffer3();
 };

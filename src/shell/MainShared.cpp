@@ -125,22 +125,8 @@ void initFailedScreen(const std::string& reason) {
 
 nlohmann::json openScreens() {
     const Main* m = mainController();
-    auto open = [](const auto& ref) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(*ref)>, GameObject>)
-            return ref && ref->activeInHierarchy();
-        else
-            return ref && ref->gameObject().activeInHierarchy();
-    };
     nlohmann::json f;
-    f["mainMenu"] = m && open(m->mainMenu);
-    f["hangar"] = m && open(m->hangarUI);
-    f["missionMenu"] = m && open(m->missionMenu);
-    f["settings"] = m && open(m->settingScreen);
-    f["briefing"] = m && open(m->premission);
-    f["hud"] = m && open(m->controls);
-    f["pauseMenu"] = m && open(m->pauseMenu);
-    f["completed"] = m && open(m->missionCompleted);
-    f["failed"] = m && open(m->failedScreen);
+    for (const Main::Screen& s : Main::kScreens) f[std::string(s.name)] = m && m->isOpen(s.place);
     return f;
 }
 

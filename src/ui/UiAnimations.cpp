@@ -106,7 +106,11 @@ void ScalePulsate::update() {
 
 void SpriteBlink::fields(FieldVisitor& v) { v.field("sprite", sprite); }
 
-void SpriteBlink::update() {
+void SpriteBlink::onEnable() { blink(); }
+
+void SpriteBlink::update() { blink(); }
+
+void SpriteBlink::blink() {
     if (!sprite) return;
     float t = static_cast<float>(wrap(static_cast<float>(Time::time), 2.0f));
     sprite->setAlpha(1.0f - std::fabs(t - 1.0f));

@@ -58,13 +58,19 @@ public:
 };
 
 // Blinks a sprite's alpha on a 2-second cycle of the game clock, in step with every other blinker.
+// Shown in the middle of a frame (a warning raised by a physics step), it takes the blink's alpha
+// at once: it starts, and so updates, only on the next frame.
 class SpriteBlink : public Component {
     AERO_COMPONENT(SpriteBlink)
 public:
     Ref<Sprite> sprite;
 
     void fields(FieldVisitor& v) override;
+    void onEnable() override;
     void update() override;
+
+private:
+    void blink();
 };
 
 // Spins about its own view axis, `speed` degrees per second.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -28,6 +29,13 @@ namespace {
 
 void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 // The content folder of the case: a copy of the real one with the case's files over it.
@@ -69,17 +77,18 @@ std::size_t residentBytes(pid_t pid) {
 }
 
 // Starts the game; between fork and exec only async-signal-safe calls.
-pid_t start(std::vector<char*>& argv, std::vector<char*>& envp, const fs::path& errFile,
-            const Limits& limits) {
-    const std::string err = errFile.string();
+pid_t start(std::vector<char*>& argv, std::vector<char*>& envp, const fs::path& outFile,
+            const fs::path& errFile, const Limits& limits) {
+    const std::string out = outFile.string(), err = errFile.string();
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
     const int quiet = open("/dev/null", O_RDWR);
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (quiet < 0 || errFd < 0) _exit(126);
+    if (quiet < 0 || outFd < 0 || errFd < 0) _exit(126);
     dup2(quiet, STDIN_FILENO);
-    dup2(quiet, STDOUT_FILENO);
+    dup2(outFd, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -96,10 +105,7 @@ pid_t start(std::vector<char*>& argv, std::vector<char*>& envp, const fs::path& 
 }
 
 std::string readHead(const fs::path& file, std::size_t& size, bool& sanitizerReport) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string all = ss.str();
+    const std::string all = readText(file);
     size = all.size();
     sanitizerReport =
         all.find("Sanitizer") != std::string::npos || all.find("runtime error:") != std::string::npos;
@@ -125,6 +131,27 @@ std::string Outcome::fault(const Limits& limits) const {
         return "used " + std::to_string(peakResidentBytes >> 20) + " MB of memory at its peak";
     if (stderrBytes > limits.stderrBytes)
         return "wrote " + std::to_string(stderrBytes) + " bytes to standard error";
+    if (!screens.empty()) return screens;
+    return {};
+}
+
+std::string screensFault(const std::string& standardOutput) {
+    std::istringstream lines(standardOutput);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || j.value("what", "") != "screens") continue;
+        const nlohmann::json items = j.value("items", nlohmann::json::array());
+        if (items.empty() || !items[0].contains("fields")) continue;
+        std::string open;
+        int count = 0;
+        for (const auto& [name, shown] : items[0]["fields"].items())
+            if (shown == true) open += (count++ ? ", " : "") + name;
+        const long frame = j.value("frame", 0L);
+        // The start-up opens the main menu on the second frame.
+        if (count == 1 || (count == 0 && frame < 2)) continue;
+        return "at frame " + std::to_string(frame) +
+               (count ? " the screens " + open + " were open together" : " no screen was open");
+    }
     return {};
 }
 
@@ -142,7 +169,7 @@ Outcome runCase(const FuzzCase& c, const fs::path& contentDir, const fs::path& d
 
     Outcome o;
     const auto began = std::chrono::steady_clock::now();
-    const pid_t pid = start(argv, envp, dir / "stderr.txt", limits);
+    const pid_t pid = start(argv, envp, dir / "stdout.txt", dir / "stderr.txt", limits);
     if (pid < 0) {
         o.stderrHead = "fork failed";
         return o;
@@ -170,6 +197,7 @@ Outcome runCase(const FuzzCase& c, const fs::path& contentDir, const fs::path& d
     if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status) && !o.timedOut && !o.overMemory) o.signal = WTERMSIG(status);
     o.stderrHead = readHead(dir / "stderr.txt", o.stderrBytes, o.sanitizerReport);
+    o.screens = screensFault(readText(dir / "stdout.txt"));
     return o;
 }
 

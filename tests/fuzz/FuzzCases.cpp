@@ -132,7 +132,8 @@ void pickFlight(FuzzCase& c, const fs::path& contentDir, Dice& d) {
 
 // ---- Scripts
 
-// Names a script step may use: the HUD's command ids and object names, and what can be dumped.
+// Names a script step may use: the command ids and object names of the HUD and the menus, and what
+// can be dumped.
 struct ScriptWords {
     std::vector<std::string> commands, objects;
     std::vector<std::string> dumps = {"Time",         "Aircraft", "Rigidbody",   "GameControl", "Camera",
@@ -155,9 +156,13 @@ void gatherWords(const json& j, ScriptWords& w) {
 
 ScriptWords scriptWords(const fs::path& contentDir) {
     ScriptWords w;
-    const json hud = json::parse(readText(contentDir / "hud.json"), nullptr, false);
-    if (!hud.is_discarded()) gatherWords(hud, w);
-    for (const char* extra : {"pauseButton", "booster", "nosuchcommand"}) w.commands.push_back(extra);
+    for (const char* file : {"hud.json", "menus.json", "hangar.json", "missionmenu.json"}) {
+        const json layout = json::parse(readText(contentDir / file), nullptr, false);
+        if (!layout.is_discarded()) gatherWords(layout, w);
+    }
+    // Sent by the completion screen itself, not by a button of its own.
+    for (const char* extra : {"pauseButton", "booster", "confirmComplete", "nosuchcommand"})
+        w.commands.push_back(extra);
     if (w.objects.empty()) w.objects.push_back("Throttle");
     return w;
 }
@@ -191,30 +196,36 @@ std::string plausibleValue(const std::string& kind, const ScriptWords& w, Dice& 
     return d.pick(any);
 }
 
+// Half the scripts are plausible all through, and so play to their end: commands, taps and keys
+// through the screens and the flight, with no step that a headless run turns down (a screenshot).
+// The rest mix in hostile values and malformed steps.
 std::string scriptText(const ScriptWords& w, Dice& d, std::vector<std::string>& changes) {
-    const std::vector<std::string>& kinds = app::scriptStepNames();
+    const bool hostile = d.chance(50);
+    std::vector<std::string> kinds = app::scriptStepNames();
+    if (!hostile) std::erase(kinds, "screenshot");
     const std::size_t steps = 1 + d.below(12);
     std::string text = "[";
     for (std::size_t i = 0; i < steps; ++i) {
-        const bool unknown = d.chance(3);
+        const bool unknown = hostile && d.chance(3);
         const std::string kind = unknown ? "fly" : d.pick(kinds);
         std::string value = plausibleValue(kind, w, d);
-        if (d.chance(35)) {
+        if (hostile && d.chance(35)) {
             value = d.pick(hostileValues());
             changes.push_back("step " + std::to_string(i + 1) + " " + kind + " = " + brief(value));
-        } else if (kind == "tilt" && d.chance(20)) {
+        } else if (hostile && kind == "tilt" && d.chance(20)) {
             value = "[" + d.pick(hostileValues()) + ", 0, 0]";
             changes.push_back("step " + std::to_string(i + 1) + " tilt x = " + brief(value));
         }
         text += (i ? ", " : "") + std::string("{") + quoted(kind) + ": " + value;
-        if (d.chance(2)) {
+        if (hostile && d.chance(2)) {
             text += ", \"frames\": 1";
             changes.push_back("step " + std::to_string(i + 1) + " has two keys");
         }
-        text += "}";
+        // Which screens are open once the step is done (checked by the run's judgement).
+        text += "}, {\"dump\": \"screens\"}";
     }
     text += "]";
-    if (d.chance(2)) {
+    if (hostile && d.chance(2)) {
         changes.push_back("the script is not a list");
         return "{\"steps\": " + text + "}";
     }

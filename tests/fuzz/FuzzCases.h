@@ -9,7 +9,8 @@
 // an empty string, one as long as a content string may be and one of 100 kB, lists nested 20,000 deep,
 // a list of 70,000 numbers, a value of the wrong type) or adds a key with such a name, and runs the
 // flight that reads the file. A script case mixes every script step kind with plausible and
-// hostile values.
+// hostile values, naming the commands and objects of the HUD and the menus, and dumps the open
+// screens after every step.
 
 #include <cstdint>
 #include <filesystem>

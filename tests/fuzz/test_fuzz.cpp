@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,35 @@ TEST(FuzzGenerator, IsDeterministicAndWritesTheHostileText) {
         sawOverflow = contentCase(dir, "audio.json", seed).contentFiles.front().second.find("1e400") !=
                       std::string::npos;
     EXPECT_TRUE(sawOverflow);
+}
+
+// The judgement of the screens dumps: one screen open after every step; none only before the
+// start-up's second frame, when a run that boots to the main menu has not opened it yet.
+TEST(FuzzJudgement, EveryScreensDumpShowsOneScreen) {
+    auto dump = [](long frame, const std::vector<std::string>& open) {
+        nlohmann::json fields = {
+            {"mainMenu", false}, {"hud", false}, {"pauseMenu", false}, {"failed", false}};
+        for (const std::string& name : open) fields[name] = true;
+        const nlohmann::json item = {{"path", "screens"}, {"fields", fields}};
+        const nlohmann::json line = {
+            {"frame", frame}, {"what", "screens"}, {"items", nlohmann::json::array({item})}};
+        return line.dump() + "\n";
+    };
+    const std::string other = std::string(R"({"frame": 5, "what": "Aircraft", "items": []})") + "\n";
+    struct Case {
+        std::string out;
+        bool sound;
+    };
+    const Case cases[] = {
+        {dump(0, {}) + dump(1, {}) + dump(2, {"mainMenu"}) + other + dump(9, {"pauseMenu"}), true},
+        {dump(0, {"hud"}) + "{\"frame\": 3, \"what\": \"scr", true},  // cut short by the time limit
+        {dump(2, {}), false},
+        {dump(0, {"mainMenu", "pauseMenu"}), false},
+        {dump(3, {"hud"}) + dump(4, {"failed", "hud"}), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(screensFault(c.out).empty(), c.sound) << c.out;
+    EXPECT_EQ(screensFault(dump(7, {"failed", "hud"})),
+              "at frame 7 the screens failed, hud were open together");
 }
 
 }  // namespace

@@ -60,6 +60,25 @@ protected:
     static constexpr float kDt = 0.02f;
 
     void SetUp() override {
+        copyContent();
+        boot();
+    }
+    void TearDown() override {
+        Engine::get().inputHook = nullptr;
+        resetStatics();
+        Input::reset();
+        PreferenceStore::close();
+    }
+    // A fresh game over the same content folder: nothing kept of the last one, not its progress.
+    void reboot() {
+        TearDown();
+        boot();
+    }
+
+    // The content folder with the development world flying the development missions.
+    void copyContent() const { aero::testing::copyContent(dir.path(), true); }
+    // The scene built from the content folder, with a new store, input and services.
+    void boot() {
         resetStatics();
         Input::reset();
         auto s = std::make_unique<RecordingServices>();
@@ -69,19 +88,9 @@ protected:
         Input::setSource(input);
         Engine::get().inputHook = [] { Input::poll(); };
         PreferenceStore::openInMemory();
-        copyContent();
         scene = content::FlightScene::build(dir.path(), "devworld.json");
         main = scene.main;
     }
-    void TearDown() override {
-        Engine::get().inputHook = nullptr;
-        resetStatics();
-        Input::reset();
-        PreferenceStore::close();
-    }
-
-    // The content folder with the development world flying the development missions.
-    void copyContent() const { aero::testing::copyContent(dir.path(), true); }
 
     // The game as a run without arguments starts: the start-up opens the main menu.
     void openMenus() {

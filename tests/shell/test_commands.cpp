@@ -34,6 +34,7 @@ TEST(CommandTable, EachIdOnceWithATapOrAHold) {
         const bool held = c.down || c.up;
         EXPECT_EQ(held, c.down && c.up) << c.id;
         EXPECT_NE(held, c.press != nullptr) << c.id;
+        EXPECT_NE(c.where, 0u) << c.id << " acts nowhere";
         EXPECT_EQ(Main::command(c.id), &c);
     }
     EXPECT_EQ(Main::command("toggleRadarZoom"), nullptr);
@@ -168,6 +169,7 @@ TEST_F(FlightCommands, EachAnswersItsOwnEventOfTheButton) {
 
 // The day's clock starts at 0.02 of a day a second, and stops from any pace, also a mission's own.
 TEST_F(FlightCommands, TheClockStartsAtItsOwnPaceAndStopsFromAny) {
+    inAir(0.0f, 300.0f, 0.0f);
     SunHandler& sky = *scene.main->sun;
     struct Case {
         float from, to;

@@ -71,7 +71,7 @@ TEST_F(Screens, FirstRunMissionsButtonStartsTheFirstBriefingLaterPressesOpenTheM
     EXPECT_FALSE(scene.ui->topBar->activeInHierarchy());
     EXPECT_EQ(main->premission->missionText->text, mission()->missionDesc);
 
-    main->onButtonPress("initMainMenu");
+    main->initMainMenu();
     EXPECT_FALSE(main->mainMenu->tapObject);  // the hint went for good
     tap("missionButton");
     EXPECT_EQ(open(), Names{"missionMenu"});
@@ -187,14 +187,21 @@ TEST_F(Screens, TimeBoostTogglesAndScreensResetIt) {
     main->onButtonPress("timeBoost");
     EXPECT_EQ(Time::timeScale, 1.0f);
     struct Case {
-        const char* command;
+        const char* operation;
+        void (*open)(Main&);
         float after;
     };
-    for (const Case c : {Case{"initMainMenu", 1}, Case{"initHangar", 1}, Case{"initSettings", 2},
-                         Case{"confirmComplete", 1}, Case{"initGame", 1}}) {
+    const Case cases[] = {
+        {"initMainMenu", [](Main& m) { m.initMainMenu(); }, 1},
+        {"initHangar", [](Main& m) { m.initHangar(); }, 1},
+        {"initSettings", [](Main& m) { m.initSettings(); }, 2},
+        {"initMissionsMenu", [](Main& m) { m.initMissionsMenu(); }, 1},
+        {"initGame", [](Main& m) { m.initGame(); }, 1},
+    };
+    for (const Case& c : cases) {
         Time::timeScale = 2.0f;
-        main->onButtonPress(c.command);
-        EXPECT_EQ(Time::timeScale, c.after) << c.command;
+        c.open(*main);
+        EXPECT_EQ(Time::timeScale, c.after) << c.operation;
     }
     Time::timeScale = 2.0f;
     main->initFailedScreen("Finish atleast in 3rd position");
@@ -308,10 +315,11 @@ TEST_F(Screens, SupportMailEscapesSpacesAsPercent20) {
     EXPECT_EQ(Main::MyEscapeURL("What I think of Aerolumo"), "What%20I%20think%20of%20Aerolumo");
     EXPECT_EQ(Main::MyEscapeURL("a+b\nc&d=é"), "a%2Bb%0Ac%26d%3D%C3%A9");
     openMenus();
-    main->onButtonPress("contact");
-    main->onButtonPress("policy");
-    ASSERT_EQ(services->calls.size(), 3u);  // the main menu's page view first
-    const std::string mail = services->calls[1];
+    tap("initSettings");
+    tap("contact");
+    tap("policy");
+    ASSERT_EQ(services->calls.size(), 4u);  // the page views of the main menu and the settings first
+    const std::string mail = services->calls[2];
     EXPECT_EQ(
         mail.rfind("url mailto:support@aerolumo.example?subject=What%20I%20think%20of%20Aerolumo&body=", 0),
         0u)
@@ -323,11 +331,12 @@ TEST_F(Screens, SupportMailEscapesSpacesAsPercent20) {
         << mail;
     EXPECT_EQ(mail.find('+'), std::string::npos);
     EXPECT_EQ(mail.find(' ', 4), std::string::npos);
-    EXPECT_EQ(services->calls[2], "url https://aerolumo.example/privacy");
+    EXPECT_EQ(services->calls[3], "url https://aerolumo.example/privacy");
 }
 
 TEST_F(Screens, RewardedOfferAddsCoinsOnlyWhenEarned) {
     openMenus();
+    tap("hangarButton");
     main->onButtonPress("purchaseOffer3");
     EXPECT_EQ(GameData::currency, 0);
     services->earnRewards = true;

@@ -128,7 +128,7 @@ TEST_F(ScreensWindow, EachScreenShowsItsTextAndButtons) {
     EXPECT_LT(star.b, 120);
 
     tap("confirmComplete");
-    main->onButtonPress("initGame");
+    main->initGame();  // the same mission again, as the hangar's START opens it
     frames(2);
     tap("playMission");
     tap("LandingButton");

@@ -63,6 +63,9 @@ TEST_F(Shared, AccessorsAnswerThroughTheMainController) {
     EXPECT_EQ(shared::lockMarkerTemplate(), main->lockObject.get());
     EXPECT_EQ(shared::radarBlipTemplate(), main->radarObject.get());
 
+    // The time boost is the HUD's, over a flight that has begun.
+    main->gameHandler = make("Flight")->AddComponent<GameHandler>();
+    main->gameHandler->gameStarted = true;
     shared::buttonPress("timeBoost");
     EXPECT_EQ(Time::timeScale, 2.0f);
     shared::initFailedScreen("Your plane has crashed");

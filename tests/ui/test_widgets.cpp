@@ -20,6 +20,7 @@
 #include "platform/toolkit/SpriteCollection.h"
 #include "platform/toolkit/TextMesh.h"
 #include "platform/toolkit/UiCamera.h"
+#include "shell/GameHandler.h"
 #include "shell/Main.h"
 #include "support/EngineFixture.h"
 #include "ui/ButtonSignal.h"
@@ -192,7 +193,11 @@ protected:
         Input::setSource(input);
         engine().inputHook = [] { Input::poll(); };
         createUiCamera();
-        make("Main")->AddComponent<Main>();
+        // The HUD over a flight that has begun, where the time boost acts.
+        auto* main = make("Main")->AddComponent<Main>();
+        main->controls = make("HUD")->AddComponent<GameControl>();
+        main->gameHandler = make("Flight")->AddComponent<GameHandler>();
+        main->gameHandler->gameStarted = true;
         GameObject* b = make("TimeButton");
         b->layer = UiCamera::kLayer;
         auto* sprite = b->AddComponent<Sprite>();
@@ -343,6 +348,21 @@ TEST_F(Animations, BouncePulsateBlinkRotate) {
     EXPECT_NEAR(sprite->color.a, 1.0f, 1e-4f);
     // Four frames of 40 degrees a second about the view axis.
     EXPECT_NEAR(rollOf(g->transform()), 40.0f, 0.05f);
+}
+
+// A warning authored hidden and first shown by a physics step, as the aircraft shows its stall
+// warning, is drawn at the blink's alpha from that frame on, not at its own opaque colour.
+TEST_F(Animations, BlinkFirstShownInAFrameBlinksFromThatFrame) {
+    GameObject* warning = make("Warning");
+    auto* sprite = warning->AddComponent<Sprite>();
+    warning->AddComponent<SpriteBlink>()->sprite = sprite;
+    warning->SetActive(false);
+    auto* flight = make("Flight")->AddComponent<Recorder>();
+    stepFrame(0.25f);
+    flight->on["fixedUpdate"] = [warning](Recorder&) { warning->SetActive(true); };
+    stepFrame(0.25f);  // clock 0.5: half way up
+    ASSERT_TRUE(warning->activeSelf());
+    EXPECT_NEAR(sprite->color.a, 0.5f, 1e-4f);
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// Commands act only where they belong: the keyboard's shortcuts and every command of the table,
+// sent on every screen the way keys and scripts send them, leave exactly one screen open; stray
+// commands of other screens and of the flight do nothing, and the screens' own roads still go.
+//
+// One screen: exactly one entry of the screens dump is open. The flight's two screens never show
+// together: the pause menu hides the HUD while the flight is paused, so it is then the one screen.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+
+#include "ScreensFixture.h"
+#include "combat/MachineGun.h"
+#include "flight/Aircraft.h"
+#include "missions/MissionObject.h"
+#include "platform/engine/ContentReader.h"
+#include "shell/GameHandler.h"
+
+namespace aero::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Every screen the dump names, as the player reaches it, and the HUD of a flight from the command
+// line ("flight").
+const std::vector<std::string> kScreens = {"mainMenu", "hangar",    "missionMenu", "settings", "briefing",
+                                           "hud",      "pauseMenu", "completed",   "failed",   "flight"};
+
+// The name the screens dump gives a place reached.
+std::string shown(const std::string& screen) {
+    return screen == "flight" ? "hud" : screen;
+}
+
+class ScreenCommands : public ScreensFixture {
+protected:
+    // A fresh game, led from a first run's main menu to `screen` by its buttons ("flight" is a
+    // flight from the command line, with no mission and so no briefing).
+    void freshAt(const std::string& screen) {
+        reboot();
+        reach(screen);
+        ASSERT_EQ(open(), Names{shown(screen)});
+    }
+    void reach(const std::string& screen) {
+        if (screen == "flight") {
+            scene.fly("plane1", content::FlightStart{std::nullopt, std::array<float, 4>{0, 600, -2000, 0}});
+            frames(2);
+            return;
+        }
+        openMenus();
+        if (screen == "hangar") tap("hangarButton");
+        if (screen == "settings") tap("initSettings");
+        if (screen == "missionMenu") {
+            GameData::firstTry = false;
+            tap("missionButton");
+        }
+        if (screen == "briefing" || screen == "hud" || screen == "pauseMenu" || screen == "completed" ||
+            screen == "failed")
+            tap("missionButton");
+        if (screen == "hud" || screen == "pauseMenu" || screen == "completed" || screen == "failed")
+            tap("playMission");
+        if (screen == "pauseMenu") tap("PauseButton");
+        if (screen == "completed") scene.handler->activeMission->gameCompleted();
+        if (screen == "failed") Aircraft::activeAircraft->Kill();
+        frames(2);
+    }
+    // A key as the window sends it: its command on the way down, and on the way up (with the tap).
+    void key(const std::string& id) {
+        ASSERT_EQ(targets.button(ButtonAction::Down, id), "");
+        frames(1);
+        ASSERT_EQ(targets.button(ButtonAction::Up, id), "");
+        frames(2);
+    }
+    // A script's {"command": id}.
+    void command(const std::string& id) {
+        ASSERT_EQ(targets.button(ButtonAction::Tap, id), "");
+        frames(2);
+    }
+};
+
+class OnEveryScreen : public ScreenCommands, public ::testing::WithParamInterface<std::string> {};
+
+// The keys are the HUD's buttons: on the menus they do nothing, and in the flight only P moves,
+// swapping the HUD and the pause menu both ways.
+TEST_P(OnEveryScreen, EveryKeyLeavesTheScreenButPauseSwapsTheFlightsPair) {
+    const std::string screen = GetParam(), on = shown(screen);
+    std::ifstream in(contentDir() / "keys.json");
+    const nlohmann::json shortcuts = nlohmann::json::parse(in).at("shortcuts");
+    ASSERT_FALSE(shortcuts.empty());
+    for (const auto& [name, id] : shortcuts.items()) {
+        freshAt(screen);
+        key(id);
+        std::string after = on;
+        if (id == "pauseButton" && on == "hud") after = "pauseMenu";
+        if (id == "pauseButton" && on == "pauseMenu") after = "hud";
+        EXPECT_EQ(open(), Names{after}) << "key " << name << " on " << screen;
+    }
+}
+
+// Whatever a command does, sent on any screen it opens one screen or leaves the one that is open.
+TEST_P(OnEveryScreen, EveryCommandLeavesOneScreenOpen) {
+    const std::string screen = GetParam();
+    for (const Main::Command& c : Main::commands()) {
+        freshAt(screen);
+        command(std::string(c.id));
+        EXPECT_EQ(open().size(), 1u) << c.id << " on " << screen << " leaves " << screens().dump();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnEveryScreen, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return info.param; });
+
+// Roads of commands as scripts and keys send them: the stray ones do nothing, the screens' own
+// lead on.
+TEST_F(ScreenCommands, StrayCommandsDoNothingAndTheScreensOwnLeadOn) {
+    struct Case {
+        const char* from;
+        std::vector<const char*> commands;
+        const char* to;
+    };
+    const Case cases[] = {
+        // A flight's commands outside a flight.
+        {"mainMenu", {"pauseButton"}, "mainMenu"},
+        {"mainMenu", {"pauseButton", "restart"}, "mainMenu"},
+        {"briefing", {"pauseButton", "pauseButton"}, "briefing"},
+        {"briefing", {"action"}, "briefing"},
+        {"hangar", {"initMainMenu", "retryGame"}, "mainMenu"},
+        {"mainMenu", {"hangarButton", "retryGame"}, "hangar"},
+        {"completed", {"confirmComplete", "pauseButton"}, "missionMenu"},
+        {"settings", {"playMission", "selectPlane", "confirmComplete"}, "settings"},
+        // Another screen's buttons.
+        {"mainMenu", {"initMainMenu", "initHangar", "selectPlane", "toggleAudio"}, "mainMenu"},
+        {"hud", {"initMainMenu", "missionButton", "quitMission", "restart", "retryGame"}, "hud"},
+        {"pauseMenu", {"initSettings", "playMission", "timeBoost"}, "pauseMenu"},
+        {"failed", {"pauseButton", "confirmComplete", "initHangar"}, "failed"},
+        // Retry is offered only with a point to go back to: this mission has none.
+        {"failed", {"retryGame"}, "failed"},
+        // The screens' own roads.
+        {"mainMenu", {"hangarButton", "initMainMenu", "initSettings", "initMainMenu"}, "mainMenu"},
+        {"hangar", {"selectPlane", "playMission", "pauseButton", "restart"}, "briefing"},
+        {"pauseMenu", {"pauseButton", "pauseButton", "quitMission"}, "missionMenu"},
+        {"failed", {"restart"}, "briefing"},
+        {"failed", {"quitMission", "initHangar"}, "hangar"},
+        // A flight without a mission has nothing to start again: restart ends it at the main menu.
+        {"flight", {"pauseButton", "restart"}, "mainMenu"},
+        {"flight", {"pauseButton", "pauseButton"}, "hud"},
+    };
+    for (const Case& c : cases) {
+        freshAt(c.from);
+        std::string road = c.from;
+        for (const char* id : c.commands) {
+            command(id);
+            road += std::string(" > ") + id;
+        }
+        EXPECT_EQ(open(), Names{c.to}) << road;
+    }
+}
+
+// A world without missions (a development world) has no first mission to go straight into and no
+// flight for the hangar to start: MISSIONS opens the (empty) mission menu, START leaves the hangar.
+TEST_F(ScreenCommands, WithoutAMissionNoFlightStarts) {
+    openMenus();
+    main->activeMission = nullptr;
+    tap("missionButton");
+    EXPECT_EQ(open(), Names{"missionMenu"});
+    EXPECT_TRUE(GameData::firstTry);  // the first try is still to come
+    command("initMainMenu");
+    tap("hangarButton");
+    tap("StartButton");
+    EXPECT_EQ(open(), Names{"hangar"});
+    EXPECT_FALSE(scene.handler->gameObject().activeSelf());
+}
+
+// A release lets go of what its press began, wherever it comes: the gun held through a pause
+// stops when the key comes up on the pause menu.
+TEST_F(ScreenCommands, AHeldGunStopsOnItsReleaseAfterAPause) {
+    const content::CatalogueWeapon* gun = scene.combat.find("gun1");
+    ASSERT_TRUE(gun);
+    scene.handler->selectedAircraftWeapon = gun->weapon();
+    reach("flight");
+    auto* weapon = dynamic_cast<MachineGun*>(Aircraft::activeAircraft->weapon1.get());
+    ASSERT_TRUE(weapon);
+    ASSERT_EQ(targets.button(ButtonAction::Down, "fire weapon 1"), "");
+    EXPECT_TRUE(weapon->firing);
+    key("pauseButton");
+    ASSERT_EQ(open(), Names{"pauseMenu"});
+    ASSERT_EQ(targets.button(ButtonAction::Up, "fire weapon 1"), "");
+    key("pauseButton");
+    EXPECT_FALSE(weapon->firing);
+}
+
+}  // namespace
+}  // namespace aero::test
