@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GameSave{"Purchase", seedProgress,
                  [](SaveSweep& t) {
-                     t.main->onButtonPress("initHangar");
+                     t.main->onButtonPress("hangarButton");  // from the main menu
                      t.frames(2);
                      ShopItemAircraft* item = forSale(*t.hangar());
                      if (!item) _exit(4);
@@ -377,7 +377,12 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         GameSave{"FirstRun", nullptr, nullptr,
                  [](SaveSweep& t) { t.main->onButtonPress("missionButton"); }},
-        GameSave{"RewardedCoins", seedProgress, nullptr,
+        // The coin offer is the hangar's.
+        GameSave{"RewardedCoins", seedProgress,
+                 [](SaveSweep& t) {
+                     t.main->onButtonPress("hangarButton");
+                     t.frames(2);
+                 },
                  [](SaveSweep& t) {
                      t.services->earnRewards = true;
                      t.main->onButtonPress("purchaseOffer3");

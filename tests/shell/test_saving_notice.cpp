@@ -65,6 +65,8 @@ TEST_P(SavingNotice, SaysWhyProgressIsNotSaved) {
     seconds(MissionCompleted::kOpeningWait + 0.1f);  // the result panel
     EXPECT_EQ(shown(main->missionCompleted->savingNotice), c.onCompletion);
 
+    main->onButtonPress("confirmComplete");  // to the mission menu, then back to the main menu
+    frames(1);
     main->onButtonPress("initMainMenu");
     frames(1);
     EXPECT_EQ(shown(main->mainMenu->savingNotice), c.onCompletion);
