@@ -189,6 +189,31 @@ TEST_F(IslandWorldContent, EveryAircraftIsAirborneBeforeTheRunwayEnds) {
     }
 }
 
+// Full throttle without pulling up: the aircraft rolls the whole length of the international
+// runway, its wheels on the runway all the way, unhurt; at the game's frame step and one more.
+TEST_F(IslandWorldContent, TaxiingTheLengthOfTheRunwayHurtsNothing) {
+    const LandingArea& area = *scene.handler->getlandingArea("intl");
+    const float end = runwayBox(area)->size.z * 0.5f - 60.0f;
+    for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        SCOPED_TRACE(dt);
+        if (Aircraft* last = Aircraft::activeAircraft.get()) Engine::get().destroy(&last->gameObject());
+        Input::reset();
+        step();
+        Aircraft* a = scene.fly("plane1", content::FlightStart{std::string("intl"), std::nullopt});
+        scene.throttle->setValue(1.0f);
+        float along = onRunway(area, a->transform().position()).y;
+        for (int i = 0; i < 200 * 60 && along < end; ++i) {
+            Engine::get().step(dt);
+            ASSERT_TRUE(a->gameObject().activeInHierarchy()) << "destroyed " << along << " along the runway";
+            along = onRunway(area, a->transform().position()).y;
+        }
+        EXPECT_GE(along, end);
+        EXPECT_TRUE(a->onGround);
+        EXPECT_EQ(a->armor, a->armorMax);
+        EXPECT_EQ(a->currentLandArea.get(), &area);
+    }
+}
+
 TEST_F(IslandWorldContent, SeaPlanesTouchDownOnWater) {
     std::vector<std::string> seaPlanes;
     for (const auto& entry : scene.catalogue.aircraft())
