@@ -23,6 +23,7 @@
 #include "missions/AreaData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
@@ -89,13 +90,16 @@ TEST_F(IslandWorldContent, SpawnPointsLieLevelOnTheirRunwayOnALandingSurface) {
         EXPECT_EQ(hit.collider->gameObject().tag, LandingArea::kTag);
         EXPECT_NEAR(hit.point.y, spawn.y, 0.01f);
         EXPECT_GT(hit.normal.y, 0.9999f);
-        // The terrain nowhere pokes through the runway, and a land runway is not left hanging in the air.
+        // The terrain lies under the runway deeper than a failed engine's glide sinks in a physics
+        // step (wheels found in the runway are not in the ground beneath it as well), and a land
+        // runway is not left hanging in the air.
+        const float sinkInAStep = 20.0f * Time::fixedDeltaTime;
         for (float along = -0.5f; along <= 0.5f; along += 0.05f)
             for (float across : {-0.5f, 0.0f, 0.5f}) {
                 const Vec3 p = area.transform().TransformPoint(
                     {across * box->size.x, 0.0f, along * box->size.z});
                 const float ground = scene.terrain->heightAt(p.x, p.z);
-                EXPECT_LE(ground, spawn.y + 0.01f) << along << " " << across;
+                EXPECT_LT(ground, spawn.y - sinkInAStep) << along << " " << across;
                 if (area.areaID != "lagoon") {
                     EXPECT_GT(ground, spawn.y - 1.0f) << along << " " << across;
                 } else {
