@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer configuration and runs every test.
+# Installs what is missing, builds the sanitizer configuration and the optimised one beside it, and
+# runs every test: the campaign tables (whole missions flown at the game's own frame step) from the
+# optimised build, everything else from the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAEROLUMO_SANITIZE=ON -DAEROLUMO_WERROR=ON >/dev/null
 cmake --build build/test
+# Warnings are the sanitizer build's to catch: GCC's optimiser warns of what it cannot rule out.
+cmake -S . -B build/fast -G Ninja -DCMAKE_BUILD_TYPE=Release -DAEROLUMO_TESTS=ON -DAEROLUMO_BENCH=OFF >/dev/null
+cmake --build build/fast --target aerolumo_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ln -sf build/test/compile_commands.json compile_commands.json
 failed=build/test/Testing/Temporary/LastTestsFailed.log
-rm -f build/test/failed-first.log
+fastFailed=build/fast/Testing/Temporary/LastTestsFailed.log
+rm -f build/test/failed-first.log build/fast/failed-first.log
 status=0
 # Every test but those that draw in a real window, in parallel, each once: a test that fails now and
-# then is a fault to find.
+# then is a fault to find. The campaign tables from the optimised build, the rest from the sanitizer
+# build.
+if ! ctest --test-dir build/fast --output-on-failure -j "$(nproc)" -L campaign "$@"; then
+  status=1
+  cp "$fastFailed" build/fast/failed-first.log
+fi
 if ! ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE window "$@"; then
   status=1
   cp "$failed" build/test/failed-first.log
@@ -25,10 +36,12 @@ if ! ctest --test-dir build/test --output-on-failure -L window "$@"; then
   sed 's/^[0-9]*://' "$failed"
   ctest --test-dir build/test --rerun-failed --output-on-failure || status=1
 fi
-if [ -f build/test/failed-first.log ]; then
-  # The output of what failed, once more and alone, at the end where a log's tail shows it.
-  echo "=== failed tests, run again one at a time ==="
-  mv build/test/failed-first.log "$failed"
-  ctest --test-dir build/test --rerun-failed --output-on-failure || true
-fi
+# The output of what failed, once more and alone, at the end where a log's tail shows it.
+for build in build/fast build/test; do
+  if [ -f "$build/failed-first.log" ]; then
+    echo "=== failed tests of $build, run again one at a time ==="
+    mv "$build/failed-first.log" "$build/Testing/Temporary/LastTestsFailed.log"
+    ctest --test-dir "$build" --rerun-failed --output-on-failure || true
+  fi
+done
 exit "$status"

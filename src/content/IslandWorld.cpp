@@ -83,7 +83,9 @@ void flattenRunway(IslandBuild& b, AirportRecipe& a, const Terrain& unflattened)
     f.center = a.center;
     f.yaw = a.yaw;
     f.halfSize = {a.width * 0.5f + (a.buildings ? 170.0f : 40.0f), a.length * 0.5f + 60.0f};
-    f.height = a.height - 0.3f;  // just below the runway's surface
+    // Below the runway's surface by more than a failed engine sinks in a physics step (0.4): the
+    // wheels found in the runway are not yet in the ground beneath it.
+    f.height = a.height - 0.5f;
     f.blend = 260.0f;
     b.recipe.flats.push_back(f);
 }

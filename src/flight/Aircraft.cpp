@@ -280,10 +280,18 @@ void Aircraft::onCollisionEnter(const Collision& c) {
         Damaged(impact / 60.0f + 60.0f);
         return;
     }
-    // At the wheels the pitch decides; anywhere else the contact counts as steep.
+    // At the wheels the pitch decides; anywhere else the contact counts as steep. The point lies on
+    // the surface met, and the part of the aircraft that touched is as far into it as the physics
+    // step found it gone (a glide with a failed engine sinks 0.4 in a step, a diver under the
+    // canopy 0.24): the height compared with the gear's is that part's. The surface is taken to
+    // be met from above whichever way the normal points, which a contact on a heightfield's
+    // triangle now and then turns round.
     float q = 999.0f;
-    if (!c.contacts.empty() && landingGear && c.contacts.front().point.y - landingGear->position().y <= 0.15f)
-        q = pitchEstimate();
+    if (!c.contacts.empty() && landingGear) {
+        const ContactPoint& p = c.contacts.front();
+        const float touched = p.point.y - std::max(-p.separation, 0.0f) * std::fabs(p.normal.y);
+        if (touched - landingGear->position().y <= 0.15f) q = pitchEstimate();
+    }
     if (!wheelIsDown) {
         Damaged(9999.0f);
         return;

@@ -23,6 +23,7 @@
 #include "missions/AreaData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
@@ -89,13 +90,16 @@ TEST_F(IslandWorldContent, SpawnPointsLieLevelOnTheirRunwayOnALandingSurface) {
         EXPECT_EQ(hit.collider->gameObject().tag, LandingArea::kTag);
         EXPECT_NEAR(hit.point.y, spawn.y, 0.01f);
         EXPECT_GT(hit.normal.y, 0.9999f);
-        // The terrain nowhere pokes through the runway, and a land runway is not left hanging in the air.
+        // The terrain lies under the runway deeper than a failed engine's glide sinks in a physics
+        // step (wheels found in the runway are not in the ground beneath it as well), and a land
+        // runway is not left hanging in the air.
+        const float sinkInAStep = 20.0f * Time::fixedDeltaTime;
         for (float along = -0.5f; along <= 0.5f; along += 0.05f)
             for (float across : {-0.5f, 0.0f, 0.5f}) {
                 const Vec3 p = area.transform().TransformPoint(
                     {across * box->size.x, 0.0f, along * box->size.z});
                 const float ground = scene.terrain->heightAt(p.x, p.z);
-                EXPECT_LE(ground, spawn.y + 0.01f) << along << " " << across;
+                EXPECT_LT(ground, spawn.y - sinkInAStep) << along << " " << across;
                 if (area.areaID != "lagoon") {
                     EXPECT_GT(ground, spawn.y - 1.0f) << along << " " << across;
                 } else {
@@ -186,6 +190,31 @@ TEST_F(IslandWorldContent, EveryAircraftIsAirborneBeforeTheRunwayEnds) {
             const float half = runwayBox(*scene.handler->getlandingArea(runway))->size.z * 0.5f;
             EXPECT_LT(along, half) << "still on the ground (" << height << " up) at the runway's end";
         }
+    }
+}
+
+// Full throttle without pulling up: the aircraft rolls the whole length of the international
+// runway, its wheels on the runway all the way, unhurt; at the game's frame step and one more.
+TEST_F(IslandWorldContent, TaxiingTheLengthOfTheRunwayHurtsNothing) {
+    const LandingArea& area = *scene.handler->getlandingArea("intl");
+    const float end = runwayBox(area)->size.z * 0.5f - 60.0f;
+    for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        SCOPED_TRACE(dt);
+        if (Aircraft* last = Aircraft::activeAircraft.get()) Engine::get().destroy(&last->gameObject());
+        Input::reset();
+        step();
+        Aircraft* a = scene.fly("plane1", content::FlightStart{std::string("intl"), std::nullopt});
+        scene.throttle->setValue(1.0f);
+        float along = onRunway(area, a->transform().position()).y;
+        for (int i = 0; i < 200 * 60 && along < end; ++i) {
+            Engine::get().step(dt);
+            ASSERT_TRUE(a->gameObject().activeInHierarchy()) << "destroyed " << along << " along the runway";
+            along = onRunway(area, a->transform().position()).y;
+        }
+        EXPECT_GE(along, end);
+        EXPECT_TRUE(a->onGround);
+        EXPECT_EQ(a->armor, a->armorMax);
+        EXPECT_EQ(a->currentLandArea.get(), &area);
     }
 }
 

@@ -293,6 +293,66 @@ TEST_F(AircraftDescent, AircraftFuselageScrapesTheRunway) {
     EXPECT_NEAR(a->armorMax - a->armor, expected, 0.1f * expected);
 }
 
+// With the engine failed the aircraft sinks at 20 a second: a physics step of 0.02 takes it 0.4
+// lower, so its first contact with the runway is found anywhere up to 0.4 into the surface.
+// Whatever that depth (the start height sets it) and the frame step, a level glide with the gear
+// down touches down unhurt, and one with the gear hidden scrapes its fuselage.
+struct SinkCase {
+    float depth;  // how far into the runway the wheels are at the first physics step that finds it
+    float frameStep;
+    bool gearShown;
+};
+
+std::ostream& operator<<(std::ostream& o, const SinkCase& c) {
+    return o << "depth " << c.depth << " at 1/" << std::lround(1.0f / c.frameStep)
+             << (c.gearShown ? " gear shown" : " gear hidden");
+}
+
+class AircraftSinkingTouchdown : public FlightFixture, public ::testing::WithParamInterface<SinkCase> {};
+
+TEST_P(AircraftSinkingTouchdown, DependsOnTheGearNotOnTheStep) {
+    const SinkCase c = GetParam();
+    // 3 units and the chosen depth over the runway, in whole steps of 0.4.
+    const float sinkPerStep = 20.0f * Time::fixedDeltaTime;
+    inAir(0.0f, 1.6f + 8.0f * sinkPerStep - c.depth, -500.0f, 0.0f);
+    a->ToggleWheel();
+    ASSERT_TRUE(a->wheelIsDown);
+    if (!c.gearShown) {
+        a->ToggleWheel();
+        a->ToggleLandingGear();  // down, but the wheels stay hidden
+    }
+    ASSERT_TRUE(a->wheelIsDown);
+    ASSERT_EQ(a->landingGear->gameObject().activeSelf(), c.gearShown);
+    a->armorMax = a->armor = 100000.0f;
+    a->EngineFailInit();
+    throttle(0.3f);
+    a->verticalAngle = 0.0f;
+    for (float t = 0.0f; t < 2.0f && !a->onGround && a->armor == a->armorMax; t += c.frameStep)
+        Engine::get().step(c.frameStep);
+    if (c.gearShown) {
+        EXPECT_TRUE(a->onGround);
+        EXPECT_EQ(a->armor, a->armorMax);
+        EXPECT_EQ(a->currentLandArea.get(), mapObject("Runway")->GetComponent<LandingArea>());
+    } else {
+        EXPECT_GT(a->armorMax - a->armor, (999.0f - a->landingAngle) * 20.0f / 400.0f);
+    }
+}
+
+std::vector<SinkCase> sinkCases() {
+    std::vector<SinkCase> cases;
+    for (const float step : {1.0f / 60.0f, 1.0f / 30.0f})
+        for (const bool gear : {true, false})
+            for (const float depth : {0.02f, 0.1f, 0.2f, 0.3f, 0.38f}) cases.push_back({depth, step, gear});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AircraftSinking, AircraftSinkingTouchdown, ::testing::ValuesIn(sinkCases()),
+                         [](const ::testing::TestParamInfo<SinkCase>& i) {
+                             return "Depth" + std::to_string(std::lround(i.param.depth * 100.0f)) + "At" +
+                                    std::to_string(std::lround(1.0f / i.param.frameStep)) +
+                                    (i.param.gearShown ? "GearShown" : "GearHidden");
+                         });
+
 TEST_F(AircraftDescent, AircraftObstacleHurts) {
     inAir(160.0f, 50.0f, 200.0f);  // heading for the tower
     throttle(0.0f);

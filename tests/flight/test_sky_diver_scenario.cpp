@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -130,6 +131,54 @@ TEST(SkyDiverScenario, JumpFallParachuteLandAndTakeTheAirplaneBack) {
     EXPECT_LT(flown["fields"]["verticalAngle"].get<float>(), 0.0f);
     EXPECT_EQ(s.item(lines, "main", "Main")["fields"]["failedReason"], "");
 }
+
+// Under the canopy the diver sinks at 12 a second, 0.24 a physics step: its first contact with
+// the shore is found up to that deep in it. Wherever the opening frame puts the steps, the diver
+// lands there in one piece; at the game's frame step and one more.
+struct CanopyCase {
+    int frames;  // free fall, in frames, between the jump and the canopy
+    double frameStep;
+};
+
+class SkyDiverCanopyLanding : public ::testing::TestWithParam<CanopyCase> {};
+
+TEST_P(SkyDiverCanopyLanding, LandsWhenTheCanopyOpenedAnyFrame) {
+    const CanopyCase c = GetParam();
+    Script s;
+    s.step({{"wait", 1}});
+    s.step({{"command", "action"}});
+    s.step({{"frames", c.frames}});
+    s.step({{"command", "action"}});
+    s.step({{"frames", 1}});
+    s.dump("SkyDiverControl", "canopy");
+    s.step({{"wait", 70}});
+    s.dump("Aircraft", "down");
+    TempDir dir;
+    const auto file = dir.write("jump.json", s.text());
+    auto r = runGame({"--headless", "--seed", "1", "--dt", std::to_string(c.frameStep), "--fly", "plane1", "--air",
+                      "4000,400,-5200,0", "--script", file.string()},
+                     dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<json> lines = r.jsonLines();
+    ASSERT_TRUE(s.item(lines, "canopy", "SkyDiver")["fields"]["isParachute"].get<bool>());
+    const json down = s.item(lines, "down", "SkyDiver");
+    EXPECT_TRUE(down["active"].get<bool>());
+    EXPECT_TRUE(down["fields"]["onGround"].get<bool>());
+    EXPECT_EQ(down["fields"]["armor"], down["fields"]["armorMax"]);
+}
+
+std::vector<CanopyCase> canopyCases() {
+    std::vector<CanopyCase> cases;
+    for (const double step : {1.0 / 60.0, 1.0 / 30.0})
+        for (int frames = 30; frames <= 55; frames += 5) cases.push_back({frames, step});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OpeningFrames, SkyDiverCanopyLanding, ::testing::ValuesIn(canopyCases()),
+                         [](const ::testing::TestParamInfo<CanopyCase>& i) {
+                             return "After" + std::to_string(i.param.frames) + "FramesAt" +
+                                    std::to_string(std::lround(1.0 / i.param.frameStep));
+                         });
 
 }  // namespace
 }  // namespace aero::testing

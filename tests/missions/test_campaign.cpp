@@ -1,6 +1,9 @@
-// The campaign of content/missions.json, flown: one row per mission of the file (a mission added to
-// the file adds a row), each started as the player starts it and handed to the test pilot, which
-// must complete it on the first try with the first completion's stars and coins. Beside the table:
+// The campaign of content/missions.json, flown: two rows per mission of the file (a mission added to
+// the file adds them), at the game's own frame step and at 1/30, each with a seed of its own; each
+// started as the player starts it and handed to the test pilot, which must complete it on the first
+// try with the first completion's stars and coins. The missions that end in a glide with a failed
+// engine are flown at frame steps from 1/120 to 0.2 as well. The optimised build runs these tables
+// (their rows are named CampaignFlown and CampaignGlide). Beside the tables:
 // the content rules the pilot relies on (every checkpoint and gem clears the terrain, every mission
 // recommends an aircraft of the set it allows, one that floats where it lands on water), and a
 // mission the pilot cannot fly stopping the run with a message that names it.
@@ -41,17 +44,54 @@ const std::vector<json>& campaign() {
     return all;
 }
 
-// The table's rows: the positions of the missions in the file.
-std::vector<std::size_t> rows() {
-    std::vector<std::size_t> r(campaign().size());
-    for (std::size_t i = 0; i < r.size(); ++i) r[i] = i;
+// One run of a mission: its position in the file, the frame step (as frames a second, or as
+// seconds) and the seed.
+struct Row {
+    std::size_t index;
+    std::string dt;  // as the command line takes it
+    std::string stepName;
+    int seed;
+};
+
+void PrintTo(const Row& r, std::ostream* o) {
+    *o << "mission at index " << r.index << ", --dt " << r.dt << ", seed " << r.seed;
+}
+
+// The table's rows: every mission at 1/60 and at 1/30, a seed for each.
+std::vector<Row> rows() {
+    std::vector<Row> r;
+    for (std::size_t i = 0; i < campaign().size(); ++i) {
+        r.push_back({i, "0.0166666667", "At60", 1000 + static_cast<int>(i)});
+        r.push_back({i, "0.0333333333", "At30", 2000 + static_cast<int>(i)});
+    }
+    return r;
+}
+
+// Whether a checkpoint of the mission at `index` of the file breaks the engine.
+bool breaksTheEngine(std::size_t index) {
+    static const json file = readContent("missions.json");
+    for (const json& child : file["missions"][index].value("children", json::array()))
+        for (const json& c : child.value("components", json::array()))
+            if (c.value("brokeEngine", false)) return true;
+    return false;
+}
+
+// The missions that end in a glide with a failed engine, at the other frame steps from 1/120 to 0.2.
+std::vector<Row> glideRows() {
+    std::vector<Row> r;
+    const std::pair<const char*, const char*> steps[] = {
+        {"0.0083333333", "At120"}, {"0.05", "At20"}, {"0.1", "At10"}, {"0.2", "At5"}};
+    for (std::size_t i = 0; i < campaign().size(); ++i)
+        if (breaksTheEngine(i))
+            for (const auto& [dt, name] : steps) r.push_back({i, dt, name, 3000 + static_cast<int>(i)});
     return r;
 }
 
 // --- How a mission run starts, in one place: the road of the game after the hangar stops at the
 // briefing ("--briefing"), and the player starts from there.
-std::vector<std::string> startArgs(int missionID) {
-    return {"--headless", "--seed", "1", "--dt", "0.2", "--mission", std::to_string(missionID), "--briefing"};
+std::vector<std::string> startArgs(int missionID, const std::string& dt = "0.2", int seed = 1) {
+    return {"--headless", "--seed", std::to_string(seed), "--dt", dt, "--mission", std::to_string(missionID),
+            "--briefing"};
 }
 // The player's start from the briefing: the device held at a usable tilt, then the start button.
 json startSteps() {
@@ -70,15 +110,14 @@ struct PilotRun {
     double wallSeconds = 0.0;
 };
 
-PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::string>& extraArgs = {}) {
+PilotRun flyMission(const std::vector<std::string>& start, const TempDir& dir) {
     json script = startSteps();
     for (const json& step : json::array({{{"dump", "GameData"}},
                                          {{"pilot", kPilotSeconds}},
                                          {{"dump", "GameData"}},
                                          {{"dump", "Time"}}}))
         script.push_back(step);
-    std::vector<std::string> args = startArgs(missionID);
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<std::string> args = start;
     args.insert(args.end(), {"--script", dir.write("pilot.json", script.dump()).string()});
     const auto started = std::chrono::steady_clock::now();
     PilotRun p{runGame(args, dir), {}, {}, 0.0, 0.0};
@@ -91,14 +130,13 @@ PilotRun flyMission(int missionID, const TempDir& dir, const std::vector<std::st
     return p;
 }
 
-class CampaignFlown : public ::testing::TestWithParam<std::size_t> {};
-
-TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
-    const json m = campaign().at(GetParam());
+// The pilot completes the row's mission on the first try, with its stars and coins.
+void completesOnTheFirstTry(const Row& row) {
+    const json m = campaign().at(row.index);
     const int id = m["missionID"].get<int>();
     const auto i = static_cast<std::size_t>(id);
     TempDir dir;
-    const PilotRun p = flyMission(id, dir);
+    const PilotRun p = flyMission(startArgs(id, row.dt, row.seed), dir);
     ASSERT_EQ(p.run.exitCode, 0) << p.run.err;
     ASSERT_TRUE(p.before.is_object() && p.after.is_object()) << p.run.out << p.run.err;
     ASSERT_EQ(p.before["star1"][i], 0);
@@ -112,23 +150,38 @@ TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
     EXPECT_EQ(p.after["currency"].get<int>() - p.before["currency"].get<int>(), coins);
     EXPECT_EQ(p.after["special"][i].get<bool>(), m.value("isSpecial", false));
     // The pilot's measure, for the record.
-    RecordProperty("gameSeconds", std::to_string(p.seconds));
-    RecordProperty("wallSeconds", std::to_string(p.wallSeconds));
-    RecordProperty("gem", gem ? "collected" : "not collected");
-    std::cout << "mission " << id << " (" << m["missionName"].get<std::string>() << "): completed in "
-              << static_cast<int>(p.seconds) << " game seconds (" << static_cast<int>(p.wallSeconds)
-              << " s wall), gem " << (gem ? "collected" : "not collected") << '\n';
+    ::testing::Test::RecordProperty("gameSeconds", std::to_string(p.seconds));
+    ::testing::Test::RecordProperty("wallSeconds", std::to_string(p.wallSeconds));
+    ::testing::Test::RecordProperty("gem", gem ? "collected" : "not collected");
+    std::cout << "mission " << id << " (" << m["missionName"].get<std::string>() << ") at --dt " << row.dt
+              << ", seed " << row.seed << ": completed in " << static_cast<int>(p.seconds) << " game seconds ("
+              << static_cast<int>(p.wallSeconds) << " s wall), gem " << (gem ? "collected" : "not collected")
+              << '\n';
 }
 
-std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
-    const json m = campaign().at(info.param);
+class CampaignFlown : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CampaignFlown, ThePilotCompletesItOnTheFirstTry) {
+    completesOnTheFirstTry(GetParam());
+}
+
+class CampaignGlide : public ::testing::TestWithParam<Row> {};
+
+// A touchdown with a failed engine is one at any frame step.
+TEST_P(CampaignGlide, ThePilotCompletesItOnTheFirstTry) {
+    completesOnTheFirstTry(GetParam());
+}
+
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+    const json m = campaign().at(info.param.index);
     std::string name = "Mission" + std::to_string(m["missionID"].get<int>()) + "_";
     for (char c : m.value("missionName", ""))
         if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name;
+    return name + "_" + info.param.stepName;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMission, CampaignFlown, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(EngineFailures, CampaignGlide, ::testing::ValuesIn(glideRows()), rowName);
 
 // A mission of a kind the pilot does not fly stops the run with exit code 2, naming the mission and
 // its kind: such a mission fails its row of the table instead of passing unflown.
@@ -145,7 +198,7 @@ TEST(CampaignPilot, AMissionItCannotFlyIsNamed) {
                                        {"LandingAreaID", "intl"}}}}});
     std::ofstream(content / "missions.json") << missions.dump(1);
     ::setenv("AEROLUMO_CONTENT_DIR", content.c_str(), 1);
-    const PilotRun p = flyMission(77, dir);
+    const PilotRun p = flyMission(startArgs(77), dir);
     ::unsetenv("AEROLUMO_CONTENT_DIR");
     EXPECT_EQ(p.run.exitCode, 2);
     for (const char* named : {"pilot", "cannot fly mission 77", "Sightseeing", "MissionObject"})

@@ -525,6 +525,36 @@ TEST_F(PhysicsCompound, ReportsWhichChildTouched) {
     }
 }
 
+// Spheres on a compound body sinking at 20 a second onto a long slab, far from the slab's centre
+// (a gear on a runway), reaching it at every depth one step can take them in: each contact's
+// normal points up, out of the slab, and the step that finds it does not push a sphere deeper.
+TEST_F(PhysicsCompound, SpheresMeetALongSlabWithItsNormal) {
+    for (int k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        resetStatics();
+        staticBox("Runway", {0, -1, 0}, {40, 2, 2000});
+        const float depth = 0.02f * static_cast<float>(k);  // into the slab at the first contact
+        GameObject* root = object("Body", {0.3f * static_cast<float>(k), 3.2f - depth + 1.6f, -500.0f - 20.0f * k});
+        Rigidbody* rb = body(root, false);
+        ContactLog* rootLog = log(root);
+        for (const Vec3 at : {Vec3(0, -1.2f, 2.6f), Vec3(-1.3f, -1.2f, -0.4f), Vec3(1.3f, -1.2f, -0.4f)})
+            object("Wheel", at, &root->transform())->AddComponent<SphereCollider>()->radius = 0.4f;
+        box(object("Fuselage", {0, 0, 0}, &root->transform()), {1.3f, 1.3f, 8});
+        const int frames = stepUntil(
+            [&] {
+                if (rootLog->count("CollisionEnter") == 0) rb->setVelocity({0, -20, 12});
+                return rootLog->count("CollisionEnter") > 0;
+            },
+            20);
+        ASSERT_GT(frames, 0);
+        for (const auto& e : rootLog->entries)
+            for (const ContactPoint& p : e.collision.contacts) {
+                EXPECT_GT(p.normal.y, 0.99f) << e.what;
+                EXPECT_GE(root->transform().position().y - 1.6f, -depth - 0.01f) << e.what;
+            }
+    }
+}
+
 TEST_F(PhysicsCompound, CentreOfMassFollowsThePartsUntilSet) {
     GameObject* root = object("Body", {0, 0, 0});
     Rigidbody* rb = body(root, false);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include "platform/engine/GameObject.h"
@@ -183,6 +184,10 @@ struct PhysicsWorld::Impl {
     detail::PairFilter filter;
     btEmptyShape empty;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    // The exact test of a sphere against a box, both ways round, in place of Bullet's general
+    // convex one: that one turns the normal round now and then for a sphere far from the box's
+    // centre (a wheel on a runway), and the solver then pushes the sphere into the box.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
