@@ -115,12 +115,6 @@ constexpr float kLabelGap = 4.0f;
 }  // namespace
 
 void LockObject::arrangeLabels(const Transform& hud, const Transform& markers) {
-    std::vector<markerLabels::Rect> controls;
-    for (const UiControl* c : UiControl::all()) {
-        markerLabels::Rect r;
-        if (c->gameObject().activeInHierarchy() && c->transform().IsChildOf(&hud) && drawnRect(c->gameObject(), r))
-            controls.push_back(r);
-    }
     std::vector<LockObject*> shown;
     std::vector<markerLabels::Label> labels;
     const Aircraft* a = Aircraft::activeAircraft.get();
@@ -138,6 +132,13 @@ void LockObject::arrangeLabels(const Transform& hud, const Transform& markers) {
         labels.push_back(l);
     }
     if (shown.empty()) return;
+    // The HUD's controls are looked at only when a label must keep clear of them.
+    std::vector<markerLabels::Rect> controls;
+    for (const UiControl* c : UiControl::all()) {
+        markerLabels::Rect r;
+        if (c->gameObject().activeInHierarchy() && c->transform().IsChildOf(&hud) && drawnRect(c->gameObject(), r))
+            controls.push_back(r);
+    }
     Camera* cam = cameraForLayer(shown[0]->gameObject().layer);
     markerLabels::Rect screen{Vec2(-1e9f), Vec2(1e9f)};
     if (cam) {
