@@ -1,8 +1,8 @@
 // The fights can be lost: in every combat mission, a player who flies straight and level at full
 // power and never fires is worn down by enemy fire and shot down within the mission's time (the
-// countdown of a survive mission that has only that; else four minutes, longer than the
-// test pilot takes to win any of them). Each mission is flown at the game's own step and at 1/30,
-// each with a seed of its own.
+// countdown of a survive mission that has only that; else four minutes: a player who never wins
+// must not outlast that). Each mission is flown at the game's own step and at 1/30, each with a
+// seed of its own.
 
 #include <gtest/gtest.h>
 
