@@ -154,8 +154,14 @@ bool TestPilot::fightObjective(const MissionObject& m, const Vec3& from, Objecti
         o.point = fight.leader->position();
         return true;
     }
+    // A bomb or a drop reaches only what stands on the ground: an aircraft the tally counts is
+    // left to the guns.
+    const Aircraft* a = Aircraft::activeAircraft.get();
+    const Weapon* w = a ? carried(*a) : nullptr;
+    const bool groundOnly = w && (w->raycast || dynamic_cast<const DistanceBasedWeapon*>(w));
     float best = std::numeric_limits<float>::infinity();
     for (const FireTarget* t : fight.targets) {
+        if (groundOnly && t->GetComponent<EnemyMover>()) continue;
         if (t == chosen_) {
             o.target = t;
             break;

@@ -1,6 +1,6 @@
 // Targets and enemies: health against bullets, the wounded enemy that runs away, destruction
 // (the destroy mission told, the effect, the debris that really shatters and falls, none in
-// reduced detail), and the mover's modes, firing and paths.
+// reduced detail), and the mover's modes (the tail among them), firing and paths.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "combat/ExplodeObject.h"
 #include "combat/PathData.h"
 #include "missions/CombatMissions.h"
+#include "platform/engine/Time.h"
 #include "platform/math/Math.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshShatter.h"
@@ -241,6 +242,33 @@ TEST_F(Targets, AMoverFiresOncePerCheckAtAPlayerAheadWithin500AndNeverBehind) {
         destroy(&m->gameObject());
         stepFrame();
     }
+}
+
+// The tail: a point fixed in the aircraft's own frame, so that it swings round with every turn;
+// the mover starts on it with the aircraft's heading, cruises while on it and closes a gap at
+// most baseSpeed faster.
+TEST_F(Targets, TailRidesAPointFixedBehindTheAircraftAndSwingsRoundWithItsTurns) {
+    EnemyMover* m = mover(Vec3(500, 1000, 500), EnemyMover::moveType::tail, Vec3(1, 0, 0));
+    m->localTailPos = Vec3(0, 10, -200);
+    m->baseSpeed = 80.0f;
+    m->randomSpeed = 95.0f;
+    stepFrame();
+    ASSERT_TRUE(m->tailPos);
+    const Vec3 behind(0, 1010, -200);
+    EXPECT_NEAR(glm::length(m->tailPos->position() - behind), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(m->speed, 95.0f);  // on the point: the cruise
+    EXPECT_NEAR(glm::length(m->transform().position() - behind), 95.0f * Time::deltaTime, 1e-2f);
+    EXPECT_GT(glm::dot(m->transform().forward(), Vec3(0, 0, 1)), 0.999f);
+
+    // The aircraft turns to +x: the point swings to its new tail, the mover turns for it at full speed.
+    aircraft->transform().setRotation(math::lookRotation(Vec3(1, 0, 0)));
+    const Vec3 before = m->transform().position();
+    stepFrame();
+    const Vec3 swung(-200, 1010, 0);
+    EXPECT_NEAR(glm::length(m->tailPos->position() - swung), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(m->speed, 95.0f + 80.0f);
+    const Vec3 goal = m->lookTarget * Vec3(0, 0, 1);
+    EXPECT_GT(glm::dot(goal, glm::normalize(swung - before)), 0.999f);
 }
 
 TEST_F(Targets, PathModeLoopsBackToAnEntryAfterAnExitAndKeepsCompletePath) {
