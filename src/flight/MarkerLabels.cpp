@@ -49,10 +49,17 @@ std::vector<Placement> place(const std::vector<Label>& labels, const std::vector
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return labels[a].distance < labels[b].distance; });
-    // What a label keeps clear of: the controls, every icon, and the labels placed so far.
-    std::vector<Rect> obstacles = controls;
+    // What a label keeps clear of by the gap: the controls and the labels placed so far; and the
+    // icons, which it may touch (markers of things close together lie close together).
+    std::vector<Rect> obstacles = controls, icons;
     for (const Label& l : labels)
-        if (!empty(l.icon)) obstacles.push_back(l.icon);
+        if (!empty(l.icon)) icons.push_back(l.icon);
+    auto free = [&](const Rect& r) {
+        if (!clearIn(r, obstacles, screen, gap)) return false;
+        for (const Rect& icon : icons)
+            if (r.overlaps(icon)) return false;
+        return true;
+    };
     std::vector<Vec2> tries;
     for (std::size_t i : order) {
         const Rect& box = labels[i].box;
@@ -88,7 +95,7 @@ std::vector<Placement> place(const std::vector<Label>& labels, const std::vector
                 tries.emplace_back(c.lo.x - g - box.hi.x, base.y);
             }
             for (const Vec2& d : tries) {
-                if (!clearIn(box.moved(d), obstacles, screen, gap)) continue;
+                if (!free(box.moved(d))) continue;
                 out[i].offset = d;
                 obstacles.push_back(box.moved(d));
                 placed = true;
