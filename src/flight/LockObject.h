@@ -46,7 +46,7 @@ public:
     Ref<Sprite> panel;         // the plate behind the distance and the height, sized to them
     Ref<Sprite> arrow;         // points toward the thing while the marker is not over it
     Ref<Sprite> runwayLine;    // a landing area's centre line and approach
-    float edgeMargin = 56.0f;  // kept between the marker and the screen's edges, HUD units
+    float edgeMargin = 64.0f;  // kept between the marker and the screen's edges, HUD units
     // What the marker showed this frame (for the dumps and for anyone reading the HUD).
     bool onScreen = false;         // the thing itself is on the screen
     float arrowAngle = 0.0f;       // degrees anticlockwise from the screen's right, toward the thing
