@@ -56,21 +56,6 @@ Camera* worldCamera() {
     return c ? c : Camera::main();
 }
 
-}  // namespace
-
-LockObject::LockState LockObject::stateFor(float distance) {
-    if (distance <= 500.0f) return close;
-    if (distance < 2000.0f) return far;
-    return veryFar;
-}
-
-void LockObject::start() {
-    transform().localPosition = Vec3(0.0f, 0.0f, -11.0f);
-    if (display) display->SetActive(false);
-}
-
-namespace {
-
 // The world camera as the objective cue reads it, on the screen it draws into; the margin is
 // given in the HUD's units.
 CueView cueView(const Camera& world, const Camera& hud, float margin) {
@@ -100,6 +85,17 @@ const LandingArea* landingAreaOf(const Transform& t) {
 }
 
 }  // namespace
+
+LockObject::LockState LockObject::stateFor(float distance) {
+    if (distance <= 500.0f) return close;
+    if (distance < 2000.0f) return far;
+    return veryFar;
+}
+
+void LockObject::start() {
+    transform().localPosition = Vec3(0.0f, 0.0f, -11.0f);
+    if (display) display->SetActive(false);
+}
 
 void LockObject::update() {
     if (!target) {
@@ -134,9 +130,8 @@ void LockObject::update() {
 }
 
 std::string LockObject::heightLabel(float difference) {
-    const long shown = std::lround(std::abs(difference));
     if (!(std::abs(difference) >= kLevelBand)) return {};
-    return fmt::format("{} {}", difference > 0.0f ? "\u2191" : "\u2193", shown);
+    return fmt::format("{} {}", difference > 0.0f ? "\u2191" : "\u2193", std::lround(std::abs(difference)));
 }
 
 void LockObject::showHeight(float difference) {
