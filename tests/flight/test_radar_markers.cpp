@@ -1,6 +1,7 @@
 // Radar blips and lock markers against a flying aircraft: where a blip sits on the heading-up
 // radar (range, rim pinning of important blips, behind, turning with the heading), and when a
-// lock marker shows, what distance and icon it shows, and its locked look.
+// lock marker shows, what distance and icon it shows, and its locked look. (Where a marker goes on
+// the screen and round the HUD's controls: test_objective_markers.cpp.)
 
 #include <string>
 
@@ -154,12 +155,17 @@ TEST_F(Markers, ALockShowsLockedUntilReleased) {
     EXPECT_EQ(m->state, LockObject::veryFar);
 }
 
-TEST_F(Markers, ABehindTargetHidesItsMarker) {
+// The marker stays on the screen: a target behind the camera waits at the bottom edge, off the
+// screen, with its distance.
+TEST_F(Markers, ABehindTargetWaitsAtTheEdge) {
     LockObject* m = marker();
     targetAhead(-800.0f);
     stepFrame();
     stepFrame();
-    EXPECT_FALSE(m->display->activeSelf());
+    EXPECT_TRUE(m->display->activeSelf());
+    EXPECT_FALSE(m->onScreen);
+    EXPECT_NEAR(m->arrowAngle, -90.0f, 1e-3f);
+    EXPECT_EQ(m->Distance->text, "800");
 }
 
 }  // namespace

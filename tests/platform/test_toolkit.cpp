@@ -260,6 +260,37 @@ TEST_F(ToolkitText, InlineColoursReachTheVerticesAndFadeWithTheText) {
     EXPECT_EQ(t->mesh().vertexCount(), 8u);      // two glyph quads
 }
 
+
+TEST_F(ToolkitText, AnOutlineLiesUnderEveryGlyphAllRoundAndFadesWithTheText) {
+    TextMesh* t = text("ab");
+    t->color = {1.0f, 1.0f, 1.0f, 0.5f};
+    const std::vector<Vec3> plain = t->mesh().vertices();
+    t->outline = 2.0f;
+    t->outlineColor = {0.0f, 0.0f, 0.0f, 0.8f};
+    const Mesh& m = t->mesh();
+    ASSERT_EQ(m.vertexCount(), 2u * 4u * 9u);  // each glyph eight times round, then itself
+    const std::size_t under = 2u * 4u * 8u;
+    for (std::size_t i = 0; i < m.vertexCount(); ++i)
+        EXPECT_EQ(m.colors()[i], i < under ? Color(0, 0, 0, 0.4f) : Color(1, 1, 1, 0.5f)) << i;
+    // The glyphs themselves are drawn last, where they were without the outline; the copies lie
+    // the outline's width away all round.
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(m.vertices()[under + i], plain[i]);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (std::size_t i = 0; i < under; ++i) {
+        const Vec2 d(m.vertices()[i] - plain[i / 32 * 4 + i % 4]);  // 32: a glyph's eight copies
+        lo = glm::min(lo, d);
+        hi = glm::max(hi, d);
+    }
+    EXPECT_NEAR(lo.x, -2.0f, 1e-4f);
+    EXPECT_NEAR(hi.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(lo.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(hi.y, 2.0f, 1e-4f);
+    // The text's block is measured without it.
+    t->outline = 0.0f;
+    const Vec2 block = t->bounds();
+    t->outline = 2.0f;
+    EXPECT_EQ(t->bounds(), block);
+}
 TEST_F(ToolkitText, AnchorAlignmentWrappingAndLimit) {
     TextMesh* t = text("Short\nA longer line");
     t->anchor = UiAnchor::UpperLeft;

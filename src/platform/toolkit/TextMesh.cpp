@@ -1,6 +1,7 @@
 #include "platform/toolkit/TextMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "platform/engine/FieldCheck.h"
@@ -78,6 +79,8 @@ void TextMesh::fields(FieldVisitor& v) {
     v.field("maxChars", maxChars);
     v.field("wrapWidth", wrapWidth);
     v.field("inlineStyling", inlineStyling);
+    v.field("outline", outline);
+    v.field("outlineColor", outlineColor);
 }
 
 const Font& TextMesh::font() const {
@@ -124,7 +127,7 @@ bool TextMesh::settingsChanged() const {
     if (k.text == text && k.fontSize == fontSize && k.bold == bold && k.color == color &&
         k.anchor == anchor && k.alignment == alignment && k.lineSpacing == lineSpacing &&
         k.characterSpacing == characterSpacing && k.maxChars == maxChars && k.wrapWidth == wrapWidth &&
-        k.inlineStyling == inlineStyling)
+        k.inlineStyling == inlineStyling && k.outline == outline && k.outlineColor == outlineColor)
         return false;
     k.text.assign(text);  // into the string kept: no allocation while it is long enough
     k.fontSize = fontSize;
@@ -137,6 +140,8 @@ bool TextMesh::settingsChanged() const {
     k.maxChars = maxChars;
     k.wrapWidth = wrapWidth;
     k.inlineStyling = inlineStyling;
+    k.outline = outline;
+    k.outlineColor = outlineColor;
     return true;
 }
 
@@ -212,24 +217,39 @@ void TextMesh::build(Mesh& m) const {
     auto& cols = m.editColors();
     auto& tris = m.editTriangles();
     const float k = size / Font::kBakeSize;
-    for (std::size_t li = 0; li < lineCount; ++li) {
-        const float baseline = hi_.y - ascent - static_cast<float>(li) * lineStep;
-        float x0 = lo_.x;
-        if (alignment == TextAlignment::Center)
-            x0 += (blockW - layout.widths[li]) * 0.5f;
-        else if (alignment == TextAlignment::Right)
-            x0 += blockW - layout.widths[li];
-        for (const Placed& p : layout.line(li)) {
-            const Font::Glyph* g = f.glyph(p.cp);
-            if (!g || g->hi.x <= g->lo.x || g->hi.y <= g->lo.y) continue;
-            const Vec2 a(x0 + p.x + g->lo.x * k, baseline + g->lo.y * k);
-            const Vec2 b(x0 + p.x + g->hi.x * k, baseline + g->hi.y * k);
-            const auto base = static_cast<std::uint32_t>(verts.size());
-            verts.insert(verts.end(),
-                         {Vec3(a.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b.x, b.y, 0), Vec3(b.x, a.y, 0)});
-            uv.insert(uv.end(), {g->uvLo, Vec2(g->uvLo.x, g->uvHi.y), g->uvHi, Vec2(g->uvHi.x, g->uvLo.y)});
-            cols.insert(cols.end(), 4, p.color);
-            tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    auto quad = [&](Vec2 a, Vec2 b, const Font::Glyph& g, const Color& c) {
+        const auto base = static_cast<std::uint32_t>(verts.size());
+        verts.insert(verts.end(), {Vec3(a.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b.x, b.y, 0), Vec3(b.x, a.y, 0)});
+        uv.insert(uv.end(), {g.uvLo, Vec2(g.uvLo.x, g.uvHi.y), g.uvHi, Vec2(g.uvHi.x, g.uvLo.y)});
+        cols.insert(cols.end(), 4, c);
+        tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    // The outline's copies in eight directions round each glyph, under every glyph of the text.
+    const Color outlined(Vec3(outlineColor), outlineColor.a * color.a);
+    const int passes = outline > 0.0f ? 2 : 1;
+    for (int pass = passes; pass-- > 0;) {
+        for (std::size_t li = 0; li < lineCount; ++li) {
+            const float baseline = hi_.y - ascent - static_cast<float>(li) * lineStep;
+            float x0 = lo_.x;
+            if (alignment == TextAlignment::Center)
+                x0 += (blockW - layout.widths[li]) * 0.5f;
+            else if (alignment == TextAlignment::Right)
+                x0 += blockW - layout.widths[li];
+            for (const Placed& p : layout.line(li)) {
+                const Font::Glyph* g = f.glyph(p.cp);
+                if (!g || g->hi.x <= g->lo.x || g->hi.y <= g->lo.y) continue;
+                const Vec2 a(x0 + p.x + g->lo.x * k, baseline + g->lo.y * k);
+                const Vec2 b(x0 + p.x + g->hi.x * k, baseline + g->hi.y * k);
+                if (pass == 0) {
+                    quad(a, b, *g, p.color);
+                    continue;
+                }
+                for (int d = 0; d < 8; ++d) {
+                    const float angle = static_cast<float>(d) * 0.785398163f;
+                    const Vec2 o = Vec2(std::cos(angle), std::sin(angle)) * outline;
+                    quad(a + o, b + o, *g, outlined);
+                }
+            }
         }
     }
     m.editNormals().assign(verts.size(), Vec3(0.0f, 0.0f, -1.0f));
@@ -257,7 +277,7 @@ const std::shared_ptr<Material>& TextMesh::atlas() const {
     return font().material();
 }
 
-// Glyphs up to 1024 units tall; a line wraps at up to a million units.
+// Glyphs up to 1024 units tall; a line wraps at up to a million units; an outline up to 64 wide.
 AERO_CHECK_FIELDS(TextMesh, [](const TextMesh& t, const FieldCheck& k) {
     k.positive("fontSize", t.fontSize, 1024.0f);
     k.range("anchor", static_cast<int>(t.anchor), 0, 8);
@@ -266,6 +286,7 @@ AERO_CHECK_FIELDS(TextMesh, [](const TextMesh& t, const FieldCheck& k) {
     k.range("characterSpacing", t.characterSpacing, -1e4f, 1e4f);
     k.range("maxChars", t.maxChars, 0, 1000000);
     k.range("wrapWidth", t.wrapWidth, 0.0f, 1e6f);
+    k.range("outline", t.outline, 0.0f, 64.0f);
 })
 
 }  // namespace aero

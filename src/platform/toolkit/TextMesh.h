@@ -8,6 +8,11 @@
 // every part). A line break is a newline character, or a backslash followed
 // by "n" as texts written in data files often carry it. Anything else,
 // including a malformed code such as "^c12" or "^cxyzw", is shown as written.
+//
+// An outline keeps a text readable over any background (white text on a white
+// stripe, the bright sky): each glyph is first drawn `outline` units out all
+// round in `outlineColor` (its alpha times the text colour's alpha, so it
+// fades with the text), then the glyphs themselves over it.
 
 #include <memory>
 #include <optional>
@@ -59,6 +64,8 @@ public:
     int maxChars = 0;               // visible characters shown; 0: all
     float wrapWidth = 0.0f;         // lines break at spaces to stay this wide; 0: no wrapping
     bool inlineStyling = true;      // colour codes are read (else shown as text)
+    float outline = 0.0f;           // outline width, local units; 0: none
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.85f};
 
     void setText(std::string t) { text = std::move(t); }
     void setColor(const Color& c) { color = c; }
@@ -90,6 +97,8 @@ private:
         int maxChars = 0;
         float wrapWidth = 0.0f;
         bool inlineStyling = true;
+        float outline = 0.0f;
+        Color outlineColor{0.0f};
     };
     mutable Key built_;
     // The block as last built.
