@@ -28,13 +28,13 @@ if ! ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE window "$
   status=1
   cp "$failed" build/test/failed-first.log
 fi
-# The window tests, one at a time. A window test that fails runs once more, alone, and is named
-# either way: LeakSanitizer's exit-time scan of a window process has crashed now and then after the
-# test had passed (seen only on a loaded machine, cause not found), which reads as a failure.
+# The window tests, one at a time (each process's software renderer draws on every core), each once
+# like every other test. A window process ends with its window, GL context and SDL closed and the
+# renderer's threads joined, so the leak checker's exit-time scan finds the main thread alone.
 if ! ctest --test-dir build/test --output-on-failure -L window "$@"; then
-  echo "=== window tests that failed their first try, run once more:"
-  sed 's/^[0-9]*://' "$failed"
-  ctest --test-dir build/test --rerun-failed --output-on-failure || status=1
+  status=1
+  if [ -f build/test/failed-first.log ]; then cat "$failed" >>build/test/failed-first.log
+  else cp "$failed" build/test/failed-first.log; fi
 fi
 # The output of what failed, once more and alone, at the end where a log's tail shows it.
 for build in build/fast build/test; do

@@ -99,9 +99,11 @@ inline std::string shellQuote(const std::string& s) {
 }
 
 // Runs `PREFIX aerolumo ARGS` with its data folder inside `dir`; the prefix is
-// shell text put before the binary, e.g. "env -u DISPLAY" or an xvfb-run call.
-inline GameRun runGameWith(const std::string& prefix, const std::vector<std::string>& args, const TempDir& dir) {
-    std::string cmd = (prefix.empty() ? std::string() : prefix + " ") + shellQuote(AEROLUMO_BINARY);
+// shell text put before the binary, e.g. "env -u DISPLAY" or an xvfb-run call. `binary` is the
+// build's own unless a test runs a copy of it.
+inline GameRun runGameWith(const std::string& prefix, const std::vector<std::string>& args, const TempDir& dir,
+                           const std::filesystem::path& binary = AEROLUMO_BINARY) {
+    std::string cmd = (prefix.empty() ? std::string() : prefix + " ") + shellQuote(binary.string());
     bool hasDataDir = false;
     for (auto& a : args) {
         cmd += " " + shellQuote(a);
