@@ -6,6 +6,7 @@
 
 #include "Script.h"
 #include "content/KeyTable.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
@@ -68,6 +69,16 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
     }
 
     RenderSystem::ensure();
+
+    // A person at the window hears the game; a script plays it silently, the same on any machine.
+    // The device closes before the window takes SDL down with it.
+    struct SoundDevice {
+        bool open = false;
+        ~SoundDevice() {
+            if (open) Audio::useSilentBackend();
+        }
+    } sound;
+    if (!player) sound.open = Audio::openDevice();
 
     // A script plays the device itself; otherwise the keyboard, mouse, touch screen and gamepad do.
     if (player) {

@@ -222,6 +222,22 @@ TEST_F(RenderWindow, WindowSizeAndTheScriptScreenshotStep) {
     EXPECT_EQ(lines[0]["frame"], 5) << "the script plays in window runs too";
 }
 
+// A person at the window hears the game; a script plays silently. SDL's dummy driver stands in
+// for a sound card, which a test machine may not have.
+TEST_F(RenderWindow, APlayedWindowOpensTheSoundDeviceAScriptedOneDoesNot) {
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    const GameRun played = runGameInWindow({"--size", "640x360", "--frames", "5"}, dir);
+    const auto script = dir.write("s.json", "[{\"frames\": 5}]");
+    const GameRun scripted = runGameInWindow({"--size", "640x360", "--script", script.string()}, dir);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    ASSERT_EQ(scripted.exitCode, 0) << scripted.err;
+    EXPECT_NE(played.err.find("sound: "), std::string::npos) << played.err;
+    EXPECT_EQ(scripted.err.find("sound: "), std::string::npos) << scripted.err;
+}
+
 TEST_F(RenderWindow, WithoutADisplayItSuggestsHeadlessOrXvfb) {
     TempDir dir;
     GameRun r = runGameWith("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", {"--frames", "1"}, dir);

@@ -95,6 +95,7 @@ bool Audio::openDevice() {
         backend();
         return false;
     }
+    log::info("sound: {} Hz, {} channels", device->deviceRate(), device->deviceChannels());
     replaceBackend(std::move(device));
     return true;
 }
