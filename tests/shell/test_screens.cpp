@@ -89,20 +89,31 @@ TEST_F(Screens, FirstRunWithoutAnOwnedAircraftOnlyClearsTheFirstTry) {
 }
 
 // The briefing's start is accepted only between -0.75 and -0.35 g, both included; the button's
-// picture and the calibration hint follow the tilt.
+// picture and the calibration hint follow the tilt, and the hint names the way back into the
+// range: toward the player from too flat (the Up key held), away from too upright (Down held).
 TEST_F(Screens, TheStartButtonWaitsForAUsableTilt) {
     openMenus();
     tap("missionButton");
     struct Case {
         float y;
         bool usable;
+        const char* hint;  // a part of the hint's line while the tilt is unusable
     };
-    for (const Case c : {Case{-0.34f, false}, Case{-0.76f, false}, Case{-0.35f, true}, Case{-0.75f, true}}) {
+    const PremissionScript& briefing = *main->premission;
+    const GameObject* line = engine().find("UI/Briefing/CalibrateHint/Text");
+    const TextMesh* hint = line ? line->GetComponent<TextMesh>() : nullptr;
+    ASSERT_TRUE(hint);
+    for (const Case c : {Case{-0.34f, false, "toward you"}, Case{-0.76f, false, "away from you"},
+                         Case{-0.1f, false, "toward you"}, Case{-0.95f, false, "away from you"},
+                         Case{-0.35f, true, ""}, Case{-0.75f, true, ""}}) {
         input->setTilt({0.0f, c.y, -0.7f});
         frames(1);
         EXPECT_EQ(PremissionScript::calibrate(), c.usable) << c.y;
-        EXPECT_EQ(main->premission->buttonSprite->spriteId, c.usable ? 29 : 28) << c.y;
-        EXPECT_EQ(main->premission->calibrateHint->activeSelf(), !c.usable) << c.y;
+        EXPECT_EQ(briefing.buttonSprite->spriteId, c.usable ? 29 : 28) << c.y;
+        EXPECT_EQ(briefing.calibrateHint->activeSelf(), !c.usable) << c.y;
+        if (!c.usable) {
+            EXPECT_NE(hint->text.find(c.hint), std::string::npos) << c.y << ": " << hint->text;
+        }
         if (!c.usable) {
             tap("playMission");
             EXPECT_EQ(open(), Names{"briefing"}) << c.y;
