@@ -267,6 +267,15 @@ std::span<const Main::Command> Main::commands() {
          .where = Flying,
          .down = onAircraft<&Aircraft::BoostStart>,
          .up = onAircraft<&Aircraft::BoostEnd>},
+        // The view looks back while the button (or its key) is held.
+        {.id = "lookBack",
+         .where = Flying,
+         .down = [](Main& m) {
+             if (m.cam) m.cam->holdLookBack(true);
+         },
+         .up = [](Main& m) {
+             if (m.cam) m.cam->holdLookBack(false);
+         }},
 
         // Taps. The screens: back to the main menu from the menus it opens, the hangar from the
         // mission menu's choice.
@@ -334,7 +343,6 @@ std::span<const Main::Command> Main::commands() {
          }},
         {"toggleLandingGear", Flying, onAircraft<&Aircraft::ToggleWheel>},
         {"LandingGear", Flying, onAircraft<&Aircraft::ToggleLandingGear>},
-        {"lookBack", Flying, onAircraft<&Aircraft::ToggleLookBack>},
         {"action", Flying, [](Main& m) { m.action(); }},
 
         // The settings screen.
