@@ -190,7 +190,17 @@ void HangarUI::update() {
     const float dt = Time::deltaTime;
     updateBars(dt);
     if (canScroll) scrollRow(dt);
-    if (Input::backPressed) shared::buttonPress("initMainMenu");
+    if (Input::backPressed) back();
+}
+
+void HangarUI::back() {
+    // Taken here: the screen it leads to does not answer it again.
+    Input::backPressed = false;
+    const bool panel = (coinTab && coinTab->activeSelf()) || (infoTab && infoTab->activeSelf());
+    if (panel)
+        showHanggarUI();
+    else
+        shared::buttonPress("hangarBack");
 }
 
 void HangarUI::updateBars(float dt) {
