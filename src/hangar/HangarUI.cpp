@@ -99,8 +99,9 @@ void HangarUI::updateScreen() {
     // 1. Ownership as the store has it.
     GameData::load();
     // 2.
+    const HangarHandler* shop = shared::hangar();
     if (MissionObject* mission = shared::missionTemplate())
-        show(wifiText, mission->gameMode == MissionObject::MissionType::StuntMode);
+        show(wifiText, mission->gameMode == MissionObject::MissionType::StuntMode && !(shop && shop->wholeCatalogue));
 
     // 3.
     shared::updateTopBar();

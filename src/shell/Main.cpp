@@ -234,9 +234,11 @@ void Main::initMainMenu() {
 void Main::initHangar() {
     PlatformServices::get().pageView("HangarScreen");
     Time::timeScale = 1.0f;
-    // Where its back key and BACK button return to.
+    // Opened from the main menu it is the shop of the whole catalogue, with no mission chosen for
+    // this visit; from the mission menu or the pause menu it offers what the mission allows.
     const Places from = places();
     if (!(from & Hangar)) hangarOpenedFrom_ = from & (MissionMenu | Paused) ? from : MainMenu;
+    if (HangarHandler* hangar = hangarHandler.get()) hangar->wholeCatalogue = hangarOpenedFrom_ == MainMenu;
     hideAll();
     callOn(hangarHandler, "initPlaneChooser");
     shared::showTopBar(true);
@@ -350,7 +352,17 @@ std::span<const Main::Command> Main::commands() {
              GameData::firstTry = false;
              GameData::save();
          }},
-        {"selectPlane", Hangar, [](Main& m) { m.selectPlane(); }},
+        // The shop of the whole catalogue flies nothing itself: the aircraft stays chosen and the
+        // mission menu opens, where the missions that admit it keep it.
+        {"selectPlane", Hangar,
+         [](Main& m) {
+             HangarHandler* hangar = m.hangarHandler.get();
+             if (!hangar || !hangar->wholeCatalogue) {
+                 m.selectPlane();
+                 return;
+             }
+             if (hangar->selectedAircraft && HangarHandler::owned(*hangar->selectedAircraft)) m.initMissionsMenu();
+         }},
 
         // The flight and its ends.
         {"playMission", Briefing,

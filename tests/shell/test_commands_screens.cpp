@@ -142,7 +142,10 @@ TEST_F(ScreenCommands, StrayCommandsDoNothingAndTheScreensOwnLeadOn) {
         {"failed", {"retryGame"}, "failed"},
         // The screens' own roads.
         {"mainMenu", {"hangarButton", "initMainMenu", "initSettings", "initMainMenu"}, "mainMenu"},
-        {"hangar", {"selectPlane", "playMission", "pauseButton", "restart"}, "briefing"},
+        // The main menu's hangar is the shop: its start leads to the missions, the mission's hangar
+        // to the flight.
+        {"hangar", {"selectPlane", "playMission", "pauseButton"}, "missionMenu"},
+        {"missionMenu", {"initHangar", "selectPlane", "playMission", "pauseButton", "restart"}, "briefing"},
         {"pauseMenu", {"pauseButton", "pauseButton", "quitMission"}, "missionMenu"},
         {"failed", {"restart"}, "briefing"},
         {"failed", {"quitMission", "initHangar"}, "hangar"},
@@ -272,7 +275,8 @@ TEST_F(ScreenCommands, TheBriefingsBackButtonLeadsToTheMissionMenu) {
 }
 
 // A world without missions (a development world) has no first mission to go straight into and no
-// flight for the hangar to start: MISSIONS opens the (empty) mission menu, START leaves the hangar.
+// flight for the hangar to start: MISSIONS opens the (empty) mission menu, and the main menu's
+// hangar, which flies nothing itself, leads to it too.
 TEST_F(ScreenCommands, WithoutAMissionNoFlightStarts) {
     openMenus();
     main->activeMission = nullptr;
@@ -282,7 +286,7 @@ TEST_F(ScreenCommands, WithoutAMissionNoFlightStarts) {
     command("initMainMenu");
     tap("hangarButton");
     tap("StartButton");
-    EXPECT_EQ(open(), Names{"hangar"});
+    EXPECT_EQ(open(), Names{"missionMenu"});
     EXPECT_FALSE(scene.handler->gameObject().activeSelf());
 }
 
