@@ -10,6 +10,7 @@
 #include "core/AudioManager.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
+#include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
@@ -139,6 +140,36 @@ TEST_F(Screens, PauseMenuOffersTheHangarOnlyInFreeFlight) {
     tap("hangarButtonResume");
     EXPECT_EQ(open(), Names{"hangar"});
     EXPECT_TRUE(scene.handler->resume);
+}
+
+// Behind the failure screen the camera draws back and up from where the aircraft crashed and looks
+// across the island, a little down and toward the horizon, circling slowly: not down at the
+// ground at its feet. At the game's frame step and at a coarser one.
+TEST_F(Screens, TheFailureScreenShowsTheIslandFromAboveTheCrash) {
+    const Vec3 p = FailedScreenHandler::viewPoint(Vec3(0.0f, 10.0f, 0.0f), 0.0f, 240.0f, 95.0f);
+    EXPECT_NEAR(glm::distance(p, Vec3(0.0f, 105.0f, -240.0f)), 0.0f, 1e-3f);
+    const Vec3 east = FailedScreenHandler::viewPoint(Vec3(0.0f, 10.0f, 0.0f), 90.0f, 240.0f, 95.0f);
+    EXPECT_NEAR(glm::distance(east, Vec3(-240.0f, 105.0f, 0.0f)), 0.0f, 1e-3f);
+    for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        reboot();
+        flyFirstMission();
+        const Vec3 crash = Aircraft::activeAircraft->transform().position();
+        Aircraft::activeAircraft->Kill();
+        for (int i = 0; i < static_cast<int>(3.0f / dt); ++i) engine().step(dt);
+        ASSERT_EQ(open(), Names{"failed"});
+        const Transform& cam = main->cam->transform();
+        const Vec3 away = cam.position() - crash;
+        EXPECT_GT(glm::length(Vec2(away.x, away.z)), 150.0f) << dt;
+        EXPECT_GT(away.y, 50.0f) << dt;
+        // Pitched down between 5 and 25 degrees: the horizon is in the picture.
+        const float down = glm::degrees(std::asin(-cam.forward().y));
+        EXPECT_GT(down, 5.0f) << dt;
+        EXPECT_LT(down, 25.0f) << dt;
+        // It circles.
+        const Vec3 before = cam.position();
+        for (int i = 0; i < static_cast<int>(1.0f / dt); ++i) engine().step(dt);
+        EXPECT_GT(glm::distance(cam.position(), before), 5.0f) << dt;
+    }
 }
 
 // A crash opens the failure screen over the world with its reason; retry is offered only with a
