@@ -96,7 +96,7 @@ int runHeadless(const Options& o, ScriptTargets& targets, std::ostream& out) {
         for (;;) {
             if (player && !player->advance()) break;
             if (o.frames && frame >= *o.frames) break;
-            if (stopRequested) break;
+            if (stopRequested || Main::quitRequested) break;
             engine.step(o.dt);
             ++frame;
         }

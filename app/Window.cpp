@@ -13,6 +13,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
+#include "shell/Main.h"
 
 namespace aero::app {
 
@@ -96,6 +97,8 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
         window->run([&] {
             if (player && !player->advance()) return false;
             if (o.frames && frame >= *o.frames) return false;
+            // The main menu's quit: the window closes as its close button would close it.
+            if (Main::quitRequested) return false;
             ++frame;
             return true;
         });

@@ -38,6 +38,7 @@ void GameCamera::fields(FieldVisitor& v) {
     v.field("targetDistance", targetDistance, Use::State);
     v.field("rollShift", rollShift, Use::State);
     v.field("bend", bend, Use::State);
+    v.field("lookBack", lookBack, Use::State);
 }
 
 float GameCamera::bendFor(float height) const {
@@ -64,6 +65,7 @@ void GameCamera::lateUpdate() {
 }
 
 void GameCamera::resetCameraSetting() {
+    lookBack = false;
     Camera* cam = GetComponent<Camera>();
     if (cam) cam->fieldOfView = kFieldOfView;
     if (!GameData::lowQuality) {
@@ -73,6 +75,25 @@ void GameCamera::resetCameraSetting() {
         if (cam) cam->farClipPlane = kFarClipLowDetail;
         if (curveWorld) curveWorld->disable = true;
     }
+}
+
+Vec3 GameCamera::seatPosition(const Aircraft& a) const {
+    const Transform* seat = a.camPosTarget.get();
+    if (!seat) return a.transform().position();
+    if (!lookBack) return seat->position();
+    Vec3 ahead = seat->localPosition;
+    ahead.z = -ahead.z;
+    return seat->parent() ? seat->parent()->TransformPoint(ahead) : ahead;
+}
+
+void GameCamera::holdLookBack(bool held) {
+    if (lookBack == held) return;
+    lookBack = held;
+    // A cut to the other seat: the chase would otherwise carry the camera through the aircraft.
+    Aircraft* a = Aircraft::activeAircraft.get();
+    if (!a || !a->camPosTarget || !a->camLookTarget || !isActiveAndEnabled()) return;
+    transform().setPosition(seatPosition(*a));
+    transform().LookAt(a->camLookTarget->position() + Vec3(0.0f, -0.5f, 0.0f), Vec3(0.0f, 1.0f, 0.0f));
 }
 
 void GameCamera::updateFollowAndLook() {
@@ -97,7 +118,7 @@ void GameCamera::updateFollowAndLook() {
 
     Transform& cam = transform();
     const Vec3 C = cam.position();
-    const Vec3 S = a->camPosTarget->position();
+    const Vec3 S = seatPosition(*a);
     const Vec3 R = cam.right();
     const Vec3 F = a->camPosTarget->forward();
     const float pitch = a->upAngleMax != 0.0f ? std::fabs(a->verticalAngle / a->upAngleMax) : 0.0f;

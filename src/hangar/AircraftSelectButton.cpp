@@ -26,7 +26,8 @@ void AircraftSelectButton::fields(FieldVisitor& v) {
 void AircraftSelectButton::start() {
     if (!shopItem) return;
     if (bg) bg->spriteId = shopItem->spriteID;
-    const MissionObject* mission = shared::missionTemplate();
+    const HangarHandler* hangar = shared::hangar();
+    const MissionObject* mission = hangar && hangar->wholeCatalogue ? nullptr : shared::missionTemplate();
     if (recommendedTag)
         recommendedTag->gameObject().SetActive(mission && mission->recommended == shopItem->itemID);
     refresh();

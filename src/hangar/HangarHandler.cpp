@@ -71,6 +71,7 @@ void HangarHandler::fields(FieldVisitor& v) {
     v.field("homingWeapon", homingWeapon);
     v.field("aircrafts", aircrafts, Use::State);
     v.field("weapons", weapons, Use::State);
+    v.field("wholeCatalogue", wholeCatalogue, Use::State);
     v.field("aircraftsChosen", aircraftsChosen, Use::State);
     v.field("weaponsChosen", weaponsChosen, Use::State);
     v.field("selectedAircraft", selectedAircraft, Use::State);
@@ -158,7 +159,8 @@ const HangarHandler::Weapons* HangarHandler::weaponSet(WeaponSet set) const {
 }
 
 void HangarHandler::initPlaneChooser() {
-    MissionObject* mission = shared::missionTemplate();
+    // The shop of the whole catalogue chooses for no mission.
+    MissionObject* mission = wholeCatalogue ? nullptr : shared::missionTemplate();
     HangarUI* ui = HangarUI::instance.get();
 
     // 1. The mission's aircraft.

@@ -45,6 +45,9 @@ public:
     // set has been chosen yet.
     Aircrafts aircrafts;
     Weapons weapons;
+    // Opened from the main menu: the shop of the whole catalogue, with no mission's sets, weapons
+    // or recommendation; the main controller sets it as it opens the hangar.
+    bool wholeCatalogue = false;
     bool aircraftsChosen = false;
     bool weaponsChosen = false;
 

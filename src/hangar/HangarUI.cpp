@@ -99,8 +99,9 @@ void HangarUI::updateScreen() {
     // 1. Ownership as the store has it.
     GameData::load();
     // 2.
+    const HangarHandler* shop = shared::hangar();
     if (MissionObject* mission = shared::missionTemplate())
-        show(wifiText, mission->gameMode == MissionObject::MissionType::StuntMode);
+        show(wifiText, mission->gameMode == MissionObject::MissionType::StuntMode && !(shop && shop->wholeCatalogue));
 
     // 3.
     shared::updateTopBar();
@@ -190,7 +191,17 @@ void HangarUI::update() {
     const float dt = Time::deltaTime;
     updateBars(dt);
     if (canScroll) scrollRow(dt);
-    if (Input::backPressed) shared::buttonPress("initMainMenu");
+    if (Input::backPressed) back();
+}
+
+void HangarUI::back() {
+    // Taken here: the screen it leads to does not answer it again.
+    Input::backPressed = false;
+    const bool panel = (coinTab && coinTab->activeSelf()) || (infoTab && infoTab->activeSelf());
+    if (panel)
+        showHanggarUI();
+    else
+        shared::buttonPress("hangarBack");
 }
 
 void HangarUI::updateBars(float dt) {

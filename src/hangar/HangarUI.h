@@ -3,7 +3,8 @@
 // for the mission's set, the shown aircraft's seat count and two performance bars, and either the
 // start button or the way to obtain the aircraft (a coin price, a special-mission requirement or a
 // lottery button). It buys aircraft with coins; too few coins open the coin panel, whose close
-// leads to the information panel and back. The back key returns to the main menu.
+// leads to the information panel and back. The back key closes the coin or information panel
+// when one is open, and otherwise leaves the hangar for the screen that opened it.
 //
 // The row lives in row units: the holder's parent is scaled so that one unit is a fixed number of
 // pixels, and it sits at the screen's left edge. "World x" of the anchor (a marker at the left
@@ -62,6 +63,8 @@ public:
     void showHanggarUI();
     void closeCoinTab();
     void closeInfo();
+    // The back key: see above.
+    void back();
 
     // The anchor's x from the middle of the screen, in row units.
     float anchorWorldX() const;

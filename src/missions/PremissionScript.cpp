@@ -20,6 +20,9 @@ void PremissionScript::fields(FieldVisitor& v) {
     v.field("missionText", missionText);
     v.field("buttonSprite", buttonSprite);
     v.field("calibrateHint", calibrateHint);
+    v.field("calibrateHintText", calibrateHintText);
+    v.field("hintTooFlat", hintTooFlat);
+    v.field("hintTooUpright", hintTooUpright);
 }
 
 GameObject* PremissionScript::startButton() const {
@@ -39,9 +42,14 @@ void PremissionScript::init() {
     update();
 }
 
+PremissionScript::Tilt PremissionScript::tiltOf(float y) {
+    if (y > kTiltMax) return Tilt::TooFlat;
+    if (y < kTiltMin) return Tilt::TooUpright;
+    return Tilt::Usable;
+}
+
 bool PremissionScript::calibrate() {
-    const float y = Input::acceleration.y;
-    return y >= kTiltMin && y <= kTiltMax;
+    return tiltOf(Input::acceleration.y) == Tilt::Usable;
 }
 
 void PremissionScript::startCalibrate() {
@@ -50,10 +58,15 @@ void PremissionScript::startCalibrate() {
 }
 
 void PremissionScript::update() {
-    const bool usable = calibrate();
+    const Tilt tilt = tiltOf(Input::acceleration.y);
+    const bool usable = tilt == Tilt::Usable;
     if (buttonSprite) buttonSprite->setSprite(usable ? calibratedSprite : needCalibrateSprite);
     const GameObject* start = startButton();
     if (calibrateHint) calibrateHint->SetActive(!usable && (!start || start->activeSelf()));
+    if (!usable && calibrateHintText) {
+        const std::string& line = tilt == Tilt::TooFlat ? hintTooFlat : hintTooUpright;
+        if (!line.empty() && calibrateHintText->text != line) calibrateHintText->setText(line);
+    }
 }
 
 }  // namespace aero

@@ -21,6 +21,7 @@
 #include "missions/FailedScreenHandler.h"
 #include "missions/MissionCompleted.h"
 #include "missions/MissionObject.h"
+#include "missions/MissionsMenu.h"
 #include "missions/PremissionScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
@@ -44,7 +45,10 @@ AERO_REGISTER_COMPONENT(Main)
 
 namespace {
 
-const bool registered = registerStaticReset([] { Main::instance = nullptr; });
+const bool registered = registerStaticReset([] {
+    Main::instance = nullptr;
+    Main::quitRequested = false;
+});
 
 void show(GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
@@ -93,6 +97,7 @@ void Main::fields(FieldVisitor& v) {
     v.field("freeMissionUI", freeMissionUI);
     v.field("settingScreen", settingScreen);
     v.field("failedScreen", failedScreen);
+    v.field("quitConfirm", quitConfirm);
     v.field("activeMission", activeMission);
     v.field("airplaneMode", airplaneMode);
     v.field("productName", productName);
@@ -127,6 +132,7 @@ void Main::wireScreens() {
         failedScreen = ui->failedScreen;
         settingScreen = ui->settingScreen;
         pauseMenu = ui->pauseMenu;
+        quitConfirm = ui->quitConfirm;
     }
     if (GameHandler* flight = gameHandler.get()) {
         sun = flight->sun;
@@ -155,6 +161,7 @@ Routine Main::startUp() {
 // --- Screens.
 
 void Main::hideAll() {
+    screenChangedFrame_ = Time::frameCount;
     PlatformServices::get().hideBanner();
     if (GameCamera* c = cam.get()) {
         c->setEnabled(false);
@@ -177,7 +184,41 @@ void Main::hideAll() {
     show(failedScreen, false);
     show(settingScreen, false);
     show(pauseMenu.get(), false);
+    show(quitConfirm.get(), false);
     shared::showTopBar(false);
+}
+
+void Main::openQuitConfirm() {
+    if (!quitConfirm) return;
+    show(mainMenu, false);
+    show(quitConfirm.get(), true);
+}
+
+void Main::closeQuitConfirm() {
+    show(quitConfirm.get(), false);
+    if (MainMenuHandler* menu = mainMenu.get()) menu->Init();
+}
+
+void Main::leaveHangar() {
+    if (hangarOpenedFrom_ & Paused) {
+        // The free flight it would have gone on with ends, as the pause menu's quit ends it.
+        if (gameHandler) gameHandler->resume = false;
+        if (MissionObject* mission = shared::runningMission()) mission->quitGame();
+        initMissionsMenu();
+        return;
+    }
+    if (!(hangarOpenedFrom_ & MissionMenu)) {
+        initMainMenu();
+        return;
+    }
+    initMissionsMenu();
+    // The mission is still chosen: its confirm panel, from which the hangar was reached. Free
+    // flight and stunt mode skip that panel and come back to the pages.
+    const MissionObject* chosen = activeMission.get();
+    MissionsMenu* menu = shared::missionsMenu();
+    if (menu && chosen && chosen->gameMode != MissionObject::MissionType::FreeFlight &&
+        chosen->gameMode != MissionObject::MissionType::StuntMode)
+        menu->showConfirmScreen();
 }
 
 void Main::initMainMenu() {
@@ -193,6 +234,11 @@ void Main::initMainMenu() {
 void Main::initHangar() {
     PlatformServices::get().pageView("HangarScreen");
     Time::timeScale = 1.0f;
+    // Opened from the main menu it is the shop of the whole catalogue, with no mission chosen for
+    // this visit; from the mission menu or the pause menu it offers what the mission allows.
+    const Places from = places();
+    if (!(from & Hangar)) hangarOpenedFrom_ = from & (MissionMenu | Paused) ? from : MainMenu;
+    if (HangarHandler* hangar = hangarHandler.get()) hangar->wholeCatalogue = hangarOpenedFrom_ == MainMenu;
     hideAll();
     callOn(hangarHandler, "initPlaneChooser");
     shared::showTopBar(true);
@@ -267,10 +313,23 @@ std::span<const Main::Command> Main::commands() {
          .where = Flying,
          .down = onAircraft<&Aircraft::BoostStart>,
          .up = onAircraft<&Aircraft::BoostEnd>},
+        // The view looks back while the button (or its key) is held.
+        {.id = "lookBack",
+         .where = Flying,
+         .down = [](Main& m) {
+             if (m.cam) m.cam->holdLookBack(true);
+         },
+         .up = [](Main& m) {
+             if (m.cam) m.cam->holdLookBack(false);
+         }},
 
         // Taps. The screens: back to the main menu from the menus it opens, the hangar from the
         // mission menu's choice.
         {"initMainMenu", Hangar | MissionMenu | Settings, [](Main& m) { m.initMainMenu(); }},
+        {"hangarBack", Hangar, [](Main& m) { m.leaveHangar(); }},
+        // The main menu's quit question.
+        {"quitGame", Quit, [](Main&) { Main::quitRequested = true; }},
+        {"cancelQuit", Quit, [](Main& m) { m.closeQuitConfirm(); }},
         {"initHangar", MissionMenu, [](Main& m) { m.initHangar(); }},
         {"hangarButton", MainMenu, [](Main& m) { m.initHangar(); }},
         // The aircraft chosen next goes on with the free flight that is running.
@@ -293,7 +352,17 @@ std::span<const Main::Command> Main::commands() {
              GameData::firstTry = false;
              GameData::save();
          }},
-        {"selectPlane", Hangar, [](Main& m) { m.selectPlane(); }},
+        // The shop of the whole catalogue flies nothing itself: the aircraft stays chosen and the
+        // mission menu opens, where the missions that admit it keep it.
+        {"selectPlane", Hangar,
+         [](Main& m) {
+             HangarHandler* hangar = m.hangarHandler.get();
+             if (!hangar || !hangar->wholeCatalogue) {
+                 m.selectPlane();
+                 return;
+             }
+             if (hangar->selectedAircraft && HangarHandler::owned(*hangar->selectedAircraft)) m.initMissionsMenu();
+         }},
 
         // The flight and its ends.
         {"playMission", Briefing,
@@ -304,7 +373,8 @@ std::span<const Main::Command> Main::commands() {
          [](Main& m) {
              if (m.gameHandler) m.gameHandler->togglePause();
          }},
-        {"quitMission", Paused | Failed,
+        // Also the briefing's way back: the flight it prepared ends before it began.
+        {"quitMission", Briefing | Paused | Failed,
          [](Main& m) {
              if (MissionObject* mission = shared::runningMission()) mission->quitGame();
              m.initMissionsMenu();
@@ -334,7 +404,6 @@ std::span<const Main::Command> Main::commands() {
          }},
         {"toggleLandingGear", Flying, onAircraft<&Aircraft::ToggleWheel>},
         {"LandingGear", Flying, onAircraft<&Aircraft::ToggleLandingGear>},
-        {"lookBack", Flying, onAircraft<&Aircraft::ToggleLookBack>},
         {"action", Flying, [](Main& m) { m.action(); }},
 
         // The settings screen.
@@ -401,6 +470,9 @@ bool Main::isOpen(Place screen) const {
         case Failed:
             object = failedScreen ? &failedScreen->gameObject() : nullptr;
             break;
+        case Quit:
+            object = quitConfirm.get();
+            break;
     }
     return object && object->activeInHierarchy();
 }
@@ -412,6 +484,32 @@ Main::Places Main::places() const {
     const GameHandler* flight = gameHandler.get();
     if (!flight || !flight->gameObject().activeInHierarchy() || !flight->gameStarted) at &= ~Places{Flying};
     return at;
+}
+
+void Main::update() {
+    // A press that switched the screens this frame belongs to the screen it left.
+    if (!Input::backPressed || screenChangedFrame_ == Time::frameCount) return;
+    const Places at = places();
+    if (!(at & (MainMenu | Quit | Briefing | Flying | Paused | Completed | Failed))) return;
+    // Taken here: the screen it opens does not answer it again.
+    Input::backPressed = false;
+    back(at);
+}
+
+void Main::back(Places at) {
+    if (at & Quit) {
+        closeQuitConfirm();
+    } else if (at & MainMenu) {
+        openQuitConfirm();
+    } else if (at & Briefing) {
+        onButtonPress("quitMission");
+    } else if (at & (Flying | Paused)) {
+        onButtonPress("pauseButton");
+    } else if (at & Completed) {
+        onButtonPress("confirmComplete");
+    } else if (at & Failed) {
+        onButtonPress("quitMission");
+    }
 }
 
 void Main::onButtonDown(const std::string& id) {

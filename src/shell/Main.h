@@ -6,6 +6,12 @@
 // loads the saved progress and opens the main menu. The rest of the game reaches its parts through
 // the accessors of core/Shared.h, which stay safe without it.
 //
+// The back key (Escape on the desktop) goes one screen back everywhere. The hangar screen, the
+// mission menu and the settings screen answer it themselves; this controller answers it for the
+// others: the main menu asks whether to quit the game, the briefing goes back to the mission menu,
+// the flight pauses and the pause menu resumes it, the completion and failure screens go on to the
+// mission menu. A back press moves one screen only: a screen opened by it does not answer it too.
+//
 // The hangar screen and the mission menu are screen objects whose own components do their work:
 // opening one activates it and calls its entry point by name ("showHanggarUI" on the hangar screen,
 // "init" on the mission menu), and the hangar catalogue is asked the same way ("init",
@@ -64,6 +70,7 @@ public:
     Ref<GameObject> freeMissionUI;           // the free-mission job panel
     Ref<SettingsHandler> settingScreen;      // the settings screen
     Ref<FailedScreenHandler> failedScreen;   // the mission-failed screen
+    Ref<GameObject> quitConfirm;             // the main menu's question whether to quit the game
     Ref<MissionObject> activeMission;        // the mission template chosen in the menus, if any
     bool airplaneMode = true;                // the player flies the airplane (not the sky-diver)
 
@@ -79,10 +86,15 @@ public:
     // The reason shown by the last opened failure screen.
     std::string failedReason;
 
+    // The player chose to quit the game: the run ends after this frame.
+    static inline bool quitRequested = false;
+
     void fields(FieldVisitor& v) override;
     void awake() override;
     // Runs the start-up sequence when openMenuAtStart is set.
     void start() override;
+    // The back key, for the screens that do not answer it themselves.
+    void update() override;
 
     // --- Start-up.
     // The screen references from the interface root, the sky and world root from the flight, the
@@ -101,6 +113,13 @@ public:
     void initFailedScreen(const std::string& reason);
     // Every screen off, the game camera reset and put under the main controller.
     void hideAll();
+    // The quit question over the hangar backdrop, in place of the main menu; closing it brings
+    // the main menu back.
+    void openQuitConfirm();
+    void closeQuitConfirm();
+    // One screen back from the hangar: to the screen that opened it (the main menu, or the mission
+    // menu with the chosen mission's confirm panel; from a paused free flight, the mission menu).
+    void leaveHangar();
 
     // --- Where the game is. Each screen is a place, and so is the flight's state: flying (the HUD
     // over a flight that has begun), paused (the pause menu over the hidden HUD), completed,
@@ -115,6 +134,7 @@ public:
         Paused = 1u << 6,
         Completed = 1u << 7,
         Failed = 1u << 8,
+        Quit = 1u << 9,
     };
     using Places = unsigned;
     // The screens by their names in the screens dump ("hud" is where the player flies).
@@ -126,6 +146,7 @@ public:
         {"mainMenu", MainMenu}, {"hangar", Hangar},       {"missionMenu", MissionMenu},
         {"settings", Settings}, {"briefing", Briefing},   {"hud", Flying},
         {"pauseMenu", Paused},  {"completed", Completed}, {"failed", Failed},
+        {"quit", Quit},
     };
     // The screen's object is active; false for a screen the scene lacks.
     bool isOpen(Place screen) const;
@@ -182,6 +203,11 @@ private:
     // "restart": the running mission again; a flight without a mission ends at the main menu.
     void restart();
     void purchaseOffer3();
+    // One screen back from where the game is, for the screens this controller answers.
+    void back(Places at);
+
+    long screenChangedFrame_ = -1;  // the frame in which the screens were last switched
+    Places hangarOpenedFrom_ = MainMenu;
 };
 
 }  // namespace aero

@@ -37,6 +37,7 @@ void UIManager::fields(FieldVisitor& v) {
     v.field("freeMissionUI", freeMissionUI);
     v.field("settingScreen", settingScreen);
     v.field("pauseMenu", pauseMenu);
+    v.field("quitConfirm", quitConfirm);
     v.field("topBar", topBar);
     v.field("coinText", coinText);
     v.field("starText", starText);

@@ -35,6 +35,7 @@ public:
     Ref<GameObject> freeMissionUI;  // the free-mission job panel
     Ref<SettingsHandler> settingScreen;
     Ref<GameObject> pauseMenu;
+    Ref<GameObject> quitConfirm;  // the main menu's question whether to quit the game
     Ref<GameObject> topBar;
     Ref<TextMesh> coinText, starText;
     // The one default button of each screen; Enter presses the one that is shown.

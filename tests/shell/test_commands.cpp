@@ -17,6 +17,7 @@
 #include "combat/MachineGun.h"
 #include "flight/FlightFixture.h"
 #include "platform/engine/ContentReader.h"
+#include "shell/GameTargets.h"
 #include "shell/Main.h"
 #include "world/SunHandler.h"
 
@@ -140,9 +141,10 @@ const FlightCommand kFlightCommands[] = {
          return (a.wheelIsDown ? 1.0f : 0.0f) + (a.landingGear->gameObject().activeSelf() ? 2.0f : 0.0f);
      },
      0, 1},
-    // The camera's seat behind the aircraft, or ahead of it looking back.
-    {"lookBack", false, [](Aircraft& a, Main&) { return a.camPosTarget->localPosition.z < 0 ? -1.0f : 1.0f; },
-     -1, 1},
+    // The camera chases the seat behind the aircraft, or while held the one ahead of it, looking back.
+    {"lookBack", true,
+     [](Aircraft& a, Main& m) { return m.cam->seatPosition(a) == a.camPosTarget->position() ? -1.0f : 1.0f; }, -1,
+     1},
     {"toggleTime", false, [](Aircraft&, Main& m) { return m.sun->timeStep; }, 0, 0.02f},
 };
 
@@ -178,6 +180,39 @@ TEST_F(FlightCommands, TheClockStartsAtItsOwnPaceAndStopsFromAny) {
         sky.timeStep = c.from;
         scene.main->onButtonPress("toggleTime");
         EXPECT_EQ(sky.timeStep, c.to) << c.from;
+    }
+}
+
+// The look-back button and its key, as the window sends them through the HUD's button: the view
+// looks back from ahead of the aircraft while held, at once, and is behind it again once let go
+// (a tap leaves it behind), at the game's frame step and at a coarser one.
+TEST_F(FlightCommands, LookBackLooksBackWhileHeldAndReturnsOnRelease) {
+    GameTargets targets;
+    for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        inAir(0.0f, 300.0f, 0.0f);
+        auto run = [dt](float s) {
+            for (int i = 0; i < static_cast<int>(std::lround(s / dt)); ++i) Engine::get().step(dt);
+        };
+        // How far ahead of the aircraft the camera stands, along its heading.
+        auto ahead = [&] {
+            return glm::dot(scene.main->cam->transform().position() - a->transform().position(),
+                            a->transform().forward());
+        };
+        run(1.0f);
+        EXPECT_LT(ahead(), 0.0f) << dt;
+        ASSERT_EQ(targets.button(ButtonAction::Down, "lookBack"), "");
+        run(dt);
+        EXPECT_GT(ahead(), 0.0f) << "the first frame held, dt " << dt;
+        run(1.0f);
+        EXPECT_GT(ahead(), 0.0f) << "still held, dt " << dt;
+        ASSERT_EQ(targets.button(ButtonAction::Up, "lookBack"), "");
+        run(dt);
+        EXPECT_LT(ahead(), 0.0f) << "let go, dt " << dt;
+        run(1.0f);
+        EXPECT_LT(ahead(), 0.0f) << "after the release, dt " << dt;
+        ASSERT_EQ(targets.button(ButtonAction::Tap, "lookBack"), "");
+        run(1.0f);
+        EXPECT_LT(ahead(), 0.0f) << "after a tap, dt " << dt;
     }
 }
 

@@ -13,7 +13,12 @@
 #include "ScreensFixture.h"
 #include "combat/MachineGun.h"
 #include "flight/Aircraft.h"
+#include "hangar/AircraftSelectButton.h"
+#include "hangar/HangarHandler.h"
+#include "hangar/ShopItem.h"
+#include "core/Shared.h"
 #include "missions/MissionObject.h"
+#include "missions/MissionsMenu.h"
 #include "platform/engine/ContentReader.h"
 #include "shell/GameHandler.h"
 
@@ -137,7 +142,10 @@ TEST_F(ScreenCommands, StrayCommandsDoNothingAndTheScreensOwnLeadOn) {
         {"failed", {"retryGame"}, "failed"},
         // The screens' own roads.
         {"mainMenu", {"hangarButton", "initMainMenu", "initSettings", "initMainMenu"}, "mainMenu"},
-        {"hangar", {"selectPlane", "playMission", "pauseButton", "restart"}, "briefing"},
+        // The main menu's hangar is the shop: its start leads to the missions, the mission's hangar
+        // to the flight.
+        {"hangar", {"selectPlane", "playMission", "pauseButton"}, "missionMenu"},
+        {"missionMenu", {"initHangar", "selectPlane", "playMission", "pauseButton", "restart"}, "briefing"},
         {"pauseMenu", {"pauseButton", "pauseButton", "quitMission"}, "missionMenu"},
         {"failed", {"restart"}, "briefing"},
         {"failed", {"quitMission", "initHangar"}, "hangar"},
@@ -156,8 +164,119 @@ TEST_F(ScreenCommands, StrayCommandsDoNothingAndTheScreensOwnLeadOn) {
     }
 }
 
+// The back key (Escape) goes one screen back everywhere, and only one: from the screen it left,
+// the screen it opens does not answer the same press.
+TEST_F(ScreenCommands, TheBackKeyGoesOneScreenBack) {
+    struct Case {
+        const char* from;
+        std::vector<const char*> before;  // taps and commands on the way, after reaching `from`
+        const char* to;
+        std::vector<const char*> after;  // taps once there
+        const char* then;                // and the screen they lead to
+    };
+    const Case cases[] = {
+        // The main menu asks whether to quit: NO, or the back key again, stays in the game.
+        {"mainMenu", {}, "quit", {"cancelQuit"}, "mainMenu"},
+        {"mainMenu", {"back"}, "mainMenu", {"hangarButton"}, "hangar"},
+        {"hangar", {}, "mainMenu", {}, "mainMenu"},
+        // The coin notice closes alone.
+        {"hangar", {"purchase"}, "hangar", {"hangarBack"}, "mainMenu"},
+        {"settings", {}, "mainMenu", {}, "mainMenu"},
+        {"missionMenu", {}, "mainMenu", {}, "mainMenu"},
+        // The mission's hangar goes back to the mission menu, to the chosen mission's confirm panel,
+        // whose back key closes it.
+        {"missionMenu", {"choose", "initHangar"}, "missionMenu", {"back"}, "missionMenu"},
+        {"briefing", {}, "missionMenu", {}, "missionMenu"},
+        {"hud", {}, "pauseMenu", {}, "pauseMenu"},
+        {"pauseMenu", {}, "hud", {}, "hud"},
+        {"completed", {}, "missionMenu", {}, "missionMenu"},
+        {"failed", {}, "missionMenu", {}, "missionMenu"},
+    };
+    for (const Case& c : cases) {
+        freshAt(c.from);
+        std::string road = c.from;
+        for (const char* step : c.before) {
+            road += std::string(" > ") + step;
+            if (std::string(step) == "back") {
+                input->pressBack();
+                frames(2);
+            } else if (std::string(step) == "choose") {
+                // As a mission button chooses it (with a picture the development missions lack).
+                main->activeMission->previewSpriteID = 301;
+                shared::missionsMenu()->showConfirmScreen();
+                ASSERT_TRUE(engine().find("UI/MissionMenu/Confirm")->activeSelf()) << road;
+            } else if (std::string(step) == "purchase") {
+                for (const auto& b : scene.hangar->aircraftButtons)
+                    if (b->shopItem->unlockMethod == ShopItem::unlockType::Purchase && !b->shopItem->unlocked) {
+                        b->selected();
+                        break;
+                    }
+                frames(1);
+                tap("PurchaseButton");
+                ASSERT_TRUE(engine().find("UI/Hangar/CoinTab")->activeSelf()) << road;
+            } else {
+                command(step);
+            }
+        }
+        input->pressBack();
+        frames(2);
+        road += " > back";
+        EXPECT_EQ(open(), Names{c.to}) << road;
+        if (!c.before.empty() && std::string(c.before.back()) == "purchase") {
+            EXPECT_FALSE(engine().find("UI/Hangar/CoinTab")->activeSelf()) << road;
+            EXPECT_TRUE(engine().find("UI/Hangar/Main")->activeSelf()) << road;
+        }
+        const std::string last = c.before.empty() ? "" : c.before.back();
+        if (last == "initHangar") {
+            EXPECT_TRUE(engine().find("UI/MissionMenu/Confirm")->activeSelf()) << road;
+        }
+        for (const char* id : c.after) {
+            road += std::string(" > ") + id;
+            if (std::string(id) == "back") {
+                input->pressBack();
+                frames(2);
+                EXPECT_FALSE(engine().find("UI/MissionMenu/Confirm")->activeSelf()) << road;
+                continue;
+            }
+            command(id);
+        }
+        EXPECT_EQ(open(), Names{c.then}) << road;
+        EXPECT_FALSE(Main::quitRequested) << road;
+    }
+}
+
+// YES on the quit question ends the run, tapped or taken by Enter; nothing else before it does.
+TEST_F(ScreenCommands, YesOnTheQuitQuestionQuitsTheGame) {
+    for (const bool enter : {false, true}) {
+        freshAt("mainMenu");
+        command("quitGame");
+        EXPECT_FALSE(Main::quitRequested) << "only the question's button quits";
+        input->pressBack();
+        frames(2);
+        ASSERT_EQ(open(), Names{"quit"});
+        EXPECT_NE(targets.tap("missionButton"), "") << "the main menu's buttons are not on screen";
+        if (enter) {
+            input->pressSubmit();
+            frames(2);
+        } else {
+            tap("quitGame");
+        }
+        EXPECT_TRUE(Main::quitRequested) << enter;
+    }
+}
+
+// The briefing's BACK button leads to the mission menu; the flight it prepared is put away.
+TEST_F(ScreenCommands, TheBriefingsBackButtonLeadsToTheMissionMenu) {
+    freshAt("briefing");
+    tap("UI/Briefing/Back");
+    EXPECT_EQ(open(), Names{"missionMenu"});
+    EXPECT_FALSE(scene.handler->gameObject().activeSelf());
+    EXPECT_FALSE(scene.handler->gameStarted);
+}
+
 // A world without missions (a development world) has no first mission to go straight into and no
-// flight for the hangar to start: MISSIONS opens the (empty) mission menu, START leaves the hangar.
+// flight for the hangar to start: MISSIONS opens the (empty) mission menu, and the main menu's
+// hangar, which flies nothing itself, leads to it too.
 TEST_F(ScreenCommands, WithoutAMissionNoFlightStarts) {
     openMenus();
     main->activeMission = nullptr;
@@ -167,7 +286,7 @@ TEST_F(ScreenCommands, WithoutAMissionNoFlightStarts) {
     command("initMainMenu");
     tap("hangarButton");
     tap("StartButton");
-    EXPECT_EQ(open(), Names{"hangar"});
+    EXPECT_EQ(open(), Names{"missionMenu"});
     EXPECT_FALSE(scene.handler->gameObject().activeSelf());
 }
 

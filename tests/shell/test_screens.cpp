@@ -10,6 +10,7 @@
 #include "core/AudioManager.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
+#include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
@@ -89,20 +90,31 @@ TEST_F(Screens, FirstRunWithoutAnOwnedAircraftOnlyClearsTheFirstTry) {
 }
 
 // The briefing's start is accepted only between -0.75 and -0.35 g, both included; the button's
-// picture and the calibration hint follow the tilt.
+// picture and the calibration hint follow the tilt, and the hint names the way back into the
+// range: toward the player from too flat (the Up key held), away from too upright (Down held).
 TEST_F(Screens, TheStartButtonWaitsForAUsableTilt) {
     openMenus();
     tap("missionButton");
     struct Case {
         float y;
         bool usable;
+        const char* hint;  // a part of the hint's line while the tilt is unusable
     };
-    for (const Case c : {Case{-0.34f, false}, Case{-0.76f, false}, Case{-0.35f, true}, Case{-0.75f, true}}) {
+    const PremissionScript& briefing = *main->premission;
+    const GameObject* line = engine().find("UI/Briefing/CalibrateHint/Text");
+    const TextMesh* hint = line ? line->GetComponent<TextMesh>() : nullptr;
+    ASSERT_TRUE(hint);
+    for (const Case c : {Case{-0.34f, false, "toward you"}, Case{-0.76f, false, "away from you"},
+                         Case{-0.1f, false, "toward you"}, Case{-0.95f, false, "away from you"},
+                         Case{-0.35f, true, ""}, Case{-0.75f, true, ""}}) {
         input->setTilt({0.0f, c.y, -0.7f});
         frames(1);
         EXPECT_EQ(PremissionScript::calibrate(), c.usable) << c.y;
-        EXPECT_EQ(main->premission->buttonSprite->spriteId, c.usable ? 29 : 28) << c.y;
-        EXPECT_EQ(main->premission->calibrateHint->activeSelf(), !c.usable) << c.y;
+        EXPECT_EQ(briefing.buttonSprite->spriteId, c.usable ? 29 : 28) << c.y;
+        EXPECT_EQ(briefing.calibrateHint->activeSelf(), !c.usable) << c.y;
+        if (!c.usable) {
+            EXPECT_NE(hint->text.find(c.hint), std::string::npos) << c.y << ": " << hint->text;
+        }
         if (!c.usable) {
             tap("playMission");
             EXPECT_EQ(open(), Names{"briefing"}) << c.y;
@@ -128,6 +140,36 @@ TEST_F(Screens, PauseMenuOffersTheHangarOnlyInFreeFlight) {
     tap("hangarButtonResume");
     EXPECT_EQ(open(), Names{"hangar"});
     EXPECT_TRUE(scene.handler->resume);
+}
+
+// Behind the failure screen the camera draws back and up from where the aircraft crashed and looks
+// across the island, a little down and toward the horizon, circling slowly: not down at the
+// ground at its feet. At the game's frame step and at a coarser one.
+TEST_F(Screens, TheFailureScreenShowsTheIslandFromAboveTheCrash) {
+    const Vec3 p = FailedScreenHandler::viewPoint(Vec3(0.0f, 10.0f, 0.0f), 0.0f, 240.0f, 95.0f);
+    EXPECT_NEAR(glm::distance(p, Vec3(0.0f, 105.0f, -240.0f)), 0.0f, 1e-3f);
+    const Vec3 east = FailedScreenHandler::viewPoint(Vec3(0.0f, 10.0f, 0.0f), 90.0f, 240.0f, 95.0f);
+    EXPECT_NEAR(glm::distance(east, Vec3(-240.0f, 105.0f, 0.0f)), 0.0f, 1e-3f);
+    for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        reboot();
+        flyFirstMission();
+        const Vec3 crash = Aircraft::activeAircraft->transform().position();
+        Aircraft::activeAircraft->Kill();
+        for (int i = 0; i < static_cast<int>(3.0f / dt); ++i) engine().step(dt);
+        ASSERT_EQ(open(), Names{"failed"});
+        const Transform& cam = main->cam->transform();
+        const Vec3 away = cam.position() - crash;
+        EXPECT_GT(glm::length(Vec2(away.x, away.z)), 150.0f) << dt;
+        EXPECT_GT(away.y, 50.0f) << dt;
+        // Pitched down between 5 and 25 degrees: the horizon is in the picture.
+        const float down = glm::degrees(std::asin(-cam.forward().y));
+        EXPECT_GT(down, 5.0f) << dt;
+        EXPECT_LT(down, 25.0f) << dt;
+        // It circles.
+        const Vec3 before = cam.position();
+        for (int i = 0; i < static_cast<int>(1.0f / dt); ++i) engine().step(dt);
+        EXPECT_GT(glm::distance(cam.position(), before), 5.0f) << dt;
+    }
 }
 
 // A crash opens the failure screen over the world with its reason; retry is offered only with a

@@ -64,7 +64,7 @@ TEST(ScreensCli, BriefingFlagStopsAtTheBriefingUntilTheScriptStarts) {
     EXPECT_EQ(openIn(s[1]), std::vector<std::string>{"hud"});
     EXPECT_EQ(openIn(s[2]), std::vector<std::string>{"pauseMenu"});
     // Every screen is named in the dump, open or not.
-    EXPECT_EQ(s[0].size(), 9u);
+    EXPECT_EQ(s[0].size(), 10u);
 
     // Without --briefing the flight begins at once.
     GameRun flying =
@@ -73,6 +73,29 @@ TEST(ScreensCli, BriefingFlagStopsAtTheBriefingUntilTheScriptStarts) {
                 content.dir);
     ASSERT_EQ(flying.exitCode, 0) << flying.err;
     EXPECT_EQ(openIn(screensOf(flying).at(0)), std::vector<std::string>{"hud"});
+}
+
+// A headless run walked with the back key: each press opens the screen one back, as the screens
+// dump shows after it, and YES on the main menu's quit question ends the run at once and cleanly.
+TEST(ScreensCli, TheBackKeyWalksOneScreenBackAndTheQuitQuestionEndsTheRun) {
+    DevContent content;
+    const std::string back = R"({"back": true}, {"frames": 2}, {"dump": "screens"})";
+    auto script = content.dir.write("walk.json", "[" + std::string(R"({"frames": 3}, )") + back + ", " + back +
+                                                     R"(, {"tap": "hangarButton"}, {"frames": 3}, )" + back +
+                                                     R"(, {"tap": "initSettings"}, {"frames": 3}, )" + back +
+                                                     R"(, {"tap": "missionButton"}, {"frames": 3}, )" + back +
+                                                     ", " + back + ", " + back +
+                                                     R"(, {"tap": "quitGame"}, {"frames": 5}, {"dump": "screens"}])");
+    GameRun r = runGame({"--headless", "--world", "devworld.json", "--script", script.string()}, content.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<json> s = screensOf(r);
+    // From the main menu: the quit question and back; the hangar, the settings, the first run's
+    // briefing (its mission menu, then the main menu), and the question again, answered YES.
+    const std::vector<std::string> road = {"quit",     "mainMenu",    "mainMenu", "mainMenu",
+                                           "missionMenu", "mainMenu", "quit"};
+    ASSERT_EQ(s.size(), road.size()) << "the run goes on after YES: " << r.out;
+    for (std::size_t i = 0; i < road.size(); ++i)
+        EXPECT_EQ(openIn(s[i]), std::vector<std::string>{road[i]}) << "after back " << i + 1;
 }
 
 TEST(ScreensCli, BriefingNeedsAMission) {
