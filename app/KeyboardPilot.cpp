@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Script.h"
@@ -44,10 +46,16 @@ constexpr float kLow = 50.0f;                  // "close to the ground", by the 
 constexpr float kSafe = 120.0f;                // climb away when lower than this
 constexpr float kRotateSpeed = 27.0f;          // pull on the runway from this speed on
 constexpr float kGlide = 0.08f;                // the approach's descent per unit flown
-constexpr float kFinalFix = 2500.0f;           // the final approach begins this far before the touchdown point
-constexpr float kSlowDown = 1000.0f;           // the power comes off there
+constexpr float kFinalFix = 1500.0f;           // the final approach begins this far before the touchdown point
+constexpr float kSlowDown = 600.0f;           // the power comes off there
 constexpr float kNear = 2000.0f;               // rolling this close to the destination's marker: stop
 constexpr float kTiltStep = 0.012f;            // the tilt it does not bother to correct
+constexpr float kMissed = 500.0f;              // a marker lost from view this close: missed
+constexpr float kReverseTouchdown = 800.0f;    // landing toward the marker, touch down this far before it
+constexpr float kTurnHold = 30.0f;             // degrees off: the turn key held down
+constexpr float kTurnLead = 10.0f;             // let go this much early: the view swings on after a turn
+constexpr float kTurnAim = 2.5f;               // degrees off that it lets be
+constexpr float kTapGap = 0.6f;                // seconds between taps, to see what the last one did
 
 float deg(float rad) { return rad * math::kRad2Deg; }
 
@@ -90,6 +98,12 @@ Marked marked() {
     throw ScriptError(fmt::format("\"keyboardPilot\": the keyboard pilot cannot fly mission {} (\"{}\", a {}): it "
                                   "flies LandingMission and LandingMultipleMission",
                                   mission->missionID, mission->missionName, mission->typeName()));
+}
+
+// Low over the ground it climbs away, the more the lower.
+float lowClimb(float climb, int alt, float most) {
+    if (static_cast<float>(alt) >= kSafe) return climb;
+    return std::max(climb, most * math::clamp01((kSafe - static_cast<float>(alt)) / (0.5f * kSafe)));
 }
 
 float headingOf(const Vec3& v) { return deg(std::atan2(v.x, v.z)); }
@@ -183,7 +197,12 @@ KeyboardPilot::Outcome KeyboardPilot::fly() {
         before = &x;
     }
     if (!before) before = &seen_.front();
-    steer(plan(*acted, *before), *acted, *before);
+    const Plan pl = plan(*acted, *before);
+    steer(pl, *acted, *before);
+    if (std::getenv("KP_DEBUG") && Time::frameCount % 15 == 0)
+        fprintf(stderr, "KP t=%.1f alt=%d spd=%.1f dist=%.0f above=%.0f on=%d scr=%.0f,%.0f rw=%d rt=%.0f | brg=%.1f climb=%.1f thr=%.2f gnd=%d fin=%d | keys L%dR%dU%dD%d felt=%.3f,%.3f | vA=%.1f hS=%.2f yaw=%.1f\n",
+                Time::time, acted->alt, acted->speed, acted->cue.distance, acted->cue.above, acted->cue.onScreen, acted->cue.screen.x, acted->cue.screen.y, acted->cue.runway, acted->cue.runwayTurn,
+                pl.bearing, pl.climb, pl.throttle, pl.ground, onFinal_, keys_.left, keys_.right, keys_.up, keys_.down, felt_.reading.x, felt_.reading.y, a->verticalAngle, a->horizontalSpeed, a->rotationEuler.y);
 
     // Its own hand: the tilt it has given the device, stepped as the device steps it.
     felt_ = keyTilt(felt_, keys_, Time::unscaledDeltaTime, Input::tiltSettings);
@@ -198,7 +217,21 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     // only says which way.
     const float halfFov = 30.0f * math::kDeg2Rad;
     float bearing = deg(std::atan((c.screen.x - centre.x) / std::max(centre.y, 1.0f) * std::tan(halfFov)));
-    if (!c.onScreen) bearing = c.screen.x < centre.x - 1.0f ? -120.0f : 120.0f;
+    // Off the screen it turns the way the arrow first pointed, and keeps to that turn until the
+    // marker is back in view (behind, the arrow flips from side to side).
+    // Missed close by, the marker off the screen: on straight ahead first, to come back round to it
+    // from far enough to line up.
+    if (!c.onScreen && c.distance < kMissed) extending_ = true;
+    if (extending_ && (c.onScreen || c.distance > 2.0f * kMissed)) extending_ = false;
+    if (extending_) {
+        bearing = 0.0f;
+        turnBack_ = 0.0f;
+    } else if (!c.onScreen) {
+        if (turnBack_ == 0.0f) turnBack_ = c.screen.x < centre.x - 1.0f ? -1.0f : 1.0f;
+        bearing = 120.0f * turnBack_;
+    } else {
+        turnBack_ = 0.0f;
+    }
     const float flat = std::sqrt(std::max(c.distance * c.distance - c.above * c.above, 0.0f));
     const float climbRate = s.target == before.target && s.time > before.time
                                 ? static_cast<float>((before.cue.above - c.above) / (s.time - before.time))
@@ -213,9 +246,13 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     }
 
     p.bearing = bearing;
+    // The ground coming up under the nose shows as the altimeter falling faster than the height cue.
+    const float altRate = s.time > before.time ? static_cast<float>((s.alt - before.alt) / (s.time - before.time)) : 0.0f;
+    const float groundRising = climbRate - altRate;
     if (!c.runway) {
         p.climb = math::clamp(angleOf(c.above, flat), -8.0f, 12.0f);
-        if (s.alt < kSafe) p.climb = std::max(p.climb, 5.0f);
+        p.climb = lowClimb(p.climb, s.alt, 8.0f);
+        if (s.alt < 3 * kSafe && groundRising > 2.0f) p.climb = std::max(p.climb, 15.0f);
         return p;
     }
 
@@ -224,23 +261,32 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     if (planned_ != s.target) {
         planned_ = s.target;
         onFinal_ = false;
+        landReversed_ = -1;
     }
     const float b = bearing * math::kDeg2Rad, r = c.runwayTurn * math::kDeg2Rad;
-    const glm::vec2 mark = glm::vec2(std::sin(b), std::cos(b)) * flat;
-    const glm::vec2 along(std::sin(r), std::cos(r));
+    glm::vec2 mark = glm::vec2(std::sin(b), std::cos(b)) * flat;
+    glm::vec2 along(std::sin(r), std::cos(r));
+    // Coming from beyond the marker (the runway lies between), it lands the other way, touching down
+    // a good way before the marker: the runway starts at the marker and runs along its direction.
+    if (planned_ == s.target && landReversed_ < 0) landReversed_ = glm::dot(-mark, along) > 300.0f ? 1 : 0;
+    if (landReversed_ == 1) {
+        mark += along * kReverseTouchdown;
+        along = -along;
+    }
     const glm::vec2 side(along.y, -along.x);
     const float before_ = glm::dot(mark, along);  // how far before the touchdown point
     const float off = std::fabs(glm::dot(-mark, side));
     if (!c.onScreen) onFinal_ = false;
-    if (!onFinal_ && c.onScreen && before_ > 250.0f && off < 0.5f * before_ + 100.0f && std::fabs(c.runwayTurn) < 75.0f)
+    const float alignment = std::fabs(deg(std::atan2(along.x, along.y)));  // the landing direction off the nose
+    if (!onFinal_ && c.onScreen && before_ > 250.0f && off < 0.5f * before_ + 100.0f && alignment < 75.0f)
         onFinal_ = true;
     if (onFinal_ && (before_ < -1500.0f || off > 0.8f * std::max(before_, 0.0f) + 300.0f)) onFinal_ = false;
     auto bearingTo = [](const glm::vec2& q) { return deg(std::atan2(q.x, q.y)); };
     if (!onFinal_) {
         const glm::vec2 entry = mark - along * kFinalFix;
-        p.bearing = c.onScreen || glm::length(entry) > 1500.0f ? bearingTo(entry) : bearing;
+        p.bearing = c.onScreen ? bearingTo(entry) : bearing;
         p.climb = math::clamp(angleOf(c.above + kFinalFix * kGlide + 30.0f, glm::length(entry)), -6.0f, 10.0f);
-        if (s.alt < kSafe) p.climb = std::max(p.climb, 4.0f);
+        p.climb = lowClimb(p.climb, s.alt, 4.0f);
     } else {
         const float look = math::clamp(0.4f * before_, 150.0f, 600.0f);
         const float ahead = before_ - look;
@@ -250,7 +296,7 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         p.climb = math::clamp(p.climb, -7.0f, 6.0f);
         // Close above the runway the sink is gentled, as the wheels are about to touch.
         if (s.alt < 12 && before_ < 300.0f) p.climb = std::max(p.climb, -1.5f);
-        p.throttle = before_ > kSlowDown ? 1.0f : (before_ > 0.0f ? 0.15f : 0.0f);
+        p.throttle = before_ > kSlowDown ? 1.0f : (before_ > 0.0f ? 0.35f : 0.0f);
     }
     if (s.engineOut) {
         // No power to climb with: the nose stays level and the glide goes where it goes.
@@ -272,17 +318,30 @@ void KeyboardPilot::steer(const Plan& p, const Sight& s, const Sight& before) {
         return;
     }
 
-    // The turn: held while the marker is off to that side, let go a little before it comes round
-    // (by how fast it is coming round, over the reaction time and the stop).
+    // The turn: a large error has the key held until the marker has come most of the way round;
+    // a small one gets taps, each as long as the error asks, with a look between them.
+    const double now = Time::unscaledTime;
     const float err = p.bearing;
-    const bool holdingRight = keys_.right, holdingLeft = keys_.left;
-    const float turnRate = holdingRight || holdingLeft ? std::min(static_cast<float>(turnHeld_) * 60.0f, 60.0f) : 0.0f;
-    const float lead = turnRate * (kReaction + 0.1f);
-    const bool wantRight = err > (holdingRight ? std::max(lead, 1.0f) : 3.0f);
-    const bool wantLeft = err < -(holdingLeft ? std::max(lead, 1.0f) : 3.0f);
-    hold(TiltKey::Right, wantRight);
-    hold(TiltKey::Left, wantLeft && !wantRight);
-    turnHeld_ = keys_.left || keys_.right ? turnHeld_ + Time::unscaledDeltaTime : 0.0;
+    const bool turning = keys_.left || keys_.right;
+    bool right = keys_.right, left = keys_.left;
+    if (std::fabs(err) > kTurnHold + (turning && tapUntil_ == 0.0 ? kTurnLead : 0.0f)) {
+        right = err > 0.0f;
+        left = !right;
+        tapUntil_ = 0.0;
+    } else if (tapUntil_ > 0.0 && now < tapUntil_) {
+        // the tap runs on
+    } else if (turning) {
+        right = left = false;
+        lastRelease_ = now;
+        tapUntil_ = 0.0;
+    } else if (std::fabs(err) > kTurnAim && now - lastRelease_ >= kTapGap) {
+        right = err > 0.0f;
+        left = !right;
+        tapUntil_ = now + math::clamp(std::fabs(err) / kTurnHold * 0.3f, 0.06f, 0.3f);
+    }
+    if ((keys_.left || keys_.right) && !left && !right) lastRelease_ = now;
+    hold(TiltKey::Right, right);
+    hold(TiltKey::Left, left);
 
     // The pitch: the tilt the climb asks for, kept by holding and letting go.
     const float climbRate = s.target == before.target && s.time > before.time
@@ -290,7 +349,7 @@ void KeyboardPilot::steer(const Plan& p, const Sight& s, const Sight& before) {
                                 : 0.0f;
     const float path = angleOf(climbRate, std::max(std::sqrt(std::max(s.speed * s.speed - climbRate * climbRate, 0.0f)), 1.0f));
     const float reach = s.alt < kLow ? kLowReach : kPitchReach;
-    const float noseDown = -p.climb - 0.5f * (p.climb - path);
+    const float noseDown = -p.climb - 0.25f * (p.climb - path);
     const float range = 1.0f - kNeutral;
     const float wanted = math::clamp(noseDown / reach, -1.0f, 1.0f) * range;
     const float tilted = felt_.reading.y + kNeutral;  // + when pushed
