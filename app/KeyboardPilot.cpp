@@ -50,7 +50,10 @@ constexpr float kFinalFix = 1500.0f;           // the final approach begins this
 constexpr float kSlowDown = 600.0f;           // the power comes off there
 constexpr float kNear = 2000.0f;               // rolling this close to the destination's marker: stop
 constexpr float kTiltStep = 0.012f;            // the tilt it does not bother to correct
+constexpr float kFlare = 30.0f;                // the altimeter's reading where the touchdown begins
+constexpr float kFar = 2500.0f;                // farther than this before the approach: fly at the marker
 constexpr float kMissed = 500.0f;              // a marker lost from view this close: missed
+constexpr float kTouchdown = 150.0f;           // landing along the marker, touch down this far past it
 constexpr float kReverseTouchdown = 800.0f;    // landing toward the marker, touch down this far before it
 constexpr float kTurnHold = 30.0f;             // degrees off: the turn key held down
 constexpr float kTurnLead = 10.0f;             // let go this much early: the view swings on after a turn
@@ -238,6 +241,8 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
                                 : 0.0f;
     p.ground = s.alt <= 0 && std::fabs(climbRate) < 1.0f;
 
+    if (p.ground) climbOut_ = true;
+    if (s.alt >= kSafe) climbOut_ = false;
     if (p.ground) {
         p.stop = c.runway && flat < kNear;
         p.throttle = p.stop ? 0.0f : 1.0f;
@@ -246,14 +251,32 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     }
 
     p.bearing = bearing;
+    // Off the runway it climbs out straight ahead to a safe height before it turns.
+    if (climbOut_) {
+        p.climb = 8.0f;
+        p.bearing = 0.0f;
+        return p;
+    }
     // The ground coming up under the nose shows as the altimeter falling faster than the height cue.
     const float altRate = s.time > before.time ? static_cast<float>((s.alt - before.alt) / (s.time - before.time)) : 0.0f;
     const float groundRising = climbRate - altRate;
+    // Clear of the ground whatever the route asks: low, it climbs away; over rising ground, harder.
+    auto clear = [&](Plan q) {
+        if (s.engineOut) return q;
+        q.climb = lowClimb(q.climb, s.alt, 8.0f);
+        if (s.alt < 3 * kSafe && groundRising > 2.0f) q.climb = std::max(q.climb, 12.0f);
+        return q;
+    };
     if (!c.runway) {
         p.climb = math::clamp(angleOf(c.above, flat), -8.0f, 12.0f);
-        p.climb = lowClimb(p.climb, s.alt, 8.0f);
-        if (s.alt < 3 * kSafe && groundRising > 2.0f) p.climb = std::max(p.climb, 15.0f);
-        return p;
+        return clear(p);
+    }
+    // A runway far off: toward its marker, coming down to the approach's height on the way.
+    if (flat > kFinalFix + kFar) {
+        onFinal_ = false;
+        p.climb = math::clamp(angleOf(c.above + kFinalFix * kGlide + 60.0f, flat - kFinalFix), -5.0f, 10.0f);
+        if (s.engineOut) p.climb = 0.0f;
+        return clear(p);
     }
 
     // The runway: where the touchdown point lies, and where its centre line runs, seen from here
@@ -272,10 +295,20 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     if (landReversed_ == 1) {
         mark += along * kReverseTouchdown;
         along = -along;
+    } else {
+        mark += along * kTouchdown;
     }
     const glm::vec2 side(along.y, -along.x);
     const float before_ = glm::dot(mark, along);  // how far before the touchdown point
     const float off = std::fabs(glm::dot(-mark, side));
+    // Low on the final the marker slips under the nose and out of view: on straight ahead and down
+    // onto the runway.
+    if (onFinal_ && !c.onScreen && s.alt < kFlare) {
+        p.bearing = 0.0f;
+        p.climb = -2.5f;
+        p.throttle = 0.0f;
+        return p;
+    }
     if (!c.onScreen) onFinal_ = false;
     const float alignment = std::fabs(deg(std::atan2(along.x, along.y)));  // the landing direction off the nose
     if (!onFinal_ && c.onScreen && before_ > 250.0f && off < 0.5f * before_ + 100.0f && alignment < 75.0f)
@@ -286,7 +319,6 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         const glm::vec2 entry = mark - along * kFinalFix;
         p.bearing = c.onScreen ? bearingTo(entry) : bearing;
         p.climb = math::clamp(angleOf(c.above + kFinalFix * kGlide + 30.0f, glm::length(entry)), -6.0f, 10.0f);
-        p.climb = lowClimb(p.climb, s.alt, 4.0f);
     } else {
         const float look = math::clamp(0.4f * before_, 150.0f, 600.0f);
         const float ahead = before_ - look;
@@ -295,7 +327,7 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         if (before_ < 0.0f) p.climb = angleOf(-2.0f + c.above, 60.0f);
         p.climb = math::clamp(p.climb, -7.0f, 6.0f);
         // Close above the runway the sink is gentled, as the wheels are about to touch.
-        if (s.alt < 12 && before_ < 300.0f) p.climb = std::max(p.climb, -1.5f);
+        if (s.alt < 12 && before_ < 300.0f) p.climb = std::max(p.climb, -2.5f);
         p.throttle = before_ > kSlowDown ? 1.0f : (before_ > 0.0f ? 0.35f : 0.0f);
     }
     if (s.engineOut) {
@@ -303,7 +335,7 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         p.climb = 0.0f;
         p.throttle = 1.0f;
     }
-    return p;
+    return onFinal_ ? p : clear(p);
 }
 
 void KeyboardPilot::steer(const Plan& p, const Sight& s, const Sight& before) {
