@@ -55,8 +55,9 @@ constexpr float kFar = 2500.0f;                // farther than this before the a
 constexpr float kMissed = 500.0f;              // a marker lost from view this close: missed
 constexpr float kTouchdown = 150.0f;           // landing along the marker, touch down this far past it
 constexpr float kReverseTouchdown = 800.0f;    // landing toward the marker, touch down this far before it
-constexpr float kTurnHold = 30.0f;             // degrees off: the turn key held down
-constexpr float kTurnLead = 10.0f;             // let go this much early: the view swings on after a turn
+constexpr float kTurnHold = 60.0f;             // degrees off: the turn key held down
+constexpr float kTurnLead = 30.0f;             // a held turn lets go this much early: the view swings on
+constexpr float kTapRate = 50.0f;              // degrees a tap turns for each second it lasts, about
 constexpr float kTurnAim = 2.5f;               // degrees off that it lets be
 constexpr float kTapGap = 0.6f;                // seconds between taps, to see what the last one did
 
@@ -203,9 +204,9 @@ KeyboardPilot::Outcome KeyboardPilot::fly() {
     const Plan pl = plan(*acted, *before);
     steer(pl, *acted, *before);
     if (std::getenv("KP_DEBUG") && Time::frameCount % 15 == 0)
-        fprintf(stderr, "KP t=%.1f alt=%d spd=%.1f dist=%.0f above=%.0f on=%d scr=%.0f,%.0f rw=%d rt=%.0f | brg=%.1f climb=%.1f thr=%.2f gnd=%d fin=%d | keys L%dR%dU%dD%d felt=%.3f,%.3f | vA=%.1f hS=%.2f yaw=%.1f\n",
+        fprintf(stderr, "KP t=%.1f alt=%d spd=%.1f dist=%.0f above=%.0f on=%d scr=%.0f,%.0f rw=%d rt=%.0f | brg=%.1f climb=%.1f thr=%.2f gnd=%d fin=%d | keys L%dR%dU%dD%d felt=%.3f,%.3f | vA=%.1f hS=%.2f yaw=%.1f true=%.1f\n",
                 Time::time, acted->alt, acted->speed, acted->cue.distance, acted->cue.above, acted->cue.onScreen, acted->cue.screen.x, acted->cue.screen.y, acted->cue.runway, acted->cue.runwayTurn,
-                pl.bearing, pl.climb, pl.throttle, pl.ground, onFinal_, keys_.left, keys_.right, keys_.up, keys_.down, felt_.reading.x, felt_.reading.y, a->verticalAngle, a->horizontalSpeed, a->rotationEuler.y);
+                pl.bearing, pl.climb, pl.throttle, pl.ground, onFinal_, keys_.left, keys_.right, keys_.up, keys_.down, felt_.reading.x, felt_.reading.y, a->verticalAngle, a->horizontalSpeed, a->rotationEuler.y, math::wrap180(headingOf(marked().point - a->transform().position()) - a->rotationEuler.y));
 
     // Its own hand: the tilt it has given the device, stepped as the device steps it.
     felt_ = keyTilt(felt_, keys_, Time::unscaledDeltaTime, Input::tiltSettings);
@@ -356,7 +357,8 @@ void KeyboardPilot::steer(const Plan& p, const Sight& s, const Sight& before) {
     const float err = p.bearing;
     const bool turning = keys_.left || keys_.right;
     bool right = keys_.right, left = keys_.left;
-    if (std::fabs(err) > kTurnHold + (turning && tapUntil_ == 0.0 ? kTurnLead : 0.0f)) {
+    const bool holdingOn = turning && tapUntil_ == 0.0;  // a held turn, not a tap
+    if (std::fabs(err) > (holdingOn ? kTurnHold - kTurnLead : kTurnHold) && (!turning || holdingOn)) {
         right = err > 0.0f;
         left = !right;
         tapUntil_ = 0.0;
@@ -369,7 +371,7 @@ void KeyboardPilot::steer(const Plan& p, const Sight& s, const Sight& before) {
     } else if (std::fabs(err) > kTurnAim && now - lastRelease_ >= kTapGap) {
         right = err > 0.0f;
         left = !right;
-        tapUntil_ = now + math::clamp(std::fabs(err) / kTurnHold * 0.3f, 0.06f, 0.3f);
+        tapUntil_ = now + math::clamp(std::fabs(err) / kTapRate, 0.05f, 0.3f);
     }
     if ((keys_.left || keys_.right) && !left && !right) lastRelease_ = now;
     hold(TiltKey::Right, right);
