@@ -225,7 +225,7 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     // marker is back in view (behind, the arrow flips from side to side).
     // Missed close by, the marker off the screen: on straight ahead first, to come back round to it
     // from far enough to line up.
-    if (!c.onScreen && c.distance < kMissed) extending_ = true;
+    if (!c.onScreen && !c.runway && c.distance < kMissed) extending_ = true;
     if (extending_ && (c.onScreen || c.distance > 2.0f * kMissed)) extending_ = false;
     if (extending_) {
         bearing = 0.0f;
@@ -242,15 +242,15 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
                                 : 0.0f;
     p.ground = s.alt <= 0 && std::fabs(climbRate) < 1.0f;
 
-    if (p.ground) climbOut_ = true;
-    if (s.alt >= kSafe) climbOut_ = false;
     if (p.ground) {
         p.stop = c.runway && flat < kNear;
+        climbOut_ = !p.stop;
         p.throttle = p.stop ? 0.0f : 1.0f;
         p.rotate = !p.stop && s.speed >= kRotateSpeed;
         return p;
     }
 
+    if (s.alt >= kSafe) climbOut_ = false;
     p.bearing = bearing;
     // Off the runway it climbs out straight ahead to a safe height before it turns.
     if (climbOut_) {
@@ -292,7 +292,7 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     glm::vec2 along(std::sin(r), std::cos(r));
     // Coming from beyond the marker (the runway lies between), it lands the other way, touching down
     // a good way before the marker: the runway starts at the marker and runs along its direction.
-    if (planned_ == s.target && landReversed_ < 0) landReversed_ = glm::dot(-mark, along) > 300.0f ? 1 : 0;
+    if (planned_ == s.target && landReversed_ < 0 && c.onScreen) landReversed_ = glm::dot(-mark, along) > 300.0f ? 1 : 0;
     if (landReversed_ == 1) {
         mark += along * kReverseTouchdown;
         along = -along;
@@ -311,6 +311,15 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         return p;
     }
     if (!c.onScreen) onFinal_ = false;
+    // Lost from view near the runway (a missed approach): out along the runway the other way, far
+    // enough to come round onto the approach again.
+    if (!c.onScreen && !onFinal_ && flat < kFinalFix + 1500.0f) outbound_ = true;
+    if (outbound_ && (flat > kFinalFix + 1000.0f || (c.onScreen && before_ > kFinalFix))) outbound_ = false;
+    if (outbound_) {
+        p.bearing = deg(std::atan2(-along.x, -along.y));
+        p.climb = math::clamp(angleOf(c.above + 150.0f, 800.0f), -4.0f, 8.0f);
+        return clear(p);
+    }
     const float alignment = std::fabs(deg(std::atan2(along.x, along.y)));  // the landing direction off the nose
     if (!onFinal_ && c.onScreen && before_ > 250.0f && off < 0.5f * before_ + 100.0f && alignment < 75.0f)
         onFinal_ = true;

@@ -99,6 +99,7 @@ private:
     double tapUntil_ = 0.0;      // a tap of the turn key lets go then
     double lastRelease_ = -1.0;  // when the turn key was last let go
     bool climbOut_ = false;      // just off the runway, not yet high enough to turn
+    bool outbound_ = false;      // flying out along the runway to come round onto the approach again
     bool extending_ = false;     // flying on after a miss, before turning back
     float turnBack_ = 0.0f;      // the way it turns while the marker is off the screen
     int landReversed_ = -1;      // the approach lands toward the marker (1), along it (0), undecided (-1)
