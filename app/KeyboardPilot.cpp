@@ -304,6 +304,12 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     const float off = std::fabs(glm::dot(-mark, side));
     // Low on the final the marker slips under the nose and out of view: on straight ahead and down
     // onto the runway.
+    // Without an engine there is no going round: on straight ahead over the marker and down.
+    if (s.engineOut && !c.onScreen && flat < kFinalFix) {
+        p.bearing = 0.0f;
+        p.climb = 0.0f;
+        return p;
+    }
     if (onFinal_ && !c.onScreen && s.alt < kFlare) {
         p.bearing = 0.0f;
         p.climb = -2.5f;
@@ -313,7 +319,7 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     if (!c.onScreen) onFinal_ = false;
     // Lost from view near the runway (a missed approach): out along the runway the other way, far
     // enough to come round onto the approach again.
-    if (!c.onScreen && !onFinal_ && flat < kFinalFix + 1500.0f) outbound_ = true;
+    if (!c.onScreen && !onFinal_ && flat < kFinalFix + 1500.0f && !s.engineOut) outbound_ = true;
     if (outbound_ && (flat > kFinalFix + 1000.0f || (c.onScreen && before_ > kFinalFix))) outbound_ = false;
     if (outbound_) {
         p.bearing = deg(std::atan2(-along.x, -along.y));
