@@ -15,9 +15,13 @@ constexpr float kRestLength2 =
 
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-// The device's screen faces up and toward the player, so z stays negative; x and y are kept within
-// the reading's length.
+// The device's screen faces up and toward the player, so z stays negative. A reading beyond
+// gravity's length cannot be: y stops short of the device standing upright (kUpright), and the side
+// tilt gives way first.
 glm::vec3 withZ(float x, float y) {
+    y = std::clamp(y, -KeyTilt::kUpright, KeyTilt::kUpright);
+    const float side = std::sqrt(std::max(0.0f, kRestLength2 - y * y));
+    x = std::clamp(x, -side, side);
     return {x, y, -std::sqrt(std::max(0.0f, kRestLength2 - x * x - y * y))};
 }
 

@@ -8,7 +8,8 @@
 //             right +1; up +1 tilts the top edge away, a push; down -1, a pull), the stick and the
 //             pointer add theirs proportionally, the sum is limited to [-1, 1]. The target reading
 //             is x = kSide * s * a_x, y = rest y + trim + kPitch * s * a_y, with s the sensitivity;
-//             z keeps the reading's length (the device is turned, gravity does not change).
+//             z keeps the reading's length (the device is turned, gravity does not change); |y|
+//             stops at kUpright, and where x and y together would pass gravity's length x gives way.
 //   easing    x and y each move toward their target by at most a rate * dt: away from level at
 //             kSideRate / kPitchRate, back toward level at kSideReturn / kPitchReturn. A phone is
 //             tilted, not switched. The pitch comes back slowly enough that the nose follows it
@@ -67,6 +68,7 @@ struct KeyTilt {
     static constexpr float kSwingTime = 0.06f;
     static constexpr float kTrimRate = 0.02f;    // g a second
     static constexpr float kTrimMax = 0.1f;
+    static constexpr float kUpright = 0.95f;     // the largest |y|: the device held all but upright
     static constexpr float kPointerDeadZone = 0.05f;  // of the half screen, around the centre
     static constexpr float kStickDeadZone = 0.15f;
 };
