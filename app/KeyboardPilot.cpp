@@ -11,8 +11,6 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Script.h"
@@ -201,12 +199,7 @@ KeyboardPilot::Outcome KeyboardPilot::fly() {
         before = &x;
     }
     if (!before) before = &seen_.front();
-    const Plan pl = plan(*acted, *before);
-    steer(pl, *acted, *before);
-    if (std::getenv("KP_DEBUG") && Time::frameCount % 15 == 0)
-        fprintf(stderr, "KP t=%.1f alt=%d spd=%.1f dist=%.0f above=%.0f on=%d scr=%.0f,%.0f rw=%d rt=%.0f | brg=%.1f climb=%.1f thr=%.2f gnd=%d fin=%d | keys L%dR%dU%dD%d felt=%.3f,%.3f | vA=%.1f hS=%.2f yaw=%.1f true=%.1f\n",
-                Time::time, acted->alt, acted->speed, acted->cue.distance, acted->cue.above, acted->cue.onScreen, acted->cue.screen.x, acted->cue.screen.y, acted->cue.runway, acted->cue.runwayTurn,
-                pl.bearing, pl.climb, pl.throttle, pl.ground, onFinal_, keys_.left, keys_.right, keys_.up, keys_.down, felt_.reading.x, felt_.reading.y, a->verticalAngle, a->horizontalSpeed, a->rotationEuler.y, math::wrap180(headingOf(marked().point - a->transform().position()) - a->rotationEuler.y));
+    steer(plan(*acted, *before), *acted, *before);
 
     // Its own hand: the tilt it has given the device, stepped as the device steps it.
     felt_ = keyTilt(felt_, keys_, Time::unscaledDeltaTime, Input::tiltSettings);
