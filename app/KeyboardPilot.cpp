@@ -44,8 +44,8 @@ constexpr float kLow = 50.0f;                  // "close to the ground", by the 
 constexpr float kSafe = 120.0f;                // climb away when lower than this
 constexpr float kRotateSpeed = 27.0f;          // pull on the runway from this speed on
 constexpr float kGlide = 0.08f;                // the approach's descent per unit flown
-constexpr float kFinalFix = 1500.0f;           // the final approach begins this far before the touchdown point
-constexpr float kSlowDown = 600.0f;           // the power comes off there
+constexpr float kFinalFix = 1500.0f;           // the final approach begins this far before touchdown
+constexpr float kSlowDown = 600.0f;            // the power comes off there
 constexpr float kNear = 2000.0f;               // rolling this close to the destination's marker: stop
 constexpr float kTiltStep = 0.012f;            // the tilt it does not bother to correct
 constexpr float kFlare = 30.0f;                // the altimeter's reading where the touchdown begins
@@ -214,8 +214,6 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     // only says which way.
     const float halfFov = 30.0f * math::kDeg2Rad;
     float bearing = deg(std::atan((c.screen.x - centre.x) / std::max(centre.y, 1.0f) * std::tan(halfFov)));
-    // Off the screen it turns the way the arrow first pointed, and keeps to that turn until the
-    // marker is back in view (behind, the arrow flips from side to side).
     // Missed close by, the marker off the screen: on straight ahead first, to come back round to it
     // from far enough to line up.
     if (!c.onScreen && !c.runway && c.distance < kMissed) extending_ = true;
@@ -224,6 +222,8 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         bearing = 0.0f;
         turnBack_ = 0.0f;
     } else if (!c.onScreen) {
+        // Off the screen it turns the way the arrow first pointed, and keeps to that turn until
+        // the marker is back in view (behind, the arrow flips from side to side).
         if (turnBack_ == 0.0f) turnBack_ = c.screen.x < centre.x - 1.0f ? -1.0f : 1.0f;
         bearing = 120.0f * turnBack_;
     } else {
