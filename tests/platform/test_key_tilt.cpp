@@ -166,14 +166,17 @@ TEST_P(KeyTiltEase, LeansOutAndComesBackAtItsRates) {
     while (s.reading != kRest && frames < 1000) {
         const KeyTiltState next = keyTilt(s, {}, dt, {});
         // The turn's release swings past level once; the pitch comes straight back.
-        if (c.axis == 1) ASSERT_LE(std::fabs(next.reading.y - kRest.y), std::fabs(s.reading.y - kRest.y)) << c.name;
+        if (c.axis == 1) {
+            ASSERT_LE(std::fabs(next.reading.y - kRest.y), std::fabs(s.reading.y - kRest.y)) << c.name;
+        }
         ASSERT_LE(std::fabs(next.reading[c.axis] - s.reading[c.axis]), c.back * dt + 1e-6f) << c.name;
         s = next;
         ++frames;
     }
     EXPECT_EQ(s.reading, kRest) << c.name;
-    if (c.axis == 1)
+    if (c.axis == 1) {
         EXPECT_NEAR(frames, std::fabs(full) / (c.back * dt), 1.0) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
