@@ -28,7 +28,8 @@ using nlohmann::json;
 std::vector<int> firstPage() {
     static const std::vector<int> ids = [] {
         std::vector<int> r;
-        for (const json& m : readContent("missionpages.json")["pages"][0]["missions"]) r.push_back(m["id"].get<int>());
+        const json pages = readContent("missionpages.json");
+        for (const json& m : pages["pages"][0]["missions"]) r.push_back(m["id"].get<int>());
         return r;
     }();
     return ids;
