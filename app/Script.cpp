@@ -17,7 +17,8 @@ using nlohmann::json;
 
 const std::vector<std::string>& scriptStepNames() {
     static const std::vector<std::string> names = {"wait", "frames", "tilt", "throttle", "command",   "down",
-                                                   "up",   "tap",    "back", "dump",     "screenshot", "pilot"};
+                                                   "up",   "tap",    "back", "dump",     "screenshot", "pilot",
+                                                   "keyDown", "keyUp", "keyboardPilot"};
     return names;
 }
 
@@ -89,9 +90,15 @@ ScriptStep parseStep(const json& j, const std::string& file, std::size_t index,
         s.text = text("a component class name, or Time");
         if (!knownDump(s.text))
             throw fail(fmt::format("\"dump\": nothing named {} can be dumped", quote(s.text)));
-    } else if (key == "pilot") {
-        s.kind = ScriptStep::Kind::Pilot;
+    } else if (key == "pilot" || key == "keyboardPilot") {
+        s.kind = key == "pilot" ? ScriptStep::Kind::Pilot : ScriptStep::Kind::KeyboardPilot;
         s.number = number(0.0, 1e6, "a number of game seconds, 0 or more");
+    } else if (key == "keyDown" || key == "keyUp") {
+        s.kind = key == "keyDown" ? ScriptStep::Kind::KeyDown : ScriptStep::Kind::KeyUp;
+        s.text = text("a key name: Left, Right, Up, Down or Shift");
+        if (!tiltKeyNamed(s.text, s.key))
+            throw fail(fmt::format("\"{}\": no tilt key is named {} (the keys are Left, Right, Up, Down and Shift)",
+                                   key, quote(s.text)));
     } else if (key == "screenshot") {
         s.kind = ScriptStep::Kind::Screenshot;
         s.text = text("a file name");
@@ -135,25 +142,27 @@ void ScriptPlayer::fail(const std::string& why) const {
 
 bool ScriptPlayer::pilotFlies() {
     try {
-        pilotOutcome_ = pilot_->fly();
+        pilotOutcome_ = pilot_ ? pilot_->fly() : keyboardPilot_->fly();
     } catch (const ScriptError& e) {
         fail(e.what());
     }
     if (pilotOutcome_ == TestPilot::Outcome::Flying) return true;
     pilot_.reset();
+    keyboardPilot_.reset();
     waiting_ = false;
     return false;
 }
 
 bool ScriptPlayer::advance() {
     // The pilot flies this frame unless the mission has ended or its time is up.
-    if (pilot_ && !pilotFlies()) ++next_;
+    if ((pilot_ || keyboardPilot_) && !pilotFlies()) ++next_;
     if (waiting_) {
         bool done = framesLeft_ > 0 ? --framesLeft_ == 0
                                     : (untilReal_ ? Time::unscaledTime : Time::time) >= untilTime_ - Time::margin(untilTime_);
         if (!done) return true;
         waiting_ = false;
         pilot_.reset();
+        keyboardPilot_.reset();
         ++next_;
     }
     while (next_ < script_.steps.size()) {
@@ -200,9 +209,15 @@ bool ScriptPlayer::advance() {
             case ScriptStep::Kind::Screenshot:
                 err = targets_.screenshot(s.text);
                 break;
+            case ScriptStep::Kind::KeyDown:
+            case ScriptStep::Kind::KeyUp:
+                input_.holdKey(s.key, s.kind == ScriptStep::Kind::KeyDown);
+                break;
             case ScriptStep::Kind::Pilot:
+            case ScriptStep::Kind::KeyboardPilot:
                 if (s.number <= 0.0) break;
-                pilot_ = std::make_unique<TestPilot>(input_, targets_);
+                if (s.kind == ScriptStep::Kind::Pilot) pilot_ = std::make_unique<TestPilot>(input_, targets_);
+                else keyboardPilot_ = std::make_unique<KeyboardPilot>(input_, targets_);
                 pilotOutcome_ = TestPilot::Outcome::Flying;
                 waiting_ = true;
                 framesLeft_ = 0;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "KeyboardPilot.h"
 #include "TestPilot.h"
+#include "platform/input/KeyTilt.h"
 #include "core/ScriptTargets.h"
 
 namespace aero {
@@ -19,11 +21,13 @@ class ScriptedInput;
 namespace aero::app {
 
 struct ScriptStep {
-    enum class Kind { Wait, Frames, Tilt, Throttle, Command, Down, Up, Tap, Back, Dump, Screenshot, Pilot };
+    enum class Kind { Wait, Frames, Tilt, Throttle, Command, Down, Up, Tap, Back, Dump, Screenshot, Pilot, KeyDown, KeyUp,
+                      KeyboardPilot };
     Kind kind;
     double number = 0.0;  // wait or pilot seconds, frame count, throttle value
     glm::vec3 vec{0.0f};  // tilt
-    std::string text;     // command id, object name, dump name, file
+    std::string text;     // command id, object name, dump name, file, key name
+    TiltKey key = TiltKey::Left;  // a tilt key held or let go
 };
 
 struct Script {
@@ -53,7 +57,8 @@ public:
     // Throws ScriptError when a step cannot act.
     bool advance();
 
-    // How the last "pilot" step ended: it is still flying until the mission ends or its time is up.
+    // How the last "pilot" or "keyboardPilot" step ended: it is still flying until the mission ends
+    // or its time is up.
     TestPilot::Outcome pilotOutcome() const { return pilotOutcome_; }
 
 private:
@@ -72,8 +77,9 @@ private:
     double untilTime_ = 0.0;
     bool untilReal_ = false;
     long framesLeft_ = 0;
-    // The test pilot of a running "pilot" step.
+    // The test pilot of a running "pilot" step, or the keyboard pilot of a "keyboardPilot" step.
     std::unique_ptr<TestPilot> pilot_;
+    std::unique_ptr<KeyboardPilot> keyboardPilot_;
     TestPilot::Outcome pilotOutcome_ = TestPilot::Outcome::Flying;
 };
 

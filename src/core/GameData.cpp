@@ -46,6 +46,9 @@ void GameData::fields(Visitor& v) {
     v.field("rescueTutorialDone", rescueTutorialDone, Kept::Saved);
     v.field("destroyTutorialDone", destroyTutorialDone, Kept::Saved);
     v.field("username", username, Kept::Saved, &newPlayerName, 64);
+    v.field("invertPitch", invertPitch, Kept::Saved);
+    v.field("tiltSensitivity", tiltSensitivity, Kept::Saved, {-kSensitivitySteps, kSensitivitySteps});
+    v.field("mouseFlying", mouseFlying, Kept::Saved);
     v.field("calibrateValue", calibrateValue, Kept::RunOnly);
     v.field("lowQuality", lowQuality, Kept::RunOnly);
     v.storeOnly(kRewardedVideos);
@@ -226,6 +229,7 @@ void GameData::load() {
         shared::readAircraftOwnership(
             [](const std::string& itemID) { return readFlag(ownershipKey(itemID), Kept::Saved); });
     });
+    shared::applyControlSettings();
 }
 
 void GameData::save() {

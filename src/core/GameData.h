@@ -1,7 +1,7 @@
 #pragma once
 // The player's saved progress, one copy per process: coins, the three stars and the special flag of
-// every mission, the tutorial and first-run flags, the player's name, and two settings that last for
-// one run. fields() lists every member once with its preference-store key; load, save, the state
+// every mission, the tutorial and first-run flags, the player's name, the control settings, and two
+// settings that last for one run. fields() lists every member once with its preference-store key; load, save, the state
 // dump and the reset to the initial values all go through that list. Aircraft ownership and the
 // rewarded-advert count are stored the moment they change.
 //
@@ -76,6 +76,14 @@ struct GameData {
     static inline bool rescueTutorialDone = false;
     static inline bool destroyTutorialDone = false;
     static inline std::string username;
+    // The player's control settings; each load hands them to the controls (shared::applyControlSettings).
+    static inline bool invertPitch = false;  // the pitch input inverted (the flight's sign -1)
+    // How far the desktop's keys, stick and mouse tilt the device, in steps of 25 % from 100 %:
+    // -2 is 50 %, 2 is 150 %.
+    static inline int tiltSensitivity = 0;
+    static constexpr int kSensitivitySteps = 2;
+    static float tiltSensitivityScale() { return 1.0f + 0.25f * static_cast<float>(tiltSensitivity); }
+    static inline bool mouseFlying = false;  // on the desktop the mouse pointer's offset tilts the device
 
     // --- For this run only.
     // The neutral tilt of the device: minus the accelerometer's y reading when the flight was

@@ -147,6 +147,12 @@ void markAircraftOwned(const std::string& itemID);
 // offered aircraft).
 bool isCatalogueAircraft(const Object* object);
 
+// --- The control settings.
+
+// The saved control settings (GameData) take effect: the flight's pitch sign and the desktop's tilt
+// emulation. Called by every load of the progress and by the settings screen.
+void applyControlSettings();
+
 // --- The running mission's judgement; nothing without one.
 
 // A target was destroyed; the running mission decides whether it counts.

@@ -66,7 +66,7 @@ TEST_F(MissionContentTest, TheIslandMissionsBuild) {
     EXPECT_TRUE(c.find(0)->gameObject().isTemplate());
     EXPECT_TRUE(c.find(0)->gemLocation);
     EXPECT_EQ(c.list()[0]["missionID"], 0);
-    EXPECT_EQ(c.list()[0]["targets"], json::array({"harbour"}));
+    EXPECT_EQ(c.list()[0]["targets"], json::array({"intl"}));
     // Four kinds of flight at least: a first flight, a route, a tour and an engine failure.
     ASSERT_GE(c.missions.size(), 4u);
     for (const MissionObject* m : c.missions) EXPECT_TRUE(m->gemLocation) << m->missionName;

@@ -1,10 +1,11 @@
 // Mission 0 played headless through the game's script runner, with the player's own inputs only
-// (tilts of the device and the throttle slider). The first script takes off from the
-// international airport, flies through the checkpoint, approaches Harbour Field, touches down and
-// stops: the first completion gives star 1 and its coins. The second flies through the checkpoint,
-// dives into the ground and sends "retryGame": the aircraft is back, flying, at the saved point.
-// The third flies through the gem on the way, by tilts alone, and hands the rest of the flight to
-// the test pilot: the completion gives all three stars and their coins.
+// (the arrow keys, the throttle slider, the gear button). The first script has the keyboard pilot
+// take off from the international airport, fly through the ring ahead, turn back, touch down on
+// the runway and stop: the first completion gives star 1 and its coins. The second flies through
+// the ring, dives into the ground and sends "retryGame": the aircraft is back, flying, at the saved
+// point. The third holds Down on the take-off run long enough to fly level through the gem on the
+// climb-out, and hands the rest of the flight to the test pilot: the completion gives all three
+// stars and their coins.
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,15 @@ glm::vec3 firstCheckpoint() {
     return glm::vec3(0.0f);
 }
 
-// Played at 10 frames a game second to keep the long flight short; the scripts fly it at 60 too.
+// Played at 30 frames a game second to keep the flight short; the keyboard pilot that flies the
+// scripts is checked at 60 and at 30 (test_keyboard_pilot.cpp).
 GameRun playMission0(const std::string& script, const TempDir& dir) {
-    return runGame({"--headless", "--seed", "1", "--dt", "0.1", "--mission", "0", "--script",
+    return runGame({"--headless", "--seed", "1", "--dt", "0.0333333333", "--mission", "0", "--script",
                     (kScripts / script).string()},
                    dir);
 }
 
-TEST(MissionScenario, FirstFlightFlownByTiltsAndThrottleEarnsStarOneAndItsCoins) {
+TEST(MissionScenario, FirstFlightFlownAtTheKeysEarnsStarOneAndItsCoins) {
     TempDir dir;
     const GameRun r = playMission0("first_flight.json", dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -71,12 +73,12 @@ TEST(MissionScenario, FirstFlightFlownByTiltsAndThrottleEarnsStarOneAndItsCoins)
     EXPECT_EQ(route["checkpointCount"], 1);
     EXPECT_TRUE(route["haveCheckPoint"].get<bool>());
 
-    // Standing still on Harbour Field, the mission done.
+    // Standing still back on the runway it took off from, the mission done.
     const json landed = itemNamed(planes[1], "plane1");
     EXPECT_TRUE(landed["fields"]["onGround"].get<bool>());
     EXPECT_EQ(landed["fields"]["speed"].get<float>(), 0.0f);
     EXPECT_GT(landed["fields"]["armor"].get<float>(), 0.0f);
-    EXPECT_NE(landed["fields"]["currentLandArea"].get<std::string>().find("harbour"), std::string::npos)
+    EXPECT_NE(landed["fields"]["currentLandArea"].get<std::string>().find("intl"), std::string::npos)
         << landed["fields"]["currentLandArea"];
 
     const json before = data[0][0]["fields"], after = data[1][0]["fields"];

@@ -104,77 +104,7 @@ protected:
     SdlInput in;
 };
 
-// --- Tilt mapping ---------------------------------------------------------------------------------
-
-struct TiltCase {
-    const char* name;
-    bool left, right, up, down;
-    float stickX, stickY;
-    float x, y;  // expected; z follows
-};
-
-class SdlInputTiltMapping : public SdlInputTest, public ::testing::WithParamInterface<TiltCase> {};
-
-TEST_P(SdlInputTiltMapping, MatchesTheTable) {
-    const TiltCase& c = GetParam();
-    const glm::vec3 t = tiltFromControls(c.left, c.right, c.up, c.down, c.stickX, c.stickY);
-    expectTilt(t, glm::vec3(c.x, c.y, zFor(c.x, c.y)), c.name);
-    EXPECT_NEAR(glm::length(t), kRestLength, 1e-5) << "the reading keeps the length of gravity";
-    EXPECT_LT(t.z, 0.0f) << "the screen still faces up";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SdlInput, SdlInputTiltMapping,
-    ::testing::Values(TiltCase{"rest", false, false, false, false, 0, 0, 0.0f, -0.55f},
-                      TiltCase{"left", true, false, false, false, 0, 0, -0.5f, -0.55f},
-                      TiltCase{"right", false, true, false, false, 0, 0, 0.5f, -0.55f},
-                      TiltCase{"up", false, false, true, false, 0, 0, 0.0f, -0.25f},
-                      TiltCase{"down", false, false, false, true, 0, 0, 0.0f, -0.85f},
-                      TiltCase{"left_and_right_cancel", true, true, false, false, 0, 0, 0.0f, -0.55f},
-                      TiltCase{"up_and_down_cancel", false, false, true, true, 0, 0, 0.0f, -0.55f},
-                      TiltCase{"left_up", true, false, true, false, 0, 0, -0.5f, -0.25f},
-                      TiltCase{"right_down", false, true, false, true, 0, 0, 0.5f, -0.85f},
-                      TiltCase{"stick_full_right", false, false, false, false, 1, 0, 0.5f, -0.55f},
-                      TiltCase{"stick_half_left", false, false, false, false, -0.5f, 0, -0.25f, -0.55f},
-                      TiltCase{"stick_half_up", false, false, false, false, 0, 0.5f, 0.0f, -0.40f},
-                      TiltCase{"stick_diagonal", false, false, false, false, 0.4f, -0.6f, 0.2f, -0.73f},
-                      TiltCase{"key_and_stick_limit", false, true, false, false, 1, 0, 0.5f, -0.55f},
-                      TiltCase{"stick_against_key", true, false, false, false, 0.5f, 0, -0.25f, -0.55f}),
-    [](const auto& tp) { return std::string(tp.param.name); });
-
-TEST_F(SdlInputTest, RestIsExactlyTheRestingTilt) {
-    EXPECT_EQ(tiltFromControls(false, false, false, false, 0.0f, 0.0f), kRest);
-}
-
-TEST_F(SdlInputTest, StickAxisHasADeadZoneAndReachesFullDeflection) {
-    EXPECT_EQ(stickAxis(0), 0.0f);
-    EXPECT_EQ(stickAxis(3000), 0.0f);  // resting thumb noise
-    EXPECT_EQ(stickAxis(-3000), 0.0f);
-    EXPECT_FLOAT_EQ(stickAxis(32767), 1.0f);
-    EXPECT_FLOAT_EQ(stickAxis(-32768), -1.0f);
-    EXPECT_NEAR(stickAxis(16384), (0.5f - 0.15f) / 0.85f, 1e-4);
-    EXPECT_LT(stickAxis(-16384), 0.0f);
-}
-
-TEST_F(SdlInputTest, SmoothingMovesAtItsRateAndLandsOnTheTarget) {
-    const glm::vec3 target = tiltFromControls(true, false, true, false, 0, 0);
-    const float dt = 0.02f, step = TiltEmulation::kRate * dt;
-    glm::vec3 t = kRest;
-    int frames = 0;
-    while (t != target && frames < 1000) {
-        const glm::vec3 next = tiltToward(t, target, dt);
-        ASSERT_LE(glm::length(glm::vec2(next) - glm::vec2(t)), step + 1e-6f) << "frame " << frames;
-        ASSERT_LE(glm::length(glm::vec2(target) - glm::vec2(next)), glm::length(glm::vec2(target) - glm::vec2(t)))
-            << "moving away from the target";
-        ASSERT_NEAR(glm::length(next), kRestLength, 1e-5) << "frame " << frames;
-        t = next;
-        ++frames;
-    }
-    EXPECT_EQ(t, target);
-    const float distance = glm::length(glm::vec2(target) - glm::vec2(kRest));
-    EXPECT_EQ(frames, static_cast<int>(std::ceil(distance / step)));
-    EXPECT_EQ(tiltToward(kRest, target, 0.0f), kRest) << "no time, no movement";
-}
+// --- Tilt (the rule itself is KeyTilt's, tested in test_key_tilt.cpp) ----------------------------
 
 TEST_F(SdlInputTest, KeysTiltThroughPollAndReleaseReturnsToRest) {
     in.handleEvent(keyEvent(SDL_SCANCODE_LEFT, true));
@@ -195,11 +125,38 @@ TEST_F(SdlInputTest, KeysTiltThroughPollAndReleaseReturnsToRest) {
     EXPECT_EQ(Input::acceleration, kRest);
 }
 
+// Shift is the trim key: with it held, up moves the resting tilt instead of tilting the device.
+TEST_F(SdlInputTest, ShiftWithUpTrimsTheRest) {
+    in.handleEvent(keyEvent(SDL_SCANCODE_RSHIFT, true));
+    in.handleEvent(keyEvent(SDL_SCANCODE_UP, true));
+    for (int i = 0; i < 50; ++i) in.poll();  // one second
+    in.handleEvent(keyEvent(SDL_SCANCODE_UP, false));
+    in.handleEvent(keyEvent(SDL_SCANCODE_RSHIFT, false));
+    for (int i = 0; i < 50; ++i) in.poll();
+    EXPECT_NEAR(Input::acceleration.y, kRest.y + KeyTilt::kTrimRate, 1e-4);
+    EXPECT_EQ(shortcutKeyProblem("Left Shift").empty(), false) << "the trim key carries no shortcut";
+}
+
+// With mouse flying on, the pointer's offset from the centre tilts the device, and it stands still
+// while the button is down (a drag of the throttle does not steer); off, the pointer never tilts.
+TEST_F(SdlInputTest, ThePointerFliesOnlyWhenTheSettingsSaySo) {
+    Input::screenSize = {1280.0f, 720.0f};
+    in.handleEvent(mouseMotion(1280, 360));  // the right edge
+    EXPECT_EQ(in.tiltTarget(), kRest) << "off by default";
+    Input::tiltSettings.mouseFlies = true;
+    EXPECT_NEAR(in.tiltTarget().x, KeyTilt::kSide, 1e-5);
+    in.handleEvent(mouseButton(true, 1280, 360));
+    in.handleEvent(mouseMotion(0, 360));  // dragging to the left edge
+    EXPECT_NEAR(in.tiltTarget().x, KeyTilt::kSide, 1e-5) << "held still while the button is down";
+    in.handleEvent(mouseButton(false, 640, 360));
+    EXPECT_EQ(in.tiltTarget(), kRest) << "the pointer let go at the centre";
+}
+
 TEST_F(SdlInputTest, TheGamepadStickTiltsUntilThePadIsUnplugged) {
     in.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 32767));
     in.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTY, -32768));  // pushed away: SDL's y points down
     EXPECT_TRUE(in.hasGamepad());
-    expectTilt(in.tiltTarget(), tiltFromControls(false, true, true, false, 0, 0), "full right and up");
+    expectTilt(in.tiltTarget(), glm::vec3(0.5f, -0.25f, zFor(0.5f, -0.25f)), "full right and up");
 
     in.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, -32768, 8));  // a second pad is ignored
     EXPECT_NEAR(in.tiltTarget().x, 0.5f, 1e-6);

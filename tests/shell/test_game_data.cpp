@@ -266,6 +266,9 @@ std::vector<Member> members() {
         flag("destroyTutorialDone", G::destroyTutorialDone, false),
         member("username", true, G::username, std::string(), "'Player (0|[1-9][0-9]{0,2})'",
                std::string("Grüße, \"Ace\""), std::string("B")),
+        flag("invertPitch", G::invertPitch, false),
+        saved("tiltSensitivity", G::tiltSensitivity, 0, 0, 2, -1),
+        flag("mouseFlying", G::mouseFlying, false),
         runOnly("calibrateValue", G::calibrateValue, 0.0f, 0.4f, -0.55f),
         runOnly("lowQuality", G::lowQuality, false, true, false),
     };
@@ -580,6 +583,8 @@ INSTANTIATE_TEST_SUITE_P(
               "special3 2 as false"},
         Clamp{"FirstTryFive", "firstTry", [](PreferenceStore& s) { s.setInt("firstTry", 5); }, "false",
               "firstTry 5 as false"},
+        Clamp{"SensitivityBeyondItsSteps", "tiltSensitivity", [](PreferenceStore& s) { s.setInt("tiltSensitivity", 9); },
+              "2", "tiltSensitivity 9 as 2"},
         Clamp{"LongName", "username", [](PreferenceStore& s) { s.setString("username", repeated("é", 100)); },
               "'" + repeated("é", 64) + "'", "username of 100 characters as its first 64"}),
     ByName{});

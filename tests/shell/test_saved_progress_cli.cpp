@@ -78,9 +78,10 @@ TEST(SavedProgressCli, SurvivesARestart) {
     for (const char* member :
          {"currency", "star1", "star2", "star3", "special", "firstTry", "tutorial2Completed", "haveRated",
           "takeoffTutorialDone", "landingTutorialDone", "radarTutorialDone", "rescueTutorialDone",
-          "destroyTutorialDone", "username", "calibrateValue", "lowQuality", "RewardedVideosWatched"})
+          "destroyTutorialDone", "username", "invertPitch", "tiltSensitivity", "mouseFlying", "calibrateValue",
+          "lowQuality", "RewardedVideosWatched"})
         EXPECT_TRUE(f.contains(member)) << member;
-    EXPECT_EQ(f.size(), 17u);
+    EXPECT_EQ(f.size(), 20u);
     EXPECT_EQ(f["currency"], 1234);
     ASSERT_EQ(f["star1"].size(), 100u);
     ASSERT_EQ(f["special"].size(), 100u);

@@ -281,6 +281,40 @@ TEST_F(Screens, SettingsTogglesShowTheirStateAndBackReturns) {
     EXPECT_EQ(open(), Names{"mainMenu"});
 }
 
+// The control settings act at once and are on the device: the next start (a fresh process, the
+// same store) reads them back and hands them to the controls again.
+TEST_F(Screens, ControlSettingsActAndAreReadBackAtTheNextStart) {
+    openMenus();
+    tap("initSettings");
+    SettingsHandler& s = *main->settingScreen;
+    EXPECT_EQ(s.sensitivityText->text, "100%");
+    EXPECT_EQ(s.mouseFlyingText->text, "OFF");
+    tap("sensitivityUp");
+    tap("sensitivityUp");
+    tap("sensitivityUp");  // one past the most: stays at 150 %
+    EXPECT_EQ(s.sensitivityText->text, "150%");
+    tap("sensitivityDown");
+    EXPECT_EQ(s.sensitivityText->text, "125%");
+    tap("mouseFlying");
+    EXPECT_EQ(s.mouseFlyingText->text, "ON");
+    main->onButtonPress("toggleInvert");
+    EXPECT_FLOAT_EQ(Input::tiltSettings.sensitivity, 1.25f);
+    EXPECT_TRUE(Input::tiltSettings.mouseFlies);
+    EXPECT_EQ(Aircraft::invert, -1.0f);
+
+    // The next start: every value back to a new process's, the store kept.
+    resetStatics();
+    ASSERT_EQ(GameData::tiltSensitivity, 0);
+    ASSERT_EQ(Aircraft::invert, 1.0f);
+    GameData::load();
+    EXPECT_EQ(GameData::tiltSensitivity, 1);
+    EXPECT_TRUE(GameData::mouseFlying);
+    EXPECT_TRUE(GameData::invertPitch);
+    EXPECT_FLOAT_EQ(Input::tiltSettings.sensitivity, 1.25f);
+    EXPECT_TRUE(Input::tiltSettings.mouseFlies);
+    EXPECT_EQ(Aircraft::invert, -1.0f);
+}
+
 // Three stars: a chime as the panel appears after 4 s, then star 1, 2 and 3 half a second apart.
 TEST_F(Screens, CompletionRevealsTheStarsOneByOne) {
     flyFirstMission();

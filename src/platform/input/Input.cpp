@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Statics.h"
+#include "platform/engine/Time.h"
 
 namespace aero {
 
@@ -44,7 +45,8 @@ void ScriptedInput::release(int id) {
 }
 
 void ScriptedInput::poll() {
-    Input::acceleration = tilt_;
+    if (keysSteer_) keyTilt_ = keyTilt(keyTilt_, keys_, Time::unscaledDeltaTime, Input::tiltSettings);
+    Input::acceleration = keyTilt_.reading;
     Input::backPressed = back_;
     back_ = false;
     Input::pageTurn = page_;

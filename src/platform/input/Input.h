@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/input/KeyTilt.h"
+
 namespace aero {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -28,7 +30,7 @@ public:
 struct Input {
     // The device at rest on a table, screen up, reads (0, 0, -1); the game
     // is usually held tilted toward the player.
-    static constexpr glm::vec3 kRestingTilt{0.0f, -0.55f, -0.83f};
+    static constexpr glm::vec3 kRestingTilt = KeyTilt::kRest;
 
     static inline glm::vec3 acceleration = kRestingTilt;  // in g
     static inline std::vector<Touch> touches;
@@ -38,6 +40,8 @@ struct Input {
     // +1 for the next (right arrow, Page Down), 0 for none.
     static inline int pageTurn = 0;
     static inline glm::vec2 screenSize{1280.0f, 720.0f};
+    // How the desktop's controls tilt the device (the player's settings; the game sets them).
+    static inline TiltSettings tiltSettings;
 
     static int touchCount() { return static_cast<int>(touches.size()); }
     static const Touch& getTouch(int i) { return touches.at(static_cast<std::size_t>(i)); }
@@ -55,6 +59,7 @@ struct Input {
         pageTurn = 0;
         submitPressed = false;
         screenSize = {1280.0f, 720.0f};
+        tiltSettings = {};
         source().reset();
     }
 
@@ -67,9 +72,20 @@ private:
 
 // Readings set by a script: the tilt holds until changed; a tap is one frame of
 // Began followed by one of Ended; the back key and a page key are pressed for one frame.
+// The tilt is either set outright (setTilt) or made by held keys (holdKey), through the same rule
+// as in a window run (KeyTilt.h), stepped by the unscaled frame time from the reading it finds;
+// a set tilt takes over from the keys again.
 class ScriptedInput final : public InputSource {
 public:
-    void setTilt(const glm::vec3& a) { tilt_ = a; }
+    void setTilt(const glm::vec3& a) {
+        keyTilt_.reading = a;
+        keysSteer_ = false;
+    }
+    void holdKey(TiltKey key, bool down) {
+        holdTiltKey(keys_, key, down);
+        keysSteer_ = true;
+    }
+    const TiltControls& heldKeys() const { return keys_; }
     void pressBack() { back_ = true; }
     void turnPage(int direction) { page_ = direction; }
     void pressSubmit() { submit_ = true; }
@@ -78,14 +94,16 @@ public:
     void drag(const glm::vec2& screenPos, int fingerId = 0);
     void release(int fingerId = 0);
     void poll() override;
-    const glm::vec3& tilt() const { return tilt_; }
+    const glm::vec3& tilt() const { return keyTilt_.reading; }
 
 private:
     struct Pending {
         Touch touch;
         bool endNext;  // a tap: ended on the following frame
     };
-    glm::vec3 tilt_ = Input::kRestingTilt;
+    KeyTiltState keyTilt_;
+    TiltControls keys_;
+    bool keysSteer_ = false;
     bool back_ = false;
     int page_ = 0;
     bool submit_ = false;

@@ -13,14 +13,6 @@ namespace aero {
 
 namespace {
 
-constexpr glm::vec3 kRest = Input::kRestingTilt;
-constexpr float kRestLength2 = kRest.x * kRest.x + kRest.y * kRest.y + kRest.z * kRest.z;
-
-// The device's screen faces up and toward the player at rest, so z stays negative.
-glm::vec3 withZ(float x, float y) { return {x, y, -std::sqrt(std::max(0.0f, kRestLength2 - x * x - y * y))}; }
-
-float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
-
 // Mouse events count window points, which are not pixels on a high-density display: screen pixels
 // per window point of the event's window (1 when there is no such window, as in the tests).
 glm::vec2 pixelsPerPoint(Uint32 windowId) {
@@ -43,6 +35,8 @@ bool deviceKey(SDL_Scancode sc) {
         case SDL_SCANCODE_D:
         case SDL_SCANCODE_W:
         case SDL_SCANCODE_S:
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
         case SDL_SCANCODE_PAGEUP:
         case SDL_SCANCODE_PAGEDOWN:
         case SDL_SCANCODE_ESCAPE:
@@ -56,30 +50,6 @@ bool deviceKey(SDL_Scancode sc) {
 }
 
 }  // namespace
-
-glm::vec3 tiltFromControls(bool left, bool right, bool up, bool down, float stickX, float stickY) {
-    const float ax = std::clamp(float(right) - float(left) + finiteOr0(stickX), -1.0f, 1.0f);
-    const float ay = std::clamp(float(up) - float(down) + finiteOr0(stickY), -1.0f, 1.0f);
-    if (ax == 0.0f && ay == 0.0f) return kRest;
-    return withZ(TiltEmulation::kSide * ax, kRest.y + TiltEmulation::kPitch * ay);
-}
-
-glm::vec3 tiltToward(const glm::vec3& current, const glm::vec3& target, float dt, float rate) {
-    const glm::vec2 from(current.x, current.y), to(target.x, target.y);
-    const glm::vec2 d = to - from;
-    const float len = glm::length(d);
-    const float maxStep = std::max(0.0f, rate * dt);
-    if (len <= maxStep) return target;
-    const glm::vec2 p = from + d * (maxStep / len);
-    return withZ(p.x, p.y);
-}
-
-float stickAxis(int raw) {
-    const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
-    const float a = std::abs(v);
-    if (a < TiltEmulation::kStickDeadZone) return 0.0f;
-    return std::copysign((a - TiltEmulation::kStickDeadZone) / (1.0f - TiltEmulation::kStickDeadZone), v);
-}
 
 std::string shortcutKeyProblem(const std::string& key) {
     const SDL_Scancode sc = SDL_GetScancodeFromName(key.c_str());
@@ -111,9 +81,21 @@ const SdlInput::Shortcut* SdlInput::shortcutOf(int scancode) const {
 
 SdlInput::~SdlInput() { closePad(); }
 
+TiltControls SdlInput::controls() const {
+    TiltControls c;
+    c.left = left_[0] || left_[1];
+    c.right = right_[0] || right_[1];
+    c.up = up_[0] || up_[1];
+    c.down = down_[0] || down_[1];
+    c.trim = shift_[0] || shift_[1];
+    c.stick = {stickX_, stickY_};
+    // A pointer that has not been over the window yet steers nowhere.
+    if (steeringPointer_.x >= 0.0f) c.pointer = pointerOffset(steeringPointer_, Input::screenSize);
+    return c;
+}
+
 glm::vec3 SdlInput::tiltTarget() const {
-    return tiltFromControls(left_[0] || left_[1], right_[0] || right_[1], up_[0] || up_[1], down_[0] || down_[1],
-                            stickX_, stickY_);
+    return aero::tiltTarget(tilt_, controls(), Input::tiltSettings);
 }
 
 SdlInput::Contact* SdlInput::findMouse() {
@@ -168,13 +150,16 @@ void SdlInput::handleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            if (Contact* c = findMouse()) c->position = mousePos(e.motion.windowID, e.motion.x, e.motion.y);
+            pointer_ = mousePos(e.motion.windowID, e.motion.x, e.motion.y);
+            if (Contact* c = findMouse()) c->position = pointer_;
+            else steeringPointer_ = pointer_;
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (Contact* c = findMouse()) {
                 c->position = mousePos(e.button.windowID, e.button.x, e.button.y);
                 c->released = true;
+                pointer_ = steeringPointer_ = c->position;
             }
             break;
 
@@ -233,6 +218,8 @@ void SdlInput::key(int scancode, bool down, bool repeat) {
         case SDL_SCANCODE_W: up_[1] = down; break;
         case SDL_SCANCODE_DOWN: down_[0] = down; break;
         case SDL_SCANCODE_S: down_[1] = down; break;
+        case SDL_SCANCODE_LSHIFT: shift_[0] = down; break;
+        case SDL_SCANCODE_RSHIFT: shift_[1] = down; break;
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
             if (down && !repeat) backPending_ = true;
@@ -261,8 +248,8 @@ void SdlInput::key(int scancode, bool down, bool repeat) {
 }
 
 void SdlInput::poll() {
-    tilt_ = tiltToward(tilt_, tiltTarget(), Time::unscaledDeltaTime);
-    Input::acceleration = tilt_;
+    tilt_ = keyTilt(tilt_, controls(), Time::unscaledDeltaTime, Input::tiltSettings);
+    Input::acceleration = tilt_.reading;
     Input::backPressed = backPending_;
     backPending_ = false;
     Input::pageTurn = pagePending_;
@@ -303,8 +290,9 @@ void SdlInput::releaseCommands() {
 
 void SdlInput::releaseAll() {
     releaseCommands();
-    for (bool* keys : {left_, right_, up_, down_}) keys[0] = keys[1] = false;
+    for (bool* keys : {left_, right_, up_, down_, shift_}) keys[0] = keys[1] = false;
     stickX_ = stickY_ = 0.0f;
+    steeringPointer_ = glm::vec2(-1.0f);
     std::erase_if(contacts_, [](const Contact& c) { return !c.began; });
     for (auto& c : contacts_) c.canceled = true;
 }

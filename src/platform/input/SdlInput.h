@@ -2,8 +2,10 @@
 // Device input from SDL in a window run: the phone is emulated by the keyboard, the mouse and a
 // gamepad, and a real touch screen works as itself.
 //
-//   tilt      arrow keys / WASD / the first gamepad's left stick tilt the device smoothly away from
-//             its resting tilt, and it returns to rest on release
+//   tilt      arrow keys / WASD / the first gamepad's left stick (and, when the settings ask, the
+//             mouse pointer's offset from the window's centre) tilt the device smoothly away from its
+//             resting tilt, and it returns to rest on release; Shift with up/down trims. The rule is
+//             KeyTilt's (KeyTilt.h); the settings are Input::tiltSettings
 //   touches   the left mouse button is a finger; SDL touch-screen fingers are fingers
 //   back      Escape and the Android back key
 //   pages     the left and right arrows and Page Up / Page Down turn menu pages (the arrows tilt too)
@@ -19,32 +21,12 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/input/KeyTilt.h"
 #include "platform/input/KeyShortcut.h"
 
 union SDL_Event;
 
 namespace aero {
-
-// --- Tilt emulation (pure, for the tests and the tuning) ---------------------------------------
-
-struct TiltEmulation {
-    static constexpr float kSide = 0.5f;         // full left/right tilts x to -/+0.5
-    static constexpr float kPitch = 0.3f;        // full up/down tilts y by +/-0.3 around rest
-    static constexpr float kRate = 2.5f;         // g per second the reading moves toward its target
-    static constexpr float kStickDeadZone = 0.15f;
-};
-
-// The reading the controls ask for. Keys are full deflections; the stick (each axis -1..1, x to
-// the right, y up = pushed away) adds proportionally, and each axis is limited to one full
-// deflection. Left tilts x negative (the left edge goes down); up tilts the top edge away from the
-// player, y rising from -0.55 toward -0.25. z follows so that the vector keeps the resting length.
-glm::vec3 tiltFromControls(bool left, bool right, bool up, bool down, float stickX, float stickY);
-// One smoothing step: x and y move toward the target by at most rate·dt (together, as a 2D
-// vector), z follows as above; lands exactly on the target.
-glm::vec3 tiltToward(const glm::vec3& current, const glm::vec3& target, float dt,
-                     float rate = TiltEmulation::kRate);
-// A raw SDL stick axis (-32768..32767) as -1..1, with the dead zone taken out.
-float stickAxis(int raw);
 
 class SdlInput final : public InputSource {
 public:
@@ -68,7 +50,9 @@ public:
     // A shortcut key went down (true) or up (false).
     std::function<void(bool down, const std::string& id)> onCommand;
 
-    const glm::vec3& tilt() const { return tilt_; }
+    const glm::vec3& tilt() const { return tilt_.reading; }
+    // What the keys, the stick and the pointer hold now.
+    TiltControls controls() const;
     glm::vec3 tiltTarget() const;
     bool hasGamepad() const { return padId_ >= 0; }
 
@@ -97,8 +81,13 @@ private:
     void openFirstPad();
     void closePad();
 
-    glm::vec3 tilt_ = Input::kRestingTilt;
+    KeyTiltState tilt_;
     bool left_[2] = {false, false}, right_[2] = {false, false}, up_[2] = {false, false}, down_[2] = {false, false};
+    bool shift_[2] = {false, false};
+    // The pointer over the window (pixels, origin bottom-left); it stands still for the tilt while the
+    // mouse button is down, so that a click or a drag on the HUD does not steer.
+    glm::vec2 pointer_{-1.0f};
+    glm::vec2 steeringPointer_{-1.0f};
     float stickX_ = 0.0f, stickY_ = 0.0f;
     bool backPending_ = false;
     int pagePending_ = 0;
