@@ -20,6 +20,7 @@
 #include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
+#include "flight/ObjectiveCue.h"
 #include "flight/SpeedControl.h"
 #include "missions/GuideHandler.h"
 #include "missions/LandingMission.h"
@@ -115,25 +116,19 @@ float headingOf(const Vec3& v) { return deg(std::atan2(v.x, v.z)); }
 // What the HUD's objective marker shows.
 HudCue hudCue(const Camera& camera, const glm::vec2& screen, const Vec3& aircraft, float heading, const Vec3& target,
               const Vec3* runwayDir) {
+    // The lock marker's own rule, over the whole screen: where the marker stands, or the edge
+    // arrow; the distance and the height beside it.
+    CueView view;
+    view.position = camera.transform().position();
+    view.rotation = camera.transform().rotation();
+    view.fieldOfView = camera.fieldOfView;
+    view.screenSize = screen;
+    const ObjectiveCue shown = objectiveCue(view, target, aircraft);
     HudCue c;
-    const Vec3 v = camera.worldToViewportPoint(target);
-    const glm::vec2 centre = screen * 0.5f;
-    glm::vec2 p = glm::vec2(v.x, v.y) * screen;
-    const bool behind = v.z <= 0.0f;
-    // Behind the camera the projection comes out mirrored: the arrow points the other way.
-    if (behind) p = centre - (p - centre);
-    const glm::vec2 d = p - centre;
-    const bool inside = std::fabs(d.x) <= centre.x && std::fabs(d.y) <= centre.y;
-    c.onScreen = !behind && inside;
-    if (!c.onScreen) {
-        // Out to the edge in the marker's direction (straight to the side when it lies dead behind).
-        const glm::vec2 dir = glm::length(d) > 1e-3f ? d : glm::vec2(1.0f, 0.0f);
-        const float k = std::min(centre.x / std::max(std::fabs(dir.x), 1e-6f), centre.y / std::max(std::fabs(dir.y), 1e-6f));
-        p = centre + dir * k;
-    }
-    c.screen = p;
-    c.distance = glm::length(target - aircraft);
-    c.above = target.y - aircraft.y;
+    c.screen = shown.place;
+    c.onScreen = shown.onScreen;
+    c.distance = shown.distance;
+    c.above = shown.heightDifference;
     if (runwayDir) {
         c.runway = true;
         c.runwayTurn = math::wrap180(headingOf(*runwayDir) - heading);

@@ -36,10 +36,11 @@ struct HudCue {
     float runwayTurn = 0.0f;  // the landing direction relative to the aircraft's heading, degrees, + right
 };
 
-// What the HUD's objective marker shows for `target`, seen through `camera` on a screen of
-// `screen` pixels from an aircraft at `aircraft` heading `heading` degrees. A point behind the
-// camera or off the screen is shown at the screen's edge, in its direction. With `runwayDir` the
-// target is a touchdown point and the cue gives the landing direction relative to the heading.
+// What the HUD's objective marker shows for `target` (the lock marker's own objectiveCue), seen
+// through `camera` on a screen of `screen` pixels from an aircraft at `aircraft` heading `heading`
+// degrees. A point behind the camera or off the screen is shown at the screen's edge, on its side.
+// With `runwayDir` the target is a touchdown point and the cue gives the landing direction relative
+// to the heading.
 HudCue hudCue(const Camera& camera, const glm::vec2& screen, const Vec3& aircraft, float heading, const Vec3& target,
               const Vec3* runwayDir);
 
