@@ -487,6 +487,9 @@ Main::Places Main::places() const {
 }
 
 void Main::update() {
+    // With mouse flying on, the pointer flies the aircraft, and only there.
+    const Places now = places();
+    Input::pointerSteers = (now & Flying) && !(now & (Paused | Completed | Failed));
     // A press that switched the screens this frame belongs to the screen it left.
     if (!Input::backPressed || screenChangedFrame_ == Time::frameCount) return;
     const Places at = places();

@@ -142,14 +142,32 @@ TEST_F(SdlInputTest, ShiftWithUpTrimsTheRest) {
 TEST_F(SdlInputTest, ThePointerFliesOnlyWhenTheSettingsSaySo) {
     Input::screenSize = {1280.0f, 720.0f};
     in.handleEvent(mouseMotion(1280, 360));  // the right edge
+    Input::pointerSteers = true;
     EXPECT_EQ(in.tiltTarget(), kRest) << "off by default";
     Input::tiltSettings.mouseFlies = true;
     EXPECT_NEAR(in.tiltTarget().x, KeyTilt::kSide, 1e-5);
+    Input::pointerSteers = false;
+    EXPECT_EQ(in.tiltTarget(), kRest) << "over the menus the pointer steers nothing";
+    Input::pointerSteers = true;
     in.handleEvent(mouseButton(true, 1280, 360));
     in.handleEvent(mouseMotion(0, 360));  // dragging to the left edge
     EXPECT_NEAR(in.tiltTarget().x, KeyTilt::kSide, 1e-5) << "held still while the button is down";
     in.handleEvent(mouseButton(false, 640, 360));
     EXPECT_EQ(in.tiltTarget(), kRest) << "the pointer let go at the centre";
+}
+
+// The flight takes the pointer at the middle of the window, wherever START was clicked: the first
+// poll with the pointer steering puts it there, level.
+TEST_F(SdlInputTest, ThePointerStartsAFlightAtTheMiddle) {
+    Input::screenSize = {1280.0f, 720.0f};
+    Input::tiltSettings.mouseFlies = true;
+    in.handleEvent(mouseMotion(1100, 650));  // START, low on the right
+    in.poll();
+    Input::pointerSteers = true;
+    in.poll();
+    EXPECT_EQ(in.tiltTarget(), kRest);
+    in.handleEvent(mouseMotion(1280, 360));
+    EXPECT_NEAR(in.tiltTarget().x, KeyTilt::kSide, 1e-5) << "and follows the pointer from there";
 }
 
 TEST_F(SdlInputTest, TheGamepadStickTiltsUntilThePadIsUnplugged) {

@@ -142,6 +142,28 @@ TEST_F(Screens, PauseMenuOffersTheHangarOnlyInFreeFlight) {
     EXPECT_TRUE(scene.handler->resume);
 }
 
+// The pointer (with mouse flying on) tilts the device only while the player flies: not over the
+// menus, the briefing (whose tilt test it would spoil) or the pause panel.
+TEST_F(Screens, ThePointerSteersOnlyInFlight) {
+    openMenus();
+    frames(1);
+    EXPECT_FALSE(Input::pointerSteers) << "main menu";
+    tap("missionButton");
+    frames(1);
+    EXPECT_FALSE(Input::pointerSteers) << "briefing";
+    input->setTilt({0.0f, -0.5f, -0.85f});
+    frames(1);
+    tap("playMission");
+    frames(1);
+    EXPECT_TRUE(Input::pointerSteers) << "flying";
+    main->onButtonPress("pauseButton");
+    frames(1);
+    EXPECT_FALSE(Input::pointerSteers) << "paused";
+    tap("resume");
+    frames(1);
+    EXPECT_TRUE(Input::pointerSteers) << "resumed";
+}
+
 // Behind the failure screen the camera draws back and up from where the aircraft crashed and looks
 // across the island, a little down and toward the horizon, circling slowly: not down at the
 // ground at its feet. At the game's frame step and at a coarser one.

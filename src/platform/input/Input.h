@@ -42,6 +42,10 @@ struct Input {
     static inline glm::vec2 screenSize{1280.0f, 720.0f};
     // How the desktop's controls tilt the device (the player's settings; the game sets them).
     static inline TiltSettings tiltSettings;
+    // Whether the pointer may tilt the device (with mouse flying on): the game sets it while the
+    // player flies, so that the pointer over the menus, the briefing and the pause panel steers
+    // nothing and the briefing's tilt test reads the hand's tilt alone.
+    static inline bool pointerSteers = false;
 
     static int touchCount() { return static_cast<int>(touches.size()); }
     static const Touch& getTouch(int i) { return touches.at(static_cast<std::size_t>(i)); }
@@ -60,6 +64,7 @@ struct Input {
         submitPressed = false;
         screenSize = {1280.0f, 720.0f};
         tiltSettings = {};
+        pointerSteers = false;
         source().reset();
     }
 

@@ -81,6 +81,16 @@ const SdlInput::Shortcut* SdlInput::shortcutOf(int scancode) const {
 
 SdlInput::~SdlInput() { closePad(); }
 
+void SdlInput::centrePointer() {
+    steeringPointer_ = Input::screenSize * 0.5f;
+    if (!contacts_.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;  // never under a held button
+    if (SDL_Window* w = SDL_GetMouseFocus()) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        SDL_WarpMouseInWindow(w, ww / 2, wh / 2);
+    }
+}
+
 TiltControls SdlInput::controls() const {
     TiltControls c;
     c.left = left_[0] || left_[1];
@@ -89,8 +99,8 @@ TiltControls SdlInput::controls() const {
     c.down = down_[0] || down_[1];
     c.trim = shift_[0] || shift_[1];
     c.stick = {stickX_, stickY_};
-    // A pointer that has not been over the window yet steers nowhere.
-    if (steeringPointer_.x >= 0.0f) c.pointer = pointerOffset(steeringPointer_, Input::screenSize);
+    // A pointer that has not been over the window yet steers nowhere, nor one over the menus.
+    if (Input::pointerSteers && steeringPointer_.x >= 0.0f) c.pointer = pointerOffset(steeringPointer_, Input::screenSize);
     return c;
 }
 
@@ -248,6 +258,11 @@ void SdlInput::key(int scancode, bool down, bool repeat) {
 }
 
 void SdlInput::poll() {
+    // The pointer takes the controls at the middle of the window: the flight starts level wherever
+    // the START button was clicked.
+    const bool steers = Input::tiltSettings.mouseFlies && Input::pointerSteers;
+    if (steers && !pointerSteered_) centrePointer();
+    pointerSteered_ = steers;
     tilt_ = keyTilt(tilt_, controls(), Time::unscaledDeltaTime, Input::tiltSettings);
     Input::acceleration = tilt_.reading;
     Input::backPressed = backPending_;

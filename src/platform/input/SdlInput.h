@@ -79,6 +79,8 @@ private:
     const Shortcut* shortcutOf(int scancode) const;
     void releaseCommands();
     void openFirstPad();
+    // Puts the pointer (and the tilt it gives) at the middle of the window.
+    void centrePointer();
     void closePad();
 
     KeyTiltState tilt_;
@@ -88,6 +90,7 @@ private:
     // mouse button is down, so that a click or a drag on the HUD does not steer.
     glm::vec2 pointer_{-1.0f};
     glm::vec2 steeringPointer_{-1.0f};
+    bool pointerSteered_ = false;  // the pointer tilted the device at the last poll
     float stickX_ = 0.0f, stickY_ = 0.0f;
     bool backPending_ = false;
     int pagePending_ = 0;
