@@ -146,12 +146,20 @@ void GameCamera::updateHorizon() {
     const float height = a->transform().position().y - horizon->position().y;
     const float speed = a->rBody ? glm::length(a->rBody->velocity()) : 0.0f;
     if (!(a->armor > 0.0f) || height >= 200.0f || speed < 50.0f) return;
-    waterSplash->setEmission(true);
-    if (!waterSplash->isPlaying()) waterSplash->play();
     const Vec3 base = a->model ? a->model->position() : a->transform().position();
     const float s = std::max(height / 5.0f, 10.0f);
     Vec3 p = base + a->transform().forward() * s;
     p.y = horizon->position().y + 0.03f;
+    // Spray only where the water is: over a shore or an island lower than the aircraft's 200 the
+    // particles would rise out of the ground.
+    RaycastHit ground;
+    const float above = std::max(height, 0.0f) + 1.0f;
+    if (Physics::raycast(p + Vec3(0.0f, above, 0.0f), Vec3(0.0f, -1.0f, 0.0f), above, Physics::kDefaultRaycastLayers,
+                         &ground, false, a->rBody.get()) &&
+        ground.point.y > p.y + 0.5f)
+        return;
+    waterSplash->setEmission(true);
+    if (!waterSplash->isPlaying()) waterSplash->play();
     waterSplash->transform().setPosition(p);
     const float yaw = math::eulerAngles(a->transform().rotation()).y;
     // Our particle rotations are in degrees.

@@ -159,6 +159,26 @@ INSTANTIATE_TEST_SUITE_P(Table, Splash,
                                            SplashCase{"destroyed", 20.0f, 60.0f, 0.0f, false}),
                          ByName{});
 
+// Low and fast over a shore or an island lower than 200: no spray, which would rise out of the
+// ground; over the water beside it, spray.
+TEST_F(Chase, NoSplashOverLand) {
+    inAir(0.0f, 500.0f, 0.0f);
+    GameObject* horizon = Engine::get().createObject("Horizon");
+    auto* splash = Engine::get().createObject("Splash")->AddComponent<ParticleSystem>();
+    cam().horizon = &horizon->transform();
+    cam().waterSplash = splash;
+    GameObject* island = Engine::get().createObject("Island");
+    island->transform().setPosition({0.0f, 5.0f, 0.0f});  // its top 10 above the water
+    island->AddComponent<BoxCollider>()->size = Vec3(200.0f, 10.0f, 200.0f);
+    body().setVelocity(Vec3(0.0f, 0.0f, 60.0f));
+    a->armor = 100.0f;
+    for (const auto& [x, emits] : {std::pair{0.0f, false}, std::pair{400.0f, true}}) {
+        a->transform().setPosition({x, 30.0f, 0.0f});
+        cam().updateHorizon();
+        EXPECT_EQ(splash->emissionEnabled(), emits) << "x " << x;
+    }
+}
+
 // --- The flight's own horizon and water splash, authored with the world.
 
 TEST_F(Chase, TheWorldsHorizonFollowsTheCameraAndItsSplashSprays) {
