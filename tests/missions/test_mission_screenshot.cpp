@@ -47,9 +47,10 @@ TEST(MissionScreenshot, TheCheckpointItsBlipAndItsMarkerShow) {
     const auto script = dir.write("s.json", R"([{"frames": 20}, {"screenshot": ")" + shot.string() +
                                                 R"("}, {"dump": "RadarObject"}, {"dump": "LockObject"},
                                                 {"dump": "TextMesh"}, {"dump": "Aircraft"}])");
-    // 800 before the checkpoint, looking at it along the way from the start.
+    // 800 before the checkpoint (1500, 410, -4900) and 60 above it, looking at it along the way
+    // from the start (due east along the runway's line).
     GameRun r = runGameInWindow(
-        {"--mission", "0", "--camera", "3166,810,-1488,52.4,4", "--script", script.string()}, dir);
+        {"--mission", "0", "--camera", "700,470,-4900,90,4.3", "--script", script.string()}, dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Image img;
     ASSERT_TRUE(img.load(shot));
@@ -76,7 +77,7 @@ TEST(MissionScreenshot, TheCheckpointItsBlipAndItsMarkerShow) {
     ASSERT_FALSE(distance.is_null()) << r.out;
     const json plane = liveItem(r, "Aircraft", "plane1");
     const glm::vec3 p(plane["position"][0], plane["position"][1], plane["position"][2]);
-    const int metres = static_cast<int>(glm::length(p - glm::vec3(3800.0f, 750.0f, -1000.0f)));
+    const int metres = static_cast<int>(glm::length(p - glm::vec3(1500.0f, 410.0f, -4900.0f)));
     EXPECT_NEAR(std::stoi(distance["fields"]["text"].get<std::string>()), metres, 2);
     const glm::vec2 m = onScreen(marker);
     EXPECT_LT(glm::length(m - glm::vec2(640.0f, 360.0f)), 60.0f) << "the camera looks at the checkpoint";
