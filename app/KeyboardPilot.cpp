@@ -201,6 +201,11 @@ KeyboardPilot::Outcome KeyboardPilot::fly() {
     return Outcome::Flying;
 }
 
+float KeyboardPilot::climbRateOf(const Sight& s, const Sight& before) {
+    if (s.target != before.target || !(s.time > before.time)) return 0.0f;
+    return static_cast<float>((before.cue.above - s.cue.above) / (s.time - before.time));
+}
+
 KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
     Plan p;
     const HudCue& c = s.cue;
@@ -225,9 +230,7 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         turnBack_ = 0.0f;
     }
     const float flat = std::sqrt(std::max(c.distance * c.distance - c.above * c.above, 0.0f));
-    const float climbRate = s.target == before.target && s.time > before.time
-                                ? static_cast<float>((before.cue.above - c.above) / (s.time - before.time))
-                                : 0.0f;
+    const float climbRate = climbRateOf(s, before);
     p.ground = s.alt <= 0 && std::fabs(climbRate) < 1.0f;
 
     if (p.ground) {
@@ -381,9 +384,7 @@ void KeyboardPilot::steer(const Plan& p, const Sight& s, const Sight& before) {
     hold(TiltKey::Left, left);
 
     // The pitch: the tilt the climb asks for, kept by holding and letting go.
-    const float climbRate = s.target == before.target && s.time > before.time
-                                ? static_cast<float>((before.cue.above - s.cue.above) / (s.time - before.time))
-                                : 0.0f;
+    const float climbRate = climbRateOf(s, before);
     const float path = angleOf(climbRate, std::max(std::sqrt(std::max(s.speed * s.speed - climbRate * climbRate, 0.0f)), 1.0f));
     const float reach = s.alt < kLow ? kLowReach : kPitchReach;
     const float noseDown = -p.climb - 0.25f * (p.climb - path);

@@ -81,6 +81,9 @@ private:
     };
 
     Sight look() const;
+    // The aircraft's climb between two sights, units a second, read off the height cue (the
+    // target's height above the aircraft shrinks while it climbs); 0 across a change of target.
+    static float climbRateOf(const Sight& s, const Sight& before);
     Plan plan(const Sight& now, const Sight& before);
     void steer(const Plan& p, const Sight& now, const Sight& before);
     void hold(TiltKey key, bool down);

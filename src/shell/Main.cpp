@@ -488,11 +488,10 @@ Main::Places Main::places() const {
 
 void Main::update() {
     // With mouse flying on, the pointer flies the aircraft, and only there.
-    const Places now = places();
-    Input::pointerSteers = (now & Flying) && !(now & (Paused | Completed | Failed));
+    const Places at = places();
+    Input::pointerSteers = (at & Flying) && !(at & (Paused | Completed | Failed));
     // A press that switched the screens this frame belongs to the screen it left.
     if (!Input::backPressed || screenChangedFrame_ == Time::frameCount) return;
-    const Places at = places();
     if (!(at & (MainMenu | Quit | Briefing | Flying | Paused | Completed | Failed))) return;
     // Taken here: the screen it opens does not answer it again.
     Input::backPressed = false;

@@ -160,16 +160,15 @@ void SdlInput::handleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            pointer_ = mousePos(e.motion.windowID, e.motion.x, e.motion.y);
-            if (Contact* c = findMouse()) c->position = pointer_;
-            else steeringPointer_ = pointer_;
+            if (Contact* c = findMouse()) c->position = mousePos(e.motion.windowID, e.motion.x, e.motion.y);
+            else steeringPointer_ = mousePos(e.motion.windowID, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (Contact* c = findMouse()) {
                 c->position = mousePos(e.button.windowID, e.button.x, e.button.y);
                 c->released = true;
-                pointer_ = steeringPointer_ = c->position;
+                steeringPointer_ = c->position;
             }
             break;
 

@@ -86,9 +86,9 @@ private:
     KeyTiltState tilt_;
     bool left_[2] = {false, false}, right_[2] = {false, false}, up_[2] = {false, false}, down_[2] = {false, false};
     bool shift_[2] = {false, false};
-    // The pointer over the window (pixels, origin bottom-left); it stands still for the tilt while the
-    // mouse button is down, so that a click or a drag on the HUD does not steer.
-    glm::vec2 pointer_{-1.0f};
+    // The pointer over the window as the tilt reads it (pixels, origin bottom-left; negative before
+    // it has been over the window); it stands still while the mouse button is down, so that a click
+    // or a drag on the HUD does not steer.
     glm::vec2 steeringPointer_{-1.0f};
     bool pointerSteered_ = false;  // the pointer tilted the device at the last poll
     float stickX_ = 0.0f, stickY_ = 0.0f;
