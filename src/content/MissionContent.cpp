@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "content/AircraftCatalogue.h"
+#include "content/FormationContent.h"
 #include "content/GuideModels.h"
 #include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
@@ -103,7 +104,9 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
                                        where, quote(mission->recommended), clipped(catalogue->ids(), 300)));
     checkDestinations(node, where, flight);
     checkLanding(*mission, where);
+    checkFormationMission(*mission, flight, where);
     dressGuides(*root);
+    dressCloseFlight(*root);
     return mission;
 }
 
