@@ -53,7 +53,7 @@ FormationData& checkedFigure(GameObject& figure, std::size_t i, const std::strin
 std::shared_ptr<Mesh> goalFrame(const Vec3& size, const Color& edge, const Color& face) {
     LowPoly lp;
     const Vec3 h = size * 0.5f;
-    const float t = 0.6f;  // edge thickness
+    const float t = 0.35f;  // edge thickness
     for (const float a : {-1.0f, 1.0f})
         for (const float b : {-1.0f, 1.0f}) {
             lp.box(placeAt(Vec3(0.0f, a * h.y, b * h.z)), Vec3(size.x + t, t, t), edge);
@@ -83,7 +83,7 @@ void dressGoal(FormationPlayerGoal& goal) {
     GameObject* look = Engine::get().createTemplate("Frame", &obj.transform());
     look->transform().localPosition = box->center;
     look->AddComponent<MeshRenderer>(
-        goalFrame(box->size, Color(0.35f, 1.0f, 0.45f, 0.9f), Color(0.35f, 1.0f, 0.45f, 0.12f)),
+        goalFrame(box->size, Color(0.35f, 1.0f, 0.45f, 0.85f), Color(0.35f, 1.0f, 0.45f, 0.07f)),
         Material::unlitTransparent("FormationGoal"));
 }
 
@@ -111,7 +111,7 @@ void dressHose(RefillMission& m) {
         GameObject* hose = Engine::get().createTemplate("Hose", &tube->transform());
         auto* line = hose->AddComponent<LineRenderer>();
         line->useWorldSpace = false;
-        line->setWidth(0.45f);
+        line->setWidth(0.3f);
         line->setColor(Color(0.2f, 0.2f, 0.22f, 1.0f));
         m.hoseLine = line;
     }
