@@ -111,7 +111,7 @@ void dressHose(RefillMission& m) {
         GameObject* hose = Engine::get().createTemplate("Hose", &tube->transform());
         auto* line = hose->AddComponent<LineRenderer>();
         line->useWorldSpace = false;
-        line->setWidth(0.3f);
+        line->setWidth(0.22f);
         line->setColor(Color(0.2f, 0.2f, 0.22f, 1.0f));
         m.hoseLine = line;
     }
