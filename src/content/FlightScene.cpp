@@ -313,6 +313,9 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     if (worldReader.has("missions")) {
         const std::filesystem::path file = namedFile("missions");
         s.missions = MissionContent::load(file, *s.handler, &s.catalogue);
+        for (const MissionObject* m : s.missions.missions)
+            checkFormationMission(*m, *s.handler,
+                                  fmt::format("{}: mission {}", file.string(), quote(m->gameObject().name)));
         for (MissionObject* m : s.missions.missions) {
             s.combat.dress(m->gameObject(), s.catalogue,
                            fmt::format("{}: mission {}", file.filename().string(), m->missionID));

@@ -104,7 +104,6 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
                                        where, quote(mission->recommended), clipped(catalogue->ids(), 300)));
     checkDestinations(node, where, flight);
     checkLanding(*mission, where);
-    checkFormationMission(*mission, flight, where);
     dressGuides(*root);
     dressCloseFlight(*root);
     return mission;
