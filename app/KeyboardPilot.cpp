@@ -22,6 +22,7 @@
 #include "flight/LandingArea.h"
 #include "flight/ObjectiveCue.h"
 #include "flight/SpeedControl.h"
+#include "missions/FormationFlyingMission.h"
 #include "missions/GuideHandler.h"
 #include "missions/LandingMission.h"
 #include "platform/engine/Time.h"
@@ -59,6 +60,10 @@ constexpr float kTurnLead = 30.0f;             // a held turn lets go this much 
 constexpr float kTapRate = 50.0f;              // degrees a tap turns for each second it lasts, about
 constexpr float kTurnAim = 2.5f;               // degrees off that it lets be
 constexpr float kTapGap = 0.6f;                // seconds between taps, to see what the last one did
+constexpr float kSlotDepth = 4.0f;             // a formation's slot: how far short of its middle it closes to
+constexpr float kSlotClosing = 20.0f;          // the fastest it closes on a slot
+constexpr float kSlotClose = 80.0f;            // this close to a slot it turns and climbs gently
+constexpr float kSlotTurn = 8.0f;              // the most it turns at a close slot, degrees
 
 float deg(float rad) { return rad * math::kRad2Deg; }
 
@@ -70,6 +75,7 @@ struct Marked {
     bool runway = false;
     Vec3 dir{0.0f, 0.0f, 1.0f};
     int id = 0;
+    bool slot = false;  // a formation's slot: flown into and held
 };
 
 bool markedArea(const LandingArea* area, Marked& m) {
@@ -98,8 +104,14 @@ Marked marked() {
         markedArea(tour->current.get(), m);
         return m;
     }
+    if (auto* formation = dynamic_cast<FormationFlyingMission*>(mission)) {
+        m.id = formation->currentFormationQueue;
+        m.slot = true;
+        if (formation->playerSlot) m.point = formation->playerSlot->position();
+        return m;
+    }
     throw ScriptError(fmt::format("\"keyboardPilot\": the keyboard pilot cannot fly mission {} (\"{}\", a {}): it "
-                                  "flies LandingMission and LandingMultipleMission",
+                                  "flies LandingMission, LandingMultipleMission and FormationFlyingMission",
                                   mission->missionID, mission->missionName, mission->typeName()));
 }
 
@@ -151,6 +163,7 @@ KeyboardPilot::Sight KeyboardPilot::look() const {
     Sight s;
     s.time = Time::unscaledTime;
     s.target = m.id;
+    s.slot = m.slot;
     const GameCamera* gc = shared::gameCamera();
     const Camera* cam = gc ? gc->GetComponent<Camera>() : nullptr;
     if (!cam) cam = Camera::main();
@@ -259,6 +272,26 @@ KeyboardPilot::Plan KeyboardPilot::plan(const Sight& s, const Sight& before) {
         if (s.alt < 3 * kSafe && groundRising > 2.0f) q.climb = std::max(q.climb, 12.0f);
         return q;
     };
+    if (s.slot) {
+        // A formation's slot: at it and along with it. The power from how fast the distance falls
+        // against how fast it may fall this far out (no faster than the aircraft can slow again);
+        // close by, only small turns and gentle climbs; lost from view close by, it is behind:
+        // power off and straight on until it comes past.
+        const Aircraft* a = Aircraft::activeAircraft.get();
+        const float least = a ? a->minAirSpeed : 0.0f, top = a ? a->topAirSpeed : 1.0f;
+        const float slowing = a ? 0.5f * a->airDeceleration : 1.0f;
+        const float closing = s.target == before.target && s.time > before.time
+                                  ? static_cast<float>((before.cue.distance - c.distance) / (s.time - before.time))
+                                  : 0.0f;
+        const float near = std::max(c.distance - kSlotDepth, 0.0f);
+        const float wanted = std::min(std::sqrt(2.0f * slowing * near), kSlotClosing);
+        const bool behind = !c.onScreen && c.distance < kMissed;
+        p.bearing = behind ? 0.0f : (c.distance < kSlotClose ? math::clamp(bearing, -kSlotTurn, kSlotTurn) : bearing);
+        p.climb = math::clamp(angleOf(c.above, std::max(flat, kSlotClose)), -6.0f, 6.0f);
+        p.throttle = behind ? 0.0f : math::clamp01((s.speed + wanted - closing - least) / std::max(top - least, 1.0f));
+        extending_ = false;
+        return clear(p);
+    }
     if (!c.runway) {
         p.climb = math::clamp(angleOf(c.above, flat), -8.0f, 12.0f);
         return clear(p);

@@ -8,8 +8,9 @@
 // the height cue beside it, the runway direction on the approach, the speedometer, the altimeter,
 // the gear button's picture and the radio message. Its own keys it knows, as a hand does: it keeps
 // a copy of the tilt rule fed with its own presses to know how far it has tilted the device.
-// It flies landing missions (the checkpoints, the landing, the tours) and stops with a message on
-// any other kind. It is a test tool, not part of the game.
+// It flies landing missions (the checkpoints, the landing, the tours) and formation flying (into the
+// slot's box and held there, the power set by how fast the marker's distance falls), and stops with
+// a message on any other kind. It is a test tool, not part of the game.
 
 #include <deque>
 #include <string>
@@ -68,6 +69,7 @@ private:
         int alt = 0;         // the altimeter's reading
         bool gearDown = true;
         bool engineOut = false;  // the radio said so
+        bool slot = false;       // the marker shows a formation's slot, to fly into and hold
     };
     // Where to fly, worked out from one sight: a relative bearing (degrees, + right) and the climb
     // wanted (degrees, + up), the power, and whether the wheels are rolling.

@@ -96,6 +96,15 @@ TestPilot::Outcome TestPilot::fly() {
     if (!a || !a->gameObject().activeInHierarchy()) return Outcome::Failed;
     if (shared::flightPaused()) return Outcome::Flying;
 
+    if (const MissionObject* m = shared::runningMission(); m && !a->onGround)
+        if (const std::optional<CloseFlightCommand> close = close_.fly(*a, *m)) {
+            Command c;
+            c.heading = close->heading;
+            c.climb = close->climb;
+            c.throttle = close->throttle;
+            apply(*a, c);
+            return Outcome::Flying;
+        }
     Objective o = objective();
     if (a->engineFail) o.area = engineOutArea(*a, o.area);
     Command c;

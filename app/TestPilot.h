@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "CloseFlightPilot.h"
 #include "platform/engine/Fields.h"
 
 namespace aero {
@@ -108,6 +109,7 @@ private:
     const FireTarget* chosen_ = nullptr;  // the target flown at (compared only, never read)
     bool diving_ = false;                 // in the dive of a bombing run
     bool runOut_ = false;                 // flying out to the start of a bombing run
+    CloseFlightPilot close_;              // formation flying and refuelling
 };
 
 }  // namespace aero::app

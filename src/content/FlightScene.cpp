@@ -6,6 +6,7 @@
 #include "combat/Weapon.h"
 #include "content/CombatModels.h"
 #include "content/FlightHandlerContent.h"
+#include "content/FormationContent.h"
 #include "content/HangarBuild.h"
 #include "content/HorizonBuild.h"
 #include "content/HudBuilder.h"
@@ -19,6 +20,7 @@
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
+#include "missions/FormationData.h"
 #include "flight/GameControl.h"
 #include "flight/LandingArea.h"
 #include "flight/LockObject.h"
@@ -249,7 +251,8 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     const std::string where = worldFile.string();
     json world = readJsonFile(worldFile);
     const ContentReader worldReader(world, where);
-    worldReader.onlyKeys({"GameHandler", "map", "sky", "missions", "missionPages", "horizon", "waterSplash"});
+    worldReader.onlyKeys(
+        {"GameHandler", "map", "sky", "missions", "missionPages", "horizon", "waterSplash", "formations"});
     const json& mapJson = worldReader.member("map");
     // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
     const bool islands = mapJson.is_object() && mapJson.contains("terrain");
@@ -303,10 +306,16 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
             worldReader.fail(key, "expected a file name in the content folder");
         return dir / file;
     };
+    // The formation figures the flight holds, before the missions that fly them.
+    if (worldReader.has("formations"))
+        for (FormationData* figure : loadFormations(namedFile("formations"))) s.handler->formations.emplace_back(figure);
     // The world names the file of the missions flown in it; a world without one has none.
     if (worldReader.has("missions")) {
         const std::filesystem::path file = namedFile("missions");
         s.missions = MissionContent::load(file, *s.handler, &s.catalogue);
+        for (const MissionObject* m : s.missions.missions)
+            checkFormationMission(*m, *s.handler,
+                                  fmt::format("{}: mission {}", file.string(), quote(m->gameObject().name)));
         for (MissionObject* m : s.missions.missions) {
             s.combat.dress(m->gameObject(), s.catalogue,
                            fmt::format("{}: mission {}", file.filename().string(), m->missionID));

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "content/AircraftCatalogue.h"
+#include "content/FormationContent.h"
 #include "content/GuideModels.h"
 #include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
@@ -104,6 +105,7 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
     checkDestinations(node, where, flight);
     checkLanding(*mission, where);
     dressGuides(*root);
+    dressCloseFlight(*root);
     return mission;
 }
 

@@ -21,6 +21,7 @@ namespace aero {
 
 class AirplaneControl;
 class FittedWeapon;
+class FormationData;
 class GameCamera;
 class GameControl;
 class GameHandler;
@@ -64,6 +65,8 @@ LandingArea* landingArea(const std::string& id);
 SunHandler* sky();
 // The flight's sky-diver, or null.
 SkyDiverControl* skyDiver();
+// The flight's template of formation figure `figure` (an index into its formations), or null.
+FormationData* formationTemplate(int figure);
 
 // --- What the hangar chooses for the next flight; nothing without a flight.
 

@@ -262,6 +262,12 @@ SkyDiverControl* skyDiver() {
     return g ? g->skyDiver.get() : nullptr;
 }
 
+FormationData* formationTemplate(int figure) {
+    GameHandler* g = flight();
+    if (!g || figure < 0 || static_cast<std::size_t>(figure) >= g->formations.size()) return nullptr;
+    return g->formations[static_cast<std::size_t>(figure)].get();
+}
+
 FittedWeapon* chosenWeapon(bool skyDiver) {
     GameHandler* g = flight();
     if (!g) return nullptr;

@@ -4,7 +4,8 @@
 // its own, started as a player at a desktop starts it (the device at rest, the briefing's start
 // button); the pilot must complete it on the first try. A page that a person at a keyboard cannot
 // fly fails here even when the test pilot, with its analogue tilt, still gets through. The
-// optimised build runs this table (rows named KeyboardCampaign), beside the campaign table.
+// optimised build runs this table (rows named KeyboardCampaign), beside the campaign table. The
+// formation missions have rows of their own: the slot's box and its hold are within a keyboard's reach.
 // Beside the table: the HUD cue the pilot steers by, as a pure function.
 
 #include <gtest/gtest.h>
@@ -55,6 +56,20 @@ std::vector<Row> rows() {
     return r;
 }
 
+// The formation missions of the campaign, in file order, each at 1/60 and 1/30.
+std::vector<Row> formationRows() {
+    std::vector<Row> r;
+    const json file = readContent("missions.json");
+    for (const json& m : file["missions"]) {
+        const json& c = m["components"][0];
+        if (c.value("type", "") != "FormationFlyingMission") continue;
+        const int id = c["missionID"].get<int>();
+        r.push_back({id, "0.0166666667", "At60", 6000 + id});
+        r.push_back({id, "0.0333333333", "At30", 7000 + id});
+    }
+    return r;
+}
+
 // Game seconds the pilot may take; the longest mission of the page needs some 400.
 constexpr int kPilotSeconds = 1200;
 
@@ -99,6 +114,7 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstPage, KeyboardCampaign, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Formations, KeyboardCampaign, ::testing::ValuesIn(formationRows()), rowName);
 
 // --- The HUD cue, alone: a camera at the origin looking along +z over a 1280 x 720 screen.
 
