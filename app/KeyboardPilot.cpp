@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "RacePilot.h"
 #include "Script.h"
 #include "core/ScriptTargets.h"
 #include "core/Shared.h"
@@ -98,8 +99,9 @@ Marked marked() {
         markedArea(tour->current.get(), m);
         return m;
     }
+    if (raceObjective(*mission, m.point, m.id)) return m;
     throw ScriptError(fmt::format("\"keyboardPilot\": the keyboard pilot cannot fly mission {} (\"{}\", a {}): it "
-                                  "flies LandingMission and LandingMultipleMission",
+                                  "flies LandingMission, LandingMultipleMission and RaceMission",
                                   mission->missionID, mission->missionName, mission->typeName()));
 }
 
