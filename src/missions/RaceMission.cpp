@@ -73,8 +73,8 @@ std::vector<RaceMission::RingPlace> RaceMission::layRings(const std::vector<Vec3
     return out;
 }
 
-float RaceMission::score(int checkpoint, int rings, float toNext) {
-    float points = static_cast<float>(checkpoint) * kRingWeight;
+double RaceMission::score(int checkpoint, int rings, float toNext) {
+    double points = static_cast<double>(checkpoint) * kRingWeight;
     if (checkpoint < rings) points -= toNext;
     return points;
 }
@@ -92,7 +92,7 @@ std::string RaceMission::positionText(int n) {
     }
 }
 
-float RaceMission::calcPoints(const Transform& obj, int checkpoint) const {
+double RaceMission::calcPoints(const Transform& obj, int checkpoint) const {
     const int rings = static_cast<int>(guides.size());
     float toNext = 0.0f;
     if (checkpoint >= 0 && checkpoint < rings && guides[static_cast<std::size_t>(checkpoint)]) {
@@ -247,9 +247,9 @@ void RaceMission::standings() {
     const Aircraft* a = Aircraft::activeAircraft.get();
     if (!a || guides.empty()) return;
     const int rings = static_cast<int>(guides.size());
-    const float p = calcPoints(a->transform(), playerPos);
+    const double p = calcPoints(a->transform(), playerPos);
     int n = 1;
-    float nearest = std::numeric_limits<float>::max();
+    double nearest = std::numeric_limits<double>::max();
     for (const Ref<EnemyMover>& ref : AIPlanes) {
         EnemyMover* racer = ref.get();
         if (!racer) continue;
@@ -260,7 +260,7 @@ void RaceMission::standings() {
             n += 1;
             continue;
         }
-        const float q = calcPoints(racer->transform(), racer->intValue);
+        const double q = calcPoints(racer->transform(), racer->intValue);
         if (q > p) {
             n += 1;
             if (q < nearest) {

@@ -40,7 +40,7 @@ public:
 
     static constexpr const char* kLostReason = "Finish atleast in 3rd position";
     // The score that ranks a racer: more rings passed always ranks higher.
-    static constexpr float kRingWeight = 10000000.0f;
+    static constexpr double kRingWeight = 10000000.0;
 
     Ref<RaceGuide> raceGuide;  // the template of one ring (kept inactive in the mission)
     bool rayground = false;    // copied into every ring's rayGround
@@ -70,7 +70,7 @@ public:
     void update() override;
     void collectObjective(GameObject* obj) override;
 
-    float calcPoints(const Transform& obj, int checkpoint) const;
+    double calcPoints(const Transform& obj, int checkpoint) const;
     // 3 less the racers that finished before the player, never below 0: 0 loses the race.
     int calcStar() const;
     // The ring to pass now, or null once the race is over.
@@ -92,7 +92,8 @@ public:
     // The score of a racer that has passed `checkpoint` rings of `rings`, `toNext` (horizontally)
     // from the next ring: checkpoint x 10,000,000 less the distance while a ring is left.
     // E.g. 3 rings passed, 250 from the 4th: 29,999,750; every ring of 12 passed: 120,000,000.
-    static float score(int checkpoint, int rings, float toNext);
+    // In double: a float this large steps by 32 units and would tie racers that far apart.
+    static double score(int checkpoint, int rings, float toNext);
     // "1st", "2nd", "3rd", then "4th", "5th", ..., "11th", "12th", "13th", "21th" as the HUD shows.
     static std::string positionText(int n);
 
