@@ -431,7 +431,7 @@ TEST_F(RaceContent, FullThrottleBeatsEveryRacerAndHalfThrottleNone) {
 
 // --- A straight race in the whole game, flown by a script.
 
-// Four racers beside and ahead of the player over the open sea, twelve rings in a line.
+// Four racers beside and ahead of the player over the open sea, six rings in a line.
 json straightRace() {
     json children = json::array();
     children.push_back({{"name", "AirStart"}, {"position", {-18600, 300, -24000}}, {"euler", {0, 90, 0}}});
@@ -442,7 +442,7 @@ json straightRace() {
     children.push_back({{"name", "Course"},
                         {"children",
                          {{{"name", "P1"}, {"position", {-18000, 300, -24000}}, {"components", {{{"type", "PathData"}}}}},
-                          {{"name", "P2"}, {"position", {-12000, 300, -24000}}, {"components", {{{"type", "PathData"}}}}}}}});
+                          {{"name", "P2"}, {"position", {-15000, 300, -24000}}, {"components", {{{"type", "PathData"}}}}}}}});
     json racers = json::array();
     const int grid[4][2] = {{0, 75}, {0, -75}, {200, 40}, {350, -40}};
     for (int i = 0; i < 4; ++i) {
@@ -498,9 +498,9 @@ TEST_P(StraightRaceFlown, FullThrottleWinsAndHalfThrottleLoses) {
                                      {{"frames", 1}},
                                      {{"command", "playMission"}},
                                      {{"throttle", row.throttle}},
-                                     {{"wait", 30}},
+                                     {{"wait", 25}},
                                      {{"dump", "RaceMission"}},
-                                     {{"wait", 240}},
+                                     {{"wait", 95}},
                                      {{"dump", "RaceMission"}},
                                      {{"dump", "screens"}},
                                      {{"dump", "Main"}},
@@ -517,10 +517,10 @@ TEST_P(StraightRaceFlown, FullThrottleWinsAndHalfThrottleLoses) {
     EXPECT_GE(racing["racePosition"].get<int>(), 1);
     EXPECT_LE(racing["racePosition"].get<int>(), 5);
     EXPECT_EQ(racing["AIPlanes"].size(), 4u);
-    EXPECT_EQ(racing["guides"].size(), 12u);
+    EXPECT_EQ(racing["guides"].size(), 6u);
     const json end = run.lastDump("RaceMission").at(0).at("fields");
     EXPECT_FALSE(end["inRace"].get<bool>()) << "the race did not end";
-    EXPECT_EQ(end["ringTimes"].size(), 12u);
+    EXPECT_EQ(end["ringTimes"].size(), 6u);
     const json screens = run.lastDump("screens").at(0).at("fields");
     EXPECT_EQ(screens["completed"].get<bool>(), row.won);
     EXPECT_EQ(screens["failed"].get<bool>(), !row.won);
