@@ -1,8 +1,8 @@
 // Races: the rules alone (where the rings go, how a racer is scored, the place the HUD shows), a race
 // in a small flight (the course and the racers' route it builds, the standings, the finish that
 // completes or fails it, the racers passing rings through the physics), the closing fly-through,
-// the race content (every ring clear of the terrain, racers that a player at full throttle beats
-// and at half throttle does not), and a straight race flown by a script at full and at half
+// the race content (every ring clear of the terrain and off the racers' way to an earlier ring,
+// racers that a player at full throttle beats and at half throttle does not), and a straight race flown by a script at full and at half
 // throttle in the whole game.
 
 #include <gtest/gtest.h>
@@ -396,6 +396,38 @@ TEST_F(RaceContent, EveryRingAndTheLineBetweenThemClearTheTerrain) {
         EXPECT_EQ(race->racerColours.size(), race->AIPlanes.size()) << m->missionName;
     }
     EXPECT_GE(races, 4);
+}
+
+// A racer counts every ring it flies through, current or not: no ring may lie on the racers' way
+// to an earlier one (from their places on the grid to the first ring, or between two earlier
+// rings), or the racers finish the race by flying through its last ring at the start of a lap.
+TEST_F(RaceContent, NoRingLiesOnTheRacersWayToAnEarlierOne) {
+    content::FlightScene scene = content::FlightScene::build();
+    auto distance = [](const Vec3& p, const Vec3& a, const Vec3& b) {
+        const Vec3 d = b - a;
+        const float t = glm::dot(d, d) > 0.0f ? std::clamp(glm::dot(p - a, d) / glm::dot(d, d), 0.0f, 1.0f) : 0.0f;
+        return glm::length(p - (a + d * t));
+    };
+    for (MissionObject* m : scene.missions.missions) {
+        auto* race = dynamic_cast<RaceMission*>(m);
+        if (!race) continue;
+        ASSERT_TRUE(race->raceGuide) << m->missionName;
+        const auto* trigger = race->raceGuide->GetComponent<SphereCollider>();
+        ASSERT_TRUE(trigger) << m->missionName;
+        const float reach = trigger->radius * race->ringScale + 100.0f;  // and a racer's turn
+        std::vector<Vec3> corners;
+        for (const auto& p : race->paths) corners.push_back(p->transform().position());
+        const auto rings = RaceMission::layRings(corners, race->ringDistance);
+        ASSERT_FALSE(rings.empty()) << m->missionName;
+        for (std::size_t i = 1; i < rings.size(); ++i) {
+            for (const auto& racer : race->AIPlanes)
+                EXPECT_GT(distance(rings[i].position, racer->transform().position(), rings[0].position), reach)
+                    << m->missionName << ": ring " << i + 1 << " on " << racer->gameObject().name << "'s way to the first";
+            for (std::size_t k = 0; k + 2 <= i; ++k)
+                EXPECT_GT(distance(rings[i].position, rings[k].position, rings[k + 1].position), reach)
+                    << m->missionName << ": ring " << i + 1 << " between rings " << k + 1 << " and " << k + 2;
+        }
+    }
 }
 
 // The racers are beatable and worth beating: with every aircraft the race allows, full throttle
