@@ -514,11 +514,11 @@ struct StraightRow {
     bool won;
 };
 
-class StraightRaceFlown : public ::testing::TestWithParam<StraightRow> {};
+class StraightRaceScenario : public ::testing::TestWithParam<StraightRow> {};
 
 // Held level on the line: at full throttle the player comes first past the last ring; at half
 // throttle every racer is through before, and the failure screen says why.
-TEST_P(StraightRaceFlown, FullThrottleWinsAndHalfThrottleLoses) {
+TEST_P(StraightRaceScenario, FullThrottleWinsAndHalfThrottleLoses) {
     const StraightRow& row = GetParam();
     TempDir dir;
     const std::filesystem::path content = dir.path() / "content";
@@ -565,7 +565,7 @@ TEST_P(StraightRaceFlown, FullThrottleWinsAndHalfThrottleLoses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Throttles, StraightRaceFlown,
+INSTANTIATE_TEST_SUITE_P(Throttles, StraightRaceScenario,
                          ::testing::Values(StraightRow{1.0f, "0.0166666667", true}, StraightRow{1.0f, "0.0333333333", true},
                                            StraightRow{0.5f, "0.0166666667", false},
                                            StraightRow{0.5f, "0.0333333333", false}),
