@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "RacePilot.h"
 #include "Script.h"
 #include "core/ScriptTargets.h"
 #include "core/Shared.h"
@@ -110,8 +111,10 @@ Marked marked() {
         if (formation->playerSlot) m.point = formation->playerSlot->position();
         return m;
     }
+    if (raceObjective(*mission, m.point, m.id)) return m;
     throw ScriptError(fmt::format("\"keyboardPilot\": the keyboard pilot cannot fly mission {} (\"{}\", a {}): it "
-                                  "flies LandingMission, LandingMultipleMission and FormationFlyingMission",
+                                  "flies LandingMission, LandingMultipleMission, RaceMission and "
+                                  "FormationFlyingMission",
                                   mission->missionID, mission->missionName, mission->typeName()));
 }
 

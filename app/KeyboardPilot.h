@@ -8,9 +8,9 @@
 // the height cue beside it, the runway direction on the approach, the speedometer, the altimeter,
 // the gear button's picture and the radio message. Its own keys it knows, as a hand does: it keeps
 // a copy of the tilt rule fed with its own presses to know how far it has tilted the device.
-// It flies landing missions (the checkpoints, the landing, the tours) and formation flying (into the
-// slot's box and held there, the power set by how fast the marker's distance falls), and stops with
-// a message on any other kind. It is a test tool, not part of the game.
+// It flies landing missions (the checkpoints, the landing, the tours), races (the rings, seen ahead)
+// and formation flying (into the slot's box and held there, the power set by how fast the marker's
+// distance falls), and stops with a message on any other kind. It is a test tool, not part of the game.
 
 #include <deque>
 #include <string>

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "RacePilot.h"
 #include "Script.h"
 #include "combat/DistanceBasedWeapon.h"
 #include "combat/EnemyMover.h"
@@ -142,11 +143,13 @@ TestPilot::Objective TestPilot::objective() {
         o.area = tour->current.get();
         return o;
     }
+    int passed = 0;
+    if (raceObjective(*m, o.point, passed)) return o;
     const Aircraft* a = Aircraft::activeAircraft.get();
     if (fightObjective(*m, a ? a->transform().position() : Vec3(0.0f), o)) return o;
     throw ScriptError(fmt::format(
         "\"pilot\": the test pilot cannot fly mission {} (\"{}\", a {}): it flies LandingMission, "
-        "LandingMultipleMission, DestroyMission, SurviveMission and FollowMission",
+        "LandingMultipleMission, DestroyMission, SurviveMission, FollowMission and RaceMission",
         m->missionID, m->missionName, m->typeName()));
 }
 

@@ -2,8 +2,9 @@
 // The test pilot of the script step {"pilot": s}: a program that flies the running mission through
 // the player's own inputs only (the accelerometer reading, the HUD throttle slider and the HUD
 // buttons). Each frame it reads the mission's current objective (the current checkpoint, the next
-// stop, the landing area with its runway direction; the nearest target a combat mission still
-// counts, the leader to catch, the countdown to survive) and the aircraft's instruments, and sets
+// stop, the landing area with its runway direction, the race's next ring; the nearest target a
+// combat mission still counts, the leader to catch, the countdown to survive) and the aircraft's
+// instruments, and sets
 // the inputs for that frame: the take-off run, the climb over the terrain ahead, the approach lined
 // up with the runway, the descent, the gear, the touchdown, the throttle off and the stop; the turn
 // onto a target, the fire button held while the weapon locks it (or its ground marker covers it,

@@ -1,6 +1,6 @@
-// The first page of the mission menu, flown by the keyboard pilot: arrow keys pressed and released
-// through the window's own tilt rule, reactions a quarter of a second late, steering by what the
-// HUD shows. Each mission of the page at the game's own frame step and at 1/30, each with a seed of
+// The first page of the mission menu and every race, flown by the keyboard pilot: arrow keys
+// pressed and released through the window's own tilt rule, reactions a quarter of a second late,
+// steering by what the HUD shows. Each mission at the game's own frame step and at 1/30, each with a seed of
 // its own, started as a player at a desktop starts it (the device at rest, the briefing's start
 // button); the pilot must complete it on the first try. A page that a person at a keyboard cannot
 // fly fails here even when the test pilot, with its analogue tilt, still gets through. The
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,9 +48,24 @@ void PrintTo(const Row& r, std::ostream* o) {
     *o << "mission " << r.mission << ", --dt " << r.dt << ", seed " << r.seed;
 }
 
+// The races, beside the first page: a person at the keys must be able to beat their racers.
+std::vector<int> races() {
+    static const std::vector<int> ids = [] {
+        std::vector<int> r;
+        const json file = readContent("missions.json");
+        for (const json& m : file["missions"])
+            if (m["components"][0]["type"] == "RaceMission") r.push_back(m["components"][0]["missionID"].get<int>());
+        return r;
+    }();
+    return ids;
+}
+
 std::vector<Row> rows() {
     std::vector<Row> r;
-    for (int id : firstPage()) {
+    std::vector<int> ids = firstPage();
+    for (int id : races())
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    for (int id : ids) {
         r.push_back({id, "0.0166666667", "At60", 4000 + id});
         r.push_back({id, "0.0333333333", "At30", 5000 + id});
     }
@@ -113,7 +129,7 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
     return "Mission" + std::to_string(info.param.mission) + "_" + info.param.stepName;
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstPage, KeyboardCampaign, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(FirstPageAndRaces, KeyboardCampaign, ::testing::ValuesIn(rows()), rowName);
 INSTANTIATE_TEST_SUITE_P(Formations, KeyboardCampaign, ::testing::ValuesIn(formationRows()), rowName);
 
 // --- The HUD cue, alone: a camera at the origin looking along +z over a 1280 x 720 screen.
