@@ -142,7 +142,7 @@ bool backdrop(const ScreenRect& r) {
     return s.x * s.y >= 0.5f * Input::screenSize.x * Input::screenSize.y;
 }
 
-TEST_F(TouchTargets, EachScreenKeepsItsButtonsOnScreenApartAndWideAtEveryShape) {
+TEST_F(TouchTargets, RoadThroughEveryScreenKeepsItsButtonsOnScreenApartAndWideAtEveryShape) {
     const std::vector<std::string> places = {"mainMenu", "mainMenu/quit", "settings", "hangar", "missionMenu",
                                              "missionMenu/confirm", "briefing", "hud", "pauseMenu",
                                              "completed", "failed", "flight"};
