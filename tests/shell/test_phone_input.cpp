@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <cmath>
 
 #include "flight/Aircraft.h"
 #include "flight/PilotInput.h"
 #include "flight/SpeedControl.h"
 #include "platform/input/SdlInput.h"
 #include "platform/input/SensorTilt.h"
+#include "platform/SdlEvents.h"
 #include "platform/toolkit/UiCamera.h"
 #include "ScreensFixture.h"
 
@@ -31,25 +32,11 @@ protected:
     }
     // The phone held in landscape at game reading y (and z keeping a g), with nothing sideways.
     void hold(float y) {
-        SDL_Event e{};
-        e.type = SDL_SENSORUPDATE;
-        e.sensor.which = 1;
-        e.sensor.data[0] = -y * kG;  // landscape: the game's y is the natural x, negated
-        e.sensor.data[1] = 0.0f;
-        e.sensor.data[2] = std::sqrt(1.0f - y * y) * kG;
-        phone->handleEvent(e);
+        // Landscape: the game's y is the natural x, negated.
+        sendSensor(*phone, {-y * kG, 0.0f, std::sqrt(1.0f - y * y) * kG});
         frames(1);
     }
-    // A touch-screen finger at a pixel (origin bottom-left, as the game counts).
-    void finger(Uint32 type, SDL_FingerID id, const Vec2& at) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = at.x / Input::screenSize.x;
-        e.tfinger.y = 1.0f - at.y / Input::screenSize.y;
-        phone->handleEvent(e);
-    }
+    void finger(FingerEvent type, std::int64_t id, const Vec2& at) { sendFinger(*phone, type, id, at); }
     Vec2 at(const std::string& name) {
         GameObject* g = nullptr;
         for (UiControl* c : UiControl::all())
@@ -95,26 +82,26 @@ TEST_F(PhoneInput, TheThrottleHeldByOneFingerWhileAnotherTapsAButton) {
 
     const Vec2 slider = at("Slider");
     const float before = speed->value;
-    finger(SDL_FINGERDOWN, 10, slider);
+    finger(FingerEvent::Down, 10, slider);
     frames(1);
-    finger(SDL_FINGERMOTION, 10, slider + Vec2(0.0f, 60.0f));
+    finger(FingerEvent::Motion, 10, slider + Vec2(0.0f, 60.0f));
     frames(2);
     const float dragged = speed->value;
     EXPECT_GT(dragged, before + 0.05f) << "the first finger moves the throttle";
 
     const bool gear = plane->wheelIsDown;
     const Vec2 button = at("LandingButton");
-    finger(SDL_FINGERDOWN, 11, button);
+    finger(FingerEvent::Down, 11, button);
     frames(1);
-    finger(SDL_FINGERUP, 11, button);
+    finger(FingerEvent::Up, 11, button);
     frames(2);
     EXPECT_NE(plane->wheelIsDown, gear) << "the second finger's tap reached the gear button";
     EXPECT_FLOAT_EQ(speed->value, dragged) << "the held throttle kept its value through the tap";
 
-    finger(SDL_FINGERMOTION, 10, slider + Vec2(0.0f, 120.0f));
+    finger(FingerEvent::Motion, 10, slider + Vec2(0.0f, 120.0f));
     frames(2);
     EXPECT_GT(speed->value, dragged + 0.05f) << "the first finger still holds the throttle";
-    finger(SDL_FINGERUP, 10, slider + Vec2(0.0f, 120.0f));
+    finger(FingerEvent::Up, 10, slider + Vec2(0.0f, 120.0f));
     frames(2);
 }
 
