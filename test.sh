@@ -29,7 +29,7 @@ if ! ctest --test-dir build/test --output-on-failure -j "$(nproc)" -LE window "$
   cp "$failed" build/test/failed-first.log
 fi
 # The window tests, one at a time (each process's software renderer draws on every core), each once
-# like every other test. A window process ends with its window, GL context and SDL closed and the
+# like every other test, on desktop OpenGL and again on OpenGL ES 3.0 (the ".../es" set). A window process ends with its window, GL context and SDL closed and the
 # renderer's threads joined, so the leak checker's exit-time scan finds the main thread alone.
 if ! ctest --test-dir build/test --output-on-failure -L window "$@"; then
   status=1

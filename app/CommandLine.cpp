@@ -85,6 +85,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
                    "Multisampling of the window: 0 (none), 2, 4, 8 or 16 samples a pixel (default: none on a "
                    "software renderer, 4 otherwise)")
         ->check(CLI::IsMember({0, 2, 4, 8, 16}));
+    std::string gl = "desktop";
+    cli.add_option("--gl", gl, "OpenGL of the window: desktop (OpenGL 3.3, the default) or es (OpenGL ES 3.0, as on "
+                               "a phone)")
+        ->check(CLI::IsMember({"desktop", "es"}));
     cli.add_flag("--list-content", o.listContent, "Print the catalogue and the world's areas as JSON, then exit");
     std::string fly, on, air;
     auto* flyOpt = cli.add_option("--fly", fly, "Start a flight of this catalogue aircraft (see --list-content)");
@@ -142,6 +146,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         o.width = static_cast<int>(*w);
         o.height = static_cast<int>(*h);
     }
+    o.gl = parseGlApi(gl).value_or(GlApi::Desktop);  // the check above let only the two names through
     if (*flyOpt) o.fly = fly;
     if (*missionOpt) o.mission = mission;
     if (*onOpt) o.on = on;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/GlApi.h"
+
 namespace aero::app {
 
 struct Options {
@@ -20,6 +22,8 @@ struct Options {
     int width = 1280, height = 720;
     // Multisampling of window runs: samples per pixel (0: none), or -1 for what suits the GL.
     int msaa = -1;
+    // The OpenGL of window runs: desktop OpenGL 3.3, or OpenGL ES 3.0 as the phone build draws.
+    GlApi gl = GlApi::Desktop;
     bool listContent = false;
     // A flight started without the menus: the catalogue aircraft, on a landing area or in the air
     // at x, y, z with a heading in degrees.

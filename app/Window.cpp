@@ -57,7 +57,7 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
     }
 
     GameWindow::Error error;
-    std::unique_ptr<GameWindow> window = GameWindow::open({o.width, o.height, o.dataDir, o.msaa}, error);
+    std::unique_ptr<GameWindow> window = GameWindow::open({o.width, o.height, o.dataDir, o.msaa, o.gl}, error);
     if (!window && error.kind == GameWindow::Error::Kind::NoWindow) {
         std::cerr << "aerolumo: cannot open the game window: " << error.message << ".\n"
                   << "  Run without a window:       aerolumo --headless ...\n"

@@ -62,6 +62,7 @@ TEST(Cli, BadInputIsNamed) {
         {nullptr, {"--dt", "0"}, "--dt"},
         {nullptr, {"--size", "big"}, "--size"},
         {nullptr, {"--msaa", "3"}, "--msaa"},
+        {nullptr, {"--gl", "vulkan"}, "--gl"},
         {nullptr, {"--script", "/nonexistent/script.json"}, "/nonexistent/script.json"},
     };
     for (const auto& c : cases) {
@@ -88,6 +89,6 @@ TEST(Cli, HelpListsTheOptions) {
     auto r = runGame({"--help"}, dir);
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--headless", "--seed", "--dt", "--frames", "--data-dir", "--script",
-                            "--screenshot", "--size", "--msaa", "--list-content"})
+                            "--screenshot", "--size", "--msaa", "--gl", "--list-content"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }

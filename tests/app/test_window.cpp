@@ -17,13 +17,16 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CurvedWorld.h"
+#include "platform/render/GlBackend.h"
 #include "platform/render/GlPrograms.h"
 #include "platform/render/GlSurface.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextMesh.h"
 #include "support/DemoScene.h"
 #include "support/EngineFixture.h"
+#include "support/GlPath.h"
 #include "support/RunGame.h"
 #include "support/Screenshot.h"
 #include "support/VirtualDisplay.h"
@@ -53,6 +56,7 @@ TEST_F(RenderWindow, ScreenshotShowsTheDemonstrationScene) {
     o.frames = 10;
     o.screenshot = shot;
     o.dataDir = dir.path() / "tmp";
+    o.gl = testGlApi();
     ScriptTargets targets;
     std::ostringstream out;
     ASSERT_EQ(app::runWindow(o, targets, out), 0);
@@ -163,6 +167,7 @@ TEST_F(RenderWindow, AMeshDrawnOnlyKeepsDrawingAfterItsArraysGo) {
     o.frames = 310;
     o.screenshot = shot;
     o.dataDir = dir.path() / "tmp";
+    o.gl = testGlApi();
     ScriptTargets targets;
     std::ostringstream out;
     ASSERT_EQ(app::runWindow(o, targets, out), 0);
@@ -180,6 +185,41 @@ TEST_F(RenderWindow, AMeshDrawnOnlyKeepsDrawingAfterItsArraysGo) {
     EXPECT_GT(c.r, c.b + 80) << "the orange block is drawn";
 }
 
+// The demonstration scene (lit faces, fog, the curved world's bend, a sprite and text) drawn on
+// desktop OpenGL and on OpenGL ES 3.0 gives the same picture, within the drivers' rounding.
+class GlPathsDemo : public RenderWindow {};
+
+TEST_F(GlPathsDemo, DesktopAndEsDrawTheSameDemonstrationScene) {
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay display(1280, 720);
+    ASSERT_TRUE(display.running()) << display.error();
+    TempDir dir;
+    std::vector<Image> shots;
+    for (const GlApi api : {GlApi::Desktop, GlApi::Es}) {
+        resetStatics();
+        const auto shot = dir.path() / (std::string(glApiName(api)) + ".png");
+        buildDemoScene();
+        // A window run steps by the real time that passed: the particles would fly apart
+        // differently in each run. Everything else stands still.
+        for (ParticleSystem* p : Engine::get().findObjectsOfType<ParticleSystem>()) p->gameObject().SetActive(false);
+        app::Options o;
+        o.frames = 10;
+        o.screenshot = shot;
+        o.dataDir = dir.path() / "tmp";
+        o.gl = api;
+        ScriptTargets targets;
+        std::ostringstream out;
+        ASSERT_EQ(app::runWindow(o, targets, out), 0);
+        shots.emplace_back();
+        ASSERT_TRUE(shots.back().load(shot));
+    }
+    ASSERT_EQ(shots[0].width, shots[1].width);
+    ASSERT_EQ(shots[0].height, shots[1].height);
+    const ImageDifference d = difference(shots[0], shots[1], 8, 64);
+    EXPECT_LE(d.beyondNear, d.pixels / 1000) << d.beyondNear << " of " << d.pixels << " pixels differ";
+    EXPECT_LE(d.beyondFar, d.pixels / 10000) << d.beyondFar << " pixels differ widely";
+}
+
 // Most variants draw only in rare scenes (a smooth-shaded textured mesh under fog); each compiles.
 TEST_F(RenderWindow, EveryShaderVariantCompiles) {
     if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
@@ -189,10 +229,15 @@ TEST_F(RenderWindow, EveryShaderVariantCompiles) {
     so.width = 320;
     so.height = 200;
     so.hidden = true;
+    so.api = testGlApi();
     std::string error;
     auto surface = GlSurface::open(so, error);
     ASSERT_TRUE(surface) << error;
-    GlPrograms programs;
+    {
+        GlBackend backend(0);
+        EXPECT_EQ(backend.api(), testGlApi()) << backend.description();
+    }
+    GlPrograms programs(testGlApi());
     for (unsigned v = 0; v < shader::kVariants; ++v) {
         try {
             EXPECT_NE(programs.get(v).name, 0u) << "variant " << v;

@@ -50,7 +50,7 @@ TEST_F(MissionsMenuWindow, FirstPageLockedPageAndConfirmScreen) {
     const std::filesystem::path shots = keep ? std::filesystem::path(keep) : dir.path();
     PreferenceStore::openInMemory();
     GameWindow::Error error;
-    auto window = GameWindow::open({1280, 720, dir.path()}, error);
+    auto window = GameWindow::open({1280, 720, dir.path(), -1, testing::testGlApi()}, error);
     ASSERT_TRUE(window) << error.message;
     auto input = std::make_shared<ScriptedInput>();
     Input::setSource(input);

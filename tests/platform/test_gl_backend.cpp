@@ -1,5 +1,6 @@
 // The GL backend's choices made without a context: how many samples a frame draws with for the GL
-// at hand, and how meshes are laid out for it (shared corners, one face vertex a triangle).
+// at hand, how meshes are laid out for it (shared corners, one face vertex a triangle), and the
+// shader sources of both APIs (whether they compile is for the window tests, on each API).
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "platform/render/GlBackend.h"
 #include "platform/render/GlMeshLayout.h"
+#include "platform/render/GlPrograms.h"
 #include "platform/render/Mesh.h"
 
 namespace aero::test {
@@ -128,6 +130,30 @@ TEST(GlMeshLayout, PlainLayoutKeepsTheMeshsVerticesAndPacksTheirValues) {
     }
     for (const Vec3 n : {Vec3(1, 0, 0), Vec3(0, -1, 0), glm::normalize(Vec3(-0.3f, 0.8f, 0.52f))})
         EXPECT_LT(glm::length(unpackNormal(packNormal(n)) - n), 0.003f);
+}
+
+// Every source starts with its API's version line (and for ES its default precision), the one
+// version line it has: a body that brought its own would stop the other API's compile.
+TEST(GlShaderSources, EachStartsWithItsApisHeaderAndHasNoOtherVersionLine) {
+    for (const GlApi api : {GlApi::Desktop, GlApi::Es}) {
+        const std::string header = shader::header(api);
+        EXPECT_EQ(header.rfind("#version ", 0), 0u);
+        EXPECT_EQ(header.find("#version 300 es") != std::string::npos, api == GlApi::Es);
+        EXPECT_EQ(header.find("precision highp float;") != std::string::npos, api == GlApi::Es);
+        for (unsigned v = 0; v < shader::kVariants; ++v)
+            for (const std::string& src : {shader::vertexSource(v, api), shader::fragmentSource(v, api)}) {
+                EXPECT_EQ(src.rfind(header, 0), 0u) << glApiName(api) << " variant " << v;
+                EXPECT_EQ(src.find("#version", 1), std::string::npos) << glApiName(api) << " variant " << v;
+            }
+    }
+}
+
+TEST(GlApiNames, ReadAsTheCommandLineWritesThem) {
+    EXPECT_EQ(parseGlApi("desktop"), GlApi::Desktop);
+    EXPECT_EQ(parseGlApi("es"), GlApi::Es);
+    EXPECT_EQ(parseGlApi("ES"), std::nullopt);
+    EXPECT_EQ(parseGlApi(""), std::nullopt);
+    for (const GlApi api : {GlApi::Desktop, GlApi::Es}) EXPECT_EQ(parseGlApi(glApiName(api)), api);
 }
 
 }  // namespace

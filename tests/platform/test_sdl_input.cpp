@@ -17,6 +17,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/input/SensorTilt.h"
 
 namespace aero {
 namespace {
@@ -75,6 +76,24 @@ SDL_Event stick(SDL_GameControllerAxis axis, Sint16 value, SDL_JoystickID pad = 
     return e;
 }
 
+SDL_Event sensorEvent(const glm::vec3& metres, SDL_SensorID sensor = 3) {
+    SDL_Event e{};
+    e.type = SDL_SENSORUPDATE;
+    e.sensor.which = sensor;
+    e.sensor.data[0] = metres.x;
+    e.sensor.data[1] = metres.y;
+    e.sensor.data[2] = metres.z;
+    return e;
+}
+
+SDL_Event orientationEvent(SDL_DisplayOrientation o) {
+    SDL_Event e{};
+    e.type = SDL_DISPLAYEVENT;
+    e.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+    e.display.data1 = o;
+    return e;
+}
+
 void expectTilt(const glm::vec3& got, const glm::vec3& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-5) << what;
     EXPECT_NEAR(got.y, want.y, 1e-5) << what;
@@ -123,6 +142,66 @@ TEST_F(SdlInputTest, KeysTiltThroughPollAndReleaseReturnsToRest) {
     in.handleEvent(keyEvent(SDL_SCANCODE_A, false));
     for (int i = 0; i < 20; ++i) in.poll();
     EXPECT_EQ(Input::acceleration, kRest);
+}
+
+// --- The accelerometer ------------------------------------------------------------------------
+
+constexpr float kG = SensorTilt::kStandardGravity;
+
+struct SensorCase {
+    std::string name;
+    glm::vec3 metres;  // the sensor's reading, natural (portrait) frame
+    ScreenOrientation orientation;
+    glm::vec3 tilt;    // the game's reading
+};
+
+class SensorTiltTable : public ::testing::TestWithParam<SensorCase> {};
+
+TEST_P(SensorTiltTable, TurnedWithTheScreenAndReadAsGravity) {
+    const SensorCase& c = GetParam();
+    expectTilt(sensorTilt(c.metres, c.orientation), c.tilt, c.name.c_str());
+}
+
+// The resting tilt (screen leaning back toward the player, its top edge up) in each orientation,
+// flat on a table, and a roll to the right (the screen's right edge down).
+INSTANTIATE_TEST_SUITE_P(
+    Table, SensorTiltTable,
+    ::testing::Values(
+        SensorCase{"landscape_rest", {0.55f * kG, 0.0f, 0.83f * kG}, ScreenOrientation::Landscape, kRest},
+        SensorCase{"landscape_flipped_rest", {-0.55f * kG, 0.0f, 0.83f * kG}, ScreenOrientation::LandscapeFlipped, kRest},
+        SensorCase{"portrait_rest", {0.0f, 0.55f * kG, 0.83f * kG}, ScreenOrientation::Portrait, kRest},
+        SensorCase{"portrait_flipped_rest", {0.0f, -0.55f * kG, 0.83f * kG}, ScreenOrientation::PortraitFlipped, kRest},
+        SensorCase{"unknown_is_landscape", {0.55f * kG, 0.0f, 0.83f * kG}, ScreenOrientation::Unknown, kRest},
+        SensorCase{"flat_screen_up", {0.0f, 0.0f, kG}, ScreenOrientation::Landscape, {0.0f, 0.0f, -1.0f}},
+        // In landscape the screen's right edge is the natural bottom: with it lowered, the force
+        // that holds the device up points to the natural top, +y.
+        SensorCase{"landscape_rolled_right", {0.0f, 0.5f * kG, 0.0f}, ScreenOrientation::Landscape, {0.5f, 0.0f, 0.0f}},
+        SensorCase{"landscape_flipped_rolled_right", {0.0f, -0.5f * kG, 0.0f}, ScreenOrientation::LandscapeFlipped, {0.5f, 0.0f, 0.0f}}),
+    [](const ::testing::TestParamInfo<SensorCase>& i) { return i.param.name; });
+
+// A device with an accelerometer tilts by it alone: the keys and the stick no longer steer, a
+// second sensor's readings are not mixed in, and turning the screen over turns the reading with it.
+TEST_F(SdlInputTest, TheAccelerometerTiltsOnceItReports) {
+    EXPECT_FALSE(in.hasAccelerometer());
+    in.handleEvent(keyEvent(SDL_SCANCODE_RIGHT, true));
+    for (int i = 0; i < 5; ++i) in.poll();
+    EXPECT_GT(Input::acceleration.x, 0.1f) << "the keys tilt while no sensor has reported";
+
+    in.handleEvent(sensorEvent({0.3f * kG, -0.2f * kG, 0.9f * kG}));
+    in.poll();
+    EXPECT_TRUE(in.hasAccelerometer());
+    expectTilt(Input::acceleration, {-0.2f, -0.3f, -0.9f}, "the sensor, landscape");
+    in.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    for (int i = 0; i < 10; ++i) in.poll();
+    expectTilt(Input::acceleration, {-0.2f, -0.3f, -0.9f}, "keys and stick held: still the sensor's");
+
+    in.handleEvent(sensorEvent({5.0f, 5.0f, 5.0f}, 4));
+    in.poll();
+    expectTilt(Input::acceleration, {-0.2f, -0.3f, -0.9f}, "another sensor's reading is not taken");
+
+    in.handleEvent(orientationEvent(SDL_ORIENTATION_LANDSCAPE_FLIPPED));
+    in.poll();
+    expectTilt(Input::acceleration, {0.2f, 0.3f, -0.9f}, "the screen turned over");
 }
 
 // Shift is the trim key: with it held, up moves the resting tilt instead of tilting the device.

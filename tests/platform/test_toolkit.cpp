@@ -650,8 +650,38 @@ TEST_F(ToolkitButton, TapSendsDownThenUpAndClick) {
     EXPECT_EQ(events(), (Strings{"Play:down", "Play:up", "Play:click"}));
     EXPECT_FALSE(b->isPressed());
     EXPECT_EQ(b->clickCount(), 1);
-    // A tap beside it reaches nothing.
-    input->tap(screenOf({100, 80}));
+    // A tap beside it reaches nothing (the 50 high picture's touch area is grown to 96: 48 above
+    // its middle).
+    input->tap(screenOf({100, 100}));
+    runFrames(3);
+    EXPECT_EQ(events().size(), 3u);
+}
+
+// However small a button's picture, its touch area is a fingertip wide (Button::kLeastTouch units
+// each way, about its middle); a picture larger than that keeps its own size.
+TEST_F(ToolkitButton, ASmallPictureStillTakesAFingertipsTouch) {
+    struct Case {
+        Vec2 lo, hi, scale, wantLo, wantHi;
+    };
+    const Case cases[] = {
+        {{-30, -20}, {30, 20}, {1, 1}, {-48, -48}, {48, 48}},
+        {{0, 0}, {200, 84}, {1, 1}, {0, -6}, {200, 90}},
+        {{-30, -30}, {30, 30}, {2, 0.5f}, {-30, -96}, {30, 96}},
+        {{-5, -5}, {5, 5}, {0, 1}, {-5, -48}, {5, 48}},  // flattened along x: left as it is
+    };
+    for (const Case& c : cases) {
+        Vec2 lo = c.lo, hi = c.hi;
+        touchArea(lo, hi, c.scale, 96.0f);
+        EXPECT_EQ(lo, c.wantLo) << c.hi.x << " x " << c.hi.y << " at scale " << c.scale.x << "," << c.scale.y;
+        EXPECT_EQ(hi, c.wantHi) << c.hi.x << " x " << c.hi.y << " at scale " << c.scale.x << "," << c.scale.y;
+    }
+
+    button("Small", {0, 0, 0}, {40, 40});
+    stepFrame();
+    input->tap(screenOf({0, 45}));  // beside the picture, within the grown area
+    runFrames(3);
+    EXPECT_EQ(events(), (Strings{"Small:down", "Small:up", "Small:click"}));
+    input->tap(screenOf({0, 52}));  // past it
     runFrames(3);
     EXPECT_EQ(events().size(), 3u);
 }

@@ -47,7 +47,7 @@ TEST_F(WindowExit, AClosedWindowLeavesSdlStoppedAndInSanitizerBuildsTheDriverMap
     const testing::TempDir dir;
     {
         GameWindow::Error error;
-        std::unique_ptr<GameWindow> window = GameWindow::open({320, 200, dir.path(), 0}, error);
+        std::unique_ptr<GameWindow> window = GameWindow::open({320, 200, dir.path(), 0, testing::testGlApi()}, error);
         ASSERT_TRUE(window) << error.message;
         EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0u);
         int frames = 0;

@@ -76,7 +76,7 @@ protected:
     }
 
     // The content folder with the development world flying the development missions.
-    void copyContent() const { aero::testing::copyContent(dir.path(), true); }
+    void copyContent() const { aero::testing::copyContent(dir.path(), world == "devworld.json"); }
     // The scene built from the content folder, with a new store, input and services.
     void boot() {
         resetStatics();
@@ -88,7 +88,7 @@ protected:
         Input::setSource(input);
         Engine::get().inputHook = [] { Input::poll(); };
         PreferenceStore::openInMemory();
-        scene = content::FlightScene::build(dir.path(), "devworld.json");
+        scene = content::FlightScene::build(dir.path(), world);
         main = scene.main;
     }
 
@@ -121,6 +121,9 @@ protected:
     }
 
     aero::testing::TempDir dir;
+    // The world flown: the development world with its missions, unless a test sets the island's
+    // ("world.json") in its constructor.
+    std::string world = "devworld.json";
     RecordingServices* services = nullptr;
     std::shared_ptr<ScriptedInput> input;
     content::FlightScene scene;

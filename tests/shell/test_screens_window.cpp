@@ -78,6 +78,7 @@ TEST_F(ScreensWindow, EachScreenShowsItsTextAndButtons) {
     ASSERT_TRUE(display->running()) << display->error();
     std::string error;
     GlSurface::Options so;
+    so.api = aero::testing::testGlApi();
     surface = GlSurface::open(so, error);
     ASSERT_TRUE(surface) << error;
     backend = std::make_shared<GlBackend>(0);
@@ -141,6 +142,72 @@ TEST_F(ScreensWindow, EachScreenShowsItsTextAndButtons) {
         countAround(failed, "UI/Failed/Title", 300, [](glm::ivec3 c) { return c.r > 200 && c.g < 140; }),
         1000)
         << "the red title";
+}
+
+}  // namespace
+}  // namespace aero::test
+
+namespace aero::test {
+namespace {
+
+// The same game drawn on desktop OpenGL and on OpenGL ES 3.0 (the phone's) gives the same
+// pictures: the main menu over the hangar, the briefing over the world and the flight with its
+// HUD, frame for frame, within a small tolerance for the drivers' rounding.
+class GlPaths : public ScreensWindow {
+protected:
+    // The three places, drawn on one API.
+    std::vector<Image> drawOn(GlApi api) {
+        reboot();
+        display = std::make_unique<aero::testing::VirtualDisplay>(1280, 720);
+        EXPECT_TRUE(display->running()) << display->error();
+        std::string error;
+        GlSurface::Options so;
+        so.api = api;
+        surface = GlSurface::open(so, error);
+        EXPECT_TRUE(surface) << error;
+        if (!surface) return {};
+        backend = std::make_shared<GlBackend>(0);
+        EXPECT_EQ(backend->api(), api) << backend->description();
+        RenderSystem::ensure();
+        std::filesystem::create_directories(shots);
+        const std::string tag(glApiName(api));
+        std::vector<Image> out;
+        openMenus();
+        out.push_back(shoot("gl-" + tag + "-mainmenu"));
+        tap("missionButton");
+        input->setTilt({0.0f, -0.5f, -0.85f});
+        frames(2);
+        out.push_back(shoot("gl-" + tag + "-briefing"));
+        tap("playMission");
+        input->setTilt({0.1f, -0.5f, -0.85f});
+        frames(30);
+        out.push_back(shoot("gl-" + tag + "-flight"));
+        RenderSystem::setBackend(nullptr);
+        backend.reset();
+        surface.reset();
+        display.reset();
+        return out;
+    }
+};
+
+TEST_F(GlPaths, DesktopAndEsDrawTheSameScreens) {
+    if (!aero::testing::haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    const std::vector<Image> desktop = drawOn(GlApi::Desktop);
+    const std::vector<Image> es = drawOn(GlApi::Es);
+    ASSERT_EQ(desktop.size(), 3u);
+    ASSERT_EQ(es.size(), 3u);
+    const char* names[] = {"main menu", "briefing", "flight"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Image& a = desktop[i];
+        const Image& b = es[i];
+        ASSERT_EQ(a.width, b.width) << names[i];
+        ASSERT_EQ(a.height, b.height) << names[i];
+        // Each channel within 8 of 255 but for a few pixels along edges (a thousandth), and no
+        // pixel far off.
+        const aero::testing::ImageDifference d = aero::testing::difference(a, b, 8, 64);
+        EXPECT_LE(d.beyondNear, d.pixels / 1000) << names[i] << ": " << d.beyondNear << " of " << d.pixels << " pixels differ";
+        EXPECT_LE(d.beyondFar, d.pixels / 10000) << names[i] << ": " << d.beyondFar << " pixels differ widely";
+    }
 }
 
 }  // namespace

@@ -27,4 +27,17 @@ glm::ivec3 Image::atScreen(float x, float y) const {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
+ImageDifference difference(const Image& a, const Image& b, int near, int far) {
+    ImageDifference d;
+    d.pixels = std::min(a.rgb.size(), b.rgb.size()) / 3;
+    for (std::size_t p = 0; p < d.pixels * 3; p += 3) {
+        int most = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(static_cast<int>(a.rgb[p + c]) - static_cast<int>(b.rgb[p + c])));
+        d.beyondNear += most > near;
+        d.beyondFar += most > far;
+    }
+    return d;
+}
+
 }  // namespace aero::testing

@@ -27,4 +27,11 @@ struct Image {
     }
 };
 
+// How two pictures of one size differ: the pixels where some channel differs by more than
+// `near`, and those where one differs by more than `far`.
+struct ImageDifference {
+    std::size_t pixels = 0, beyondNear = 0, beyondFar = 0;
+};
+ImageDifference difference(const Image& a, const Image& b, int near, int far);
+
 }  // namespace aero::testing

@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/GlPath.h"
 #include "support/RunGame.h"
 
 namespace aero::testing {
@@ -90,7 +92,8 @@ inline bool haveXvfb() {
     return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
-// Runs `aerolumo ARGS` in a window on a virtual display of `width` x `height` of its own.
+// Runs `aerolumo ARGS` in a window on a virtual display of `width` x `height` of its own, on the
+// tests' OpenGL (GlPath.h) unless ARGS choose one.
 inline GameRun runGameInWindow(const std::vector<std::string>& args, const TempDir& dir, int width = 1280,
                                int height = 720) {
     VirtualDisplay display(width, height);
@@ -100,7 +103,10 @@ inline GameRun runGameInWindow(const std::vector<std::string>& args, const TempD
         r.err = "virtual display: " + display.error();
         return r;
     }
-    return runGameWith("", args, dir);
+    std::vector<std::string> all = args;
+    if (std::find(all.begin(), all.end(), "--gl") == all.end())
+        for (const std::string& a : testGlArgs()) all.push_back(a);
+    return runGameWith("", all, dir);
 }
 
 }  // namespace aero::testing

@@ -49,6 +49,16 @@ bool deviceKey(SDL_Scancode sc) {
     }
 }
 
+ScreenOrientation orientationOf(int sdl) {
+    switch (sdl) {
+        case SDL_ORIENTATION_LANDSCAPE: return ScreenOrientation::Landscape;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return ScreenOrientation::LandscapeFlipped;
+        case SDL_ORIENTATION_PORTRAIT: return ScreenOrientation::Portrait;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return ScreenOrientation::PortraitFlipped;
+        default: return ScreenOrientation::Unknown;
+    }
+}
+
 }  // namespace
 
 std::string shortcutKeyProblem(const std::string& key) {
@@ -59,7 +69,11 @@ std::string shortcutKeyProblem(const std::string& key) {
     return {};
 }
 
-SdlInput::SdlInput() { openFirstPad(); }
+SdlInput::SdlInput() {
+    openFirstPad();
+    openAccelerometer();
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) orientation_ = orientationOf(SDL_GetDisplayOrientation(0));
+}
 
 void SdlInput::setShortcuts(const KeyShortcuts& shortcuts) {
     releaseCommands();
@@ -79,7 +93,10 @@ const SdlInput::Shortcut* SdlInput::shortcutOf(int scancode) const {
     return nullptr;
 }
 
-SdlInput::~SdlInput() { closePad(); }
+SdlInput::~SdlInput() {
+    closePad();
+    closeAccelerometer();
+}
 
 void SdlInput::centrePointer() {
     steeringPointer_ = Input::screenSize * 0.5f;
@@ -212,6 +229,18 @@ void SdlInput::handleEvent(const SDL_Event& e) {
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = stickAxis(e.caxis.value);
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = -stickAxis(e.caxis.value);  // SDL's y points down
             break;
+
+        // The accelerometer; a reading while none is open makes its sensor the one (tests send
+        // such events).
+        case SDL_SENSORUPDATE:
+            if (sensorId_ < 0 && !sensor_) sensorId_ = e.sensor.which;
+            if (e.sensor.which != sensorId_) break;
+            sensorReading_ = {e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]};
+            sensorRead_ = true;
+            break;
+        case SDL_DISPLAYEVENT:
+            if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION) orientation_ = orientationOf(e.display.data1);
+            break;
         default:
             break;
     }
@@ -262,7 +291,10 @@ void SdlInput::poll() {
     const bool steers = Input::tiltSettings.mouseFlies && Input::pointerSteers;
     if (steers && !pointerSteered_) centrePointer();
     pointerSteered_ = steers;
-    tilt_ = keyTilt(tilt_, controls(), Time::unscaledDeltaTime, Input::tiltSettings);
+    if (sensorRead_)
+        tilt_.reading = sensorTilt(sensorReading_, orientation_);
+    else
+        tilt_ = keyTilt(tilt_, controls(), Time::unscaledDeltaTime, Input::tiltSettings);
     Input::acceleration = tilt_.reading;
     Input::backPressed = backPending_;
     backPending_ = false;
@@ -321,6 +353,25 @@ void SdlInput::openFirstPad() {
             return;
         }
     }
+}
+
+void SdlInput::openAccelerometer() {
+    if (SDL_WasInit(SDL_INIT_SENSOR) == 0) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        if (SDL_Sensor* s = SDL_SensorOpen(i)) {
+            sensor_ = s;
+            sensorId_ = SDL_SensorGetInstanceID(s);
+            return;
+        }
+    }
+}
+
+void SdlInput::closeAccelerometer() {
+    if (sensor_ && SDL_WasInit(SDL_INIT_SENSOR) != 0) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
+    sensor_ = nullptr;
+    sensorId_ = -1;
+    sensorRead_ = false;
 }
 
 void SdlInput::closePad() {

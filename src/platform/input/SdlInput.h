@@ -2,7 +2,8 @@
 // Device input from SDL in a window run: the phone is emulated by the keyboard, the mouse and a
 // gamepad, and a real touch screen works as itself.
 //
-//   tilt      arrow keys / WASD / the first gamepad's left stick (and, when the settings ask, the
+//   tilt      the device's accelerometer through SDL's sensors when it has one (a phone; the
+//             reading turned with the screen's orientation, SensorTilt.h); otherwise arrow keys / WASD / the first gamepad's left stick (and, when the settings ask, the
 //             mouse pointer's offset from the window's centre) tilt the device smoothly away from its
 //             resting tilt, and it returns to rest on release; Shift with up/down trims. The rule is
 //             KeyTilt's (KeyTilt.h); the settings are Input::tiltSettings
@@ -23,6 +24,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/KeyTilt.h"
 #include "platform/input/KeyShortcut.h"
+#include "platform/input/SensorTilt.h"
 
 union SDL_Event;
 
@@ -55,6 +57,8 @@ public:
     TiltControls controls() const;
     glm::vec3 tiltTarget() const;
     bool hasGamepad() const { return padId_ >= 0; }
+    // An accelerometer has reported: from then on it alone tilts the device.
+    bool hasAccelerometer() const { return sensorRead_; }
 
 private:
     struct Shortcut {
@@ -82,6 +86,8 @@ private:
     // Puts the pointer (and the tilt it gives) at the middle of the window.
     void centrePointer();
     void closePad();
+    void openAccelerometer();
+    void closeAccelerometer();
 
     KeyTiltState tilt_;
     bool left_[2] = {false, false}, right_[2] = {false, false}, up_[2] = {false, false}, down_[2] = {false, false};
@@ -100,6 +106,11 @@ private:
     std::vector<Contact> contacts_;
     void* pad_ = nullptr;  // SDL_GameController
     std::int32_t padId_ = -1;
+    void* sensor_ = nullptr;  // SDL_Sensor, the accelerometer
+    std::int32_t sensorId_ = -1;
+    bool sensorRead_ = false;
+    glm::vec3 sensorReading_{0.0f};  // m/s², the sensor's own frame
+    ScreenOrientation orientation_ = ScreenOrientation::Unknown;
 };
 
 }  // namespace aero

@@ -116,7 +116,14 @@ int chooseSamples(int requested, std::string_view renderer, int maxSamples) {
     return wanted <= 1 ? 0 : std::min(wanted, std::max(maxSamples, 0));
 }
 
+// The API of the current context.
+GlApi currentApi() {
+    return epoxy_is_desktop_gl() ? GlApi::Desktop : GlApi::Es;
+}
+
 struct GlBackend::Impl {
+    explicit Impl(GlApi a) : api(a), programs(a) {}
+    GlApi api;
     GlPrograms programs;
     std::uint64_t pass = 0;      // counts camera passes: a program's camera uniforms are set once per pass
     // Vertex data on its way to the GL, kept between uploads.
@@ -270,10 +277,12 @@ struct GlBackend::Impl {
     }
 };
 
-GlBackend::GlBackend(int samples) : impl_(std::make_unique<Impl>()) {
-    if (epoxy_gl_version() < 33)
-        throw std::runtime_error(fmt::format("OpenGL 3.3 is needed, the context offers {}.{}",
-                                             epoxy_gl_version() / 10, epoxy_gl_version() % 10));
+GlBackend::GlBackend(int samples) : impl_(std::make_unique<Impl>(currentApi())) {
+    const bool es = impl_->api == GlApi::Es;
+    if (epoxy_gl_version() < (es ? 30 : 33))
+        throw std::runtime_error(fmt::format("{} is needed, the context offers {}.{}",
+                                             es ? "OpenGL ES 3.0" : "OpenGL 3.3", epoxy_gl_version() / 10,
+                                             epoxy_gl_version() % 10));
     Impl& m = *impl_;
     // The program nearly everything in the world draws with: a context that cannot run it fails here.
     m.programs.get(shader::kLit | shader::kFaceNormals | shader::kFog | shader::kVertexColor | shader::kBend);
@@ -289,9 +298,15 @@ GlBackend::~GlBackend() {
     m.sampled.release();
 }
 
+GlApi GlBackend::api() const {
+    return impl_->api;
+}
+
 std::string GlBackend::description() const {
     const int n = impl_->samples;
-    return fmt::format("OpenGL {}, {}, {}", glString(GL_VERSION), glString(GL_RENDERER),
+    // An ES context's version string names ES itself ("OpenGL ES 3.2 Mesa ...").
+    const std::string version = impl_->api == GlApi::Es ? glString(GL_VERSION) : "OpenGL " + glString(GL_VERSION);
+    return fmt::format("{}, {}, {}", version, glString(GL_RENDERER),
                        n > 0 ? fmt::format("{}x multisampling", n) : std::string("no multisampling"));
 }
 
@@ -311,7 +326,10 @@ void GlBackend::beginFrame(int width, int height) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
+    if (m.api == GlApi::Es)
+        glClearDepthf(1.0f);
+    else
+        glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -394,7 +412,8 @@ void GlBackend::drawCamera(const CameraView& view, const std::vector<DrawItem>& 
     // mirror keeps them clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glProvokingVertex(GL_LAST_VERTEX_CONVENTION);  // the flat layout's face vertex
+    // The flat layout's face vertex is each triangle's last, the one ES always takes.
+    if (m.api == GlApi::Desktop) glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
 
     DrawState state;
     glDisable(GL_BLEND);
@@ -472,16 +491,20 @@ bool GlBackend::readPixels(int& width, int& height, std::vector<std::uint8_t>& r
     if (m.width <= 0 || m.height <= 0) return false;
     width = m.width;
     height = m.height;
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    // RGBA, the one format every GL (ES included) reads back.
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> raw(w * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     // GL rows run from the bottom; images from the top.
-    const std::size_t row = static_cast<std::size_t>(width) * 3;
-    rgb.resize(raw.size());
-    for (int r = 0; r < height; ++r)
-        std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - r) * row, row,
-                    rgb.data() + static_cast<std::size_t>(r) * row);
+    rgb.resize(w * h * 3);
+    for (std::size_t r = 0; r < h; ++r) {
+        const std::uint8_t* from = raw.data() + (h - 1 - r) * w * 4;
+        std::uint8_t* to = rgb.data() + r * w * 3;
+        for (std::size_t x = 0; x < w; ++x)
+            for (std::size_t c = 0; c < 3; ++c) to[x * 3 + c] = from[x * 4 + c];
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Draws with OpenGL 3.3 core (through libepoxy) into the current context:
+// Draws with OpenGL 3.3 core or OpenGL ES 3.0 (through libepoxy; whichever the current context
+// is) into the current context:
 // flat-shaded low-poly surfaces under one directional light plus ambient,
 // linear fog toward the sky colour, the curved-world bend in the vertex shader,
 // back-face culling, and a transparent pass. Each surface draws with the shader
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/render/GlApi.h"
 #include "platform/render/RenderBackend.h"
 
 namespace aero {
@@ -50,6 +52,8 @@ public:
     std::string description() const;
     // Samples per pixel of the frames drawn (0: none).
     int samples() const;
+    // The API of the context it draws into.
+    GlApi api() const;
 
 private:
     struct Impl;

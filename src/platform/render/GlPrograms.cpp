@@ -136,8 +136,8 @@ void main() {
 }
 )";
 
-std::string defines(unsigned variant) {
-    std::string d = "#version 330 core\n";
+std::string defines(unsigned variant, GlApi api) {
+    std::string d = shader::header(api);
     if (variant & shader::kLit) d += "#define LIT\n";
     if (variant & shader::kFaceNormals) d += "#define FACE_NORMALS\n";
     if (variant & shader::kFog) d += "#define FOG\n";
@@ -166,11 +166,11 @@ GLuint compile(GLenum type, const std::string& src, unsigned variant) {
     return s;
 }
 
-GLuint link(unsigned variant) {
-    GLuint vs = compile(GL_VERTEX_SHADER, shader::vertexSource(variant), variant);
+GLuint link(unsigned variant, GlApi api) {
+    GLuint vs = compile(GL_VERTEX_SHADER, shader::vertexSource(variant, api), variant);
     GLuint fs = 0;
     try {
-        fs = compile(GL_FRAGMENT_SHADER, shader::fragmentSource(variant), variant);
+        fs = compile(GL_FRAGMENT_SHADER, shader::fragmentSource(variant, api), variant);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -196,12 +196,19 @@ GLuint link(unsigned variant) {
 
 }  // namespace
 
-std::string shader::vertexSource(unsigned variant) {
-    return defines(variant) + kVertexBody;
+std::string shader::header(GlApi api) {
+    // High precision in both stages: a uniform both stages declare must agree on it in ES, and
+    // the world's distances and the fog need it in the fragment stage as well.
+    if (api == GlApi::Es) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
 }
 
-std::string shader::fragmentSource(unsigned variant) {
-    return defines(variant) + kFragmentBody;
+std::string shader::vertexSource(unsigned variant, GlApi api) {
+    return defines(variant, api) + kVertexBody;
+}
+
+std::string shader::fragmentSource(unsigned variant, GlApi api) {
+    return defines(variant, api) + kFragmentBody;
 }
 
 GlPrograms::~GlPrograms() {
@@ -212,7 +219,7 @@ GlPrograms::~GlPrograms() {
 GlProgram& GlPrograms::get(unsigned variant) {
     GlProgram& p = programs_.at(variant);
     if (p.name) return p;
-    p.name = link(variant);
+    p.name = link(variant, api_);
     auto loc = [&](const char* name) { return glGetUniformLocation(p.name, name); };
     p.u.model = loc("uModel");
     p.u.normalMatrix = loc("uNormalMatrix");

@@ -3,11 +3,13 @@
 // face normals or by the mesh's own), fogged or not, textured or not, in vertex colours or not,
 // bent by the curved world or straight. Each program is compiled on first use and does only its
 // own work: an interface quad pays for no light and no fog, the terrain for no texture. Create,
-// use and destroy with the context current.
+// use and destroy with the context current; its API (GlApi) picks the shaders' header.
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "platform/render/GlApi.h"
 
 namespace aero {
 
@@ -22,9 +24,14 @@ enum Feature : unsigned {
 };
 constexpr unsigned kVariants = 1u << 6;
 
+// What every shader source starts with: the version line and, for ES, the default precision.
+// The one place either is written; the bodies are GLSL common to 330 core and ES 300 (no
+// version line of their own, float literals written as such: 1.0, not 1).
+std::string header(GlApi api);
+
 // The GLSL source of one stage of a variant.
-std::string vertexSource(unsigned variant);
-std::string fragmentSource(unsigned variant);
+std::string vertexSource(unsigned variant, GlApi api = GlApi::Desktop);
+std::string fragmentSource(unsigned variant, GlApi api = GlApi::Desktop);
 }  // namespace shader
 
 struct GlProgram {
@@ -42,7 +49,7 @@ struct GlProgram {
 
 class GlPrograms {
 public:
-    GlPrograms() = default;
+    explicit GlPrograms(GlApi api = GlApi::Desktop) : api_(api) {}
     ~GlPrograms();
     GlPrograms(const GlPrograms&) = delete;
     GlPrograms& operator=(const GlPrograms&) = delete;
@@ -51,7 +58,10 @@ public:
     // std::runtime_error naming the variant when it does not compile.
     GlProgram& get(unsigned variant);
 
+    GlApi api() const { return api_; }
+
 private:
+    GlApi api_;
     std::array<GlProgram, shader::kVariants> programs_{};
 };
 

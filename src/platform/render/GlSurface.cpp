@@ -63,9 +63,10 @@ std::unique_ptr<GlSurface> GlSurface::open(const Options& o, std::string& error)
         error = fmt::format("cannot open a display: {}", SDL_GetError());
         return nullptr;
     }
+    const bool es = o.api == GlApi::Es;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -88,7 +89,7 @@ std::unique_ptr<GlSurface> GlSurface::open(const Options& o, std::string& error)
         w = nullptr;
     }
     if (!w || !ctx) {
-        error = fmt::format("cannot create an OpenGL 3.3 window: {}", SDL_GetError());
+        error = fmt::format("cannot create an {} window: {}", es ? "OpenGL ES 3.0" : "OpenGL 3.3", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

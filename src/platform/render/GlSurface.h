@@ -1,5 +1,5 @@
 #pragma once
-// A window with an OpenGL 3.3 core context (SDL underneath). GameWindow reads
+// A window with an OpenGL 3.3 core or an OpenGL ES 3.0 context (SDL underneath). GameWindow reads
 // the window's events; this class only owns the window and the context.
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <string>
 
 #include <glm/glm.hpp>
+
+#include "platform/render/GlApi.h"
 
 namespace aero {
 
@@ -18,6 +20,7 @@ public:
         bool resizable = true;
         bool hidden = false;  // for benchmarks
         bool vsync = true;
+        GlApi api = GlApi::Desktop;
     };
     // Null with `error` set when there is no display or no suitable context.
     static std::unique_ptr<GlSurface> open(const Options& o, std::string& error);

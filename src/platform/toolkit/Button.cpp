@@ -2,6 +2,7 @@
 #include "platform/engine/ContentReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/engine/FieldCheck.h"
@@ -49,6 +50,24 @@ bool acceptsListener(const Object* o) {
     return dynamic_cast<const Component*>(o) && dynamic_cast<const ButtonListener*>(o);
 }
 }  // namespace
+
+void touchArea(Vec2& lo, Vec2& hi, const Vec2& scale, float least) {
+    for (int i = 0; i < 2; ++i) {
+        const float k = std::abs(scale[i]);
+        if (k <= 0.0f) continue;  // a flattened button has no size to grow
+        const float size = (hi[i] - lo[i]) * k;
+        if (size >= least) continue;
+        const float grow = (least - size) / k * 0.5f;
+        lo[i] -= grow;
+        hi[i] += grow;
+    }
+}
+
+bool Button::localRect(Vec2& lo, Vec2& hi) const {
+    if (!UiControl::localRect(lo, hi)) return false;
+    touchArea(lo, hi, Vec2(transform().lossyScale()), kLeastTouch);
+    return true;
+}
 
 void Button::fields(FieldVisitor& v) {
     std::size_t n = listeners.size();

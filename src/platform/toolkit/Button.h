@@ -5,7 +5,9 @@
 // (wherever it is) or the touch is taken away; click right after up when the
 // finger lifted over the button. A finger dragged off and lifted elsewhere
 // therefore reports down and up but no click. The touch area is a BoxCollider
-// on the object, else its Sprite, else its TextMesh.
+// on the object, else its Sprite, else its TextMesh, grown about its middle to at
+// least kLeastTouch interface units each way (see touchArea): a fingertip's width
+// on a phone, however small the picture.
 //
 // Who hears it: ButtonListener components listed in `listeners` (references,
 // so they follow instantiate), listeners added at run time, the onDown/onUp/
@@ -53,9 +55,20 @@ public:
     const bool uiOperation_##Type##_##method = ::aero::UiOperations::add<Type>(#method, &Type::method); \
     }
 
+// The touch area of a button whose picture covers lo..hi in its own space, at a world scale of
+// `scale`: grown about its middle, each way, to at least `least` world units. A 1280 x 720
+// interface on a 2400 x 1080 phone draws 1.5 pixels a unit, so 96 units are 144 pixels, 9.1 mm at
+// 400 dots an inch.
+//   touchArea({-30, -20}, {30, 20}, {1, 1}, 96)   -> {-48, -48} .. {48, 48}
+//   touchArea({0, 0}, {200, 84}, {1, 1}, 96)      -> {0, -6} .. {200, 90}
+//   touchArea({-30, -30}, {30, 30}, {2, 0.5}, 96) -> {-30, -96} .. {30, 96} (120 and 96 units)
+void touchArea(Vec2& lo, Vec2& hi, const Vec2& scale, float least);
+
 class Button : public UiControl {
     AERO_COMPONENT(Button)
 public:
+    static constexpr float kLeastTouch = 96.0f;  // interface units, each way
+
     std::vector<Ref<Component>> listeners;  // those that are ButtonListeners hear every event
     Ref<GameObject> target;                 // where `operation` is called; this object when unset
     std::string operation;                  // called on click; empty: none
@@ -83,6 +96,8 @@ public:
 
     void fields(FieldVisitor& v) override;
     void onDisable() override;
+    // The picture's rectangle grown to the least touch size (see touchArea).
+    bool localRect(Vec2& lo, Vec2& hi) const override;
 
 protected:
     void touchBegan(const Touch& t) override;

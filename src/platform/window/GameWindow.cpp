@@ -40,6 +40,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& o, Error& error) {
     GlSurface::Options so;
     so.width = o.width;
     so.height = o.height;
+    so.api = o.api;
     std::unique_ptr<GlSurface> surface = GlSurface::open(so, error.message);
     if (!surface) {
         error.kind = Error::Kind::NoWindow;
@@ -61,6 +62,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& o, Error& error) {
     RenderSystem::setBackend(w->backend_);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log::warning("no gamepad support: {}", SDL_GetError());
+    // A phone's accelerometer; a desktop usually has none, and then the keys tilt.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) log::warning("no sensor support: {}", SDL_GetError());
     // Web pages and mail links go to the system's handler, never through a shell.
     PlatformServices::systemUrlHandler = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
     return w;
@@ -74,6 +77,7 @@ GameWindow::~GameWindow() {
     RenderSystem::setBackend(nullptr);
     backend_.reset();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_SENSOR);
 }
 
 void GameWindow::useDeviceInput(const KeyShortcuts& shortcuts,

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/input/KeyShortcut.h"
+#include "platform/render/GlApi.h"
 
 namespace aero {
 
@@ -30,6 +31,7 @@ public:
         int width = 1280, height = 720;
         std::filesystem::path screenshotDir;  // where F12 writes
         int samples = -1;                     // multisampling: samples per pixel, or -1 for what suits the GL
+        GlApi api = GlApi::Desktop;           // desktop OpenGL 3.3 or OpenGL ES 3.0
     };
     struct Error {
         enum class Kind { NoWindow, NoRenderer };
