@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
 #include "shell/Main.h"
@@ -38,7 +39,7 @@ private:
 
 }  // namespace
 
-int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
+int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out, const content::BootScene* boot) {
     Engine& engine = Engine::get();
     auto scripted = std::make_shared<ScriptedInput>();
     WindowTargets windowTargets(targets, saveScreenshot);
@@ -94,7 +95,16 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
 
     long frame = 0;
     try {
+        bool failed = false;
         window->run([&] {
+            PlatformServices::get().poll();
+            if (boot && !boot->error().empty()) {
+                std::cerr << "aerolumo: " << boot->error() << '\n';
+                failed = true;
+                return false;
+            }
+            // The loading screen's frames come before the script's and the frame count's first.
+            if (boot && !boot->interactive()) return true;
             if (player && !player->advance()) return false;
             if (o.frames && frame >= *o.frames) return false;
             // The main menu's quit: the window closes as its close button would close it.
@@ -102,6 +112,7 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
             ++frame;
             return true;
         });
+        if (failed) return 2;
     } catch (const ScriptError& e) {
         std::cerr << "aerolumo: " << e.what() << '\n';
         return 2;
