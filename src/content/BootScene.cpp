@@ -8,6 +8,7 @@
 #include "content/TemplateLoader.h"
 #include "platform/engine/ContentReader.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/services/PlatformServices.h"
 #include "shell/MainLoader.h"
 #include "shell/Preloader.h"
@@ -22,9 +23,18 @@ std::unique_ptr<BootScene> BootScene::start(const std::filesystem::path& dir, co
     const std::filesystem::path file = dir / kFile;
     GameObject* screen = nullptr;
     MainLoader* loader = nullptr;
-    for (GameObject* root : ScreenBuilder::buildFile(file)) {
-        if (root->GetComponent<PreloaderScene>()) screen = root;
-        if (auto* l = root->GetComponent<MainLoader>()) loader = l;
+    if (std::filesystem::exists(file)) {
+        for (GameObject* root : ScreenBuilder::buildFile(file)) {
+            if (root->GetComponent<PreloaderScene>()) screen = root;
+            if (auto* l = root->GetComponent<MainLoader>()) loader = l;
+        }
+    } else {
+        // A content folder without a loading screen (a test's small copy) boots the same way,
+        // with nothing on screen and the loader's own waits.
+        Engine& e = Engine::get();
+        screen = e.createObject("Preloader");
+        screen->AddComponent<PreloaderScene>();
+        loader = e.createObject("MainLoader")->AddComponent<MainLoader>();
     }
     if (!screen) throw ContentError(fmt::format("{}: expected a screen with a PreloaderScene", file.string()));
     if (!loader) throw ContentError(fmt::format("{}: expected an object with a MainLoader", file.string()));
@@ -45,6 +55,9 @@ std::unique_ptr<BootScene> BootScene::start(const std::filesystem::path& dir, co
     parts.loaded = [self, loaded = std::move(loaded)] {
         // The game's scene replaces the first one.
         if (GameObject* s = self->screen_.get()) Engine::get().destroy(s);
+        // The game's clock starts with its scene: its first frame is frame 1, at time 0.
+        Time::frameCount = 0;
+        Time::time = Time::unscaledTime = Time::fixedTime = 0.0;
         if (loaded) loaded(self->scene());
         self->ready_ = true;
     };

@@ -23,7 +23,8 @@ class BootScene {
 public:
     static constexpr const char* kFile = "preloader.json";
 
-    // Builds the loading screen; a fault in its file throws ContentError naming the file and field.
+    // Builds the loading screen (none without its file: the same boot with nothing on screen); a
+    // fault in its file throws ContentError naming the file and field.
     static std::unique_ptr<BootScene> start(const std::filesystem::path& dir, const std::string& world,
                                             std::function<void(FlightScene&)> loaded);
 
