@@ -43,6 +43,7 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/toolkit/UiCamera.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
@@ -225,15 +226,25 @@ void loadRelease(Main& main, const std::filesystem::path& file) {
     const ContentReader r(j, where);
     r.onlyKeys({"Main"});
     const ContentReader m(r.member("Main"), where + ": Main");
-    m.onlyKeys({"productName", "appVersion", "supportAddress", "policyPage"});
+    m.onlyKeys({"productName", "appVersion", "supportAddress", "policyPage", "storePage", "reviewPage"});
     main.productName = m.nonEmptyText("productName");
     main.appVersion = m.nonEmptyText("appVersion");
     main.supportAddress = m.nonEmptyText("supportAddress");
     main.policyPage = m.nonEmptyText("policyPage");
     if (main.supportAddress.find('@') == std::string::npos)
         m.fail("supportAddress", "expected a mail address");
-    if (main.policyPage.rfind("https://", 0) != 0 && main.policyPage.rfind("http://", 0) != 0)
-        m.fail("policyPage", "expected a web address (http:// or https://)");
+    auto webAddress = [&](const char* key, const std::string& page) {
+        if (page.rfind("https://", 0) != 0 && page.rfind("http://", 0) != 0)
+            m.fail(key, "expected a web address (http:// or https://)");
+    };
+    webAddress("policyPage", main.policyPage);
+    // The store's page of the game and its review page, opened by the rating dialogue and the
+    // review prompt; optional.
+    const std::string store = m.has("storePage") ? m.nonEmptyText("storePage") : "";
+    const std::string review = m.has("reviewPage") ? m.nonEmptyText("reviewPage") : "";
+    if (!store.empty()) webAddress("storePage", store);
+    if (!review.empty()) webAddress("reviewPage", review);
+    PlatformServices::setStorePages(store, review);
 }
 
 }  // namespace
