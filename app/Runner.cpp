@@ -138,7 +138,13 @@ int runHeadless(const Options& o, ScriptTargets& targets, std::ostream& out, con
     return 0;
 }
 
+std::chrono::steady_clock::time_point startTime() {
+    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return start;
+}
+
 int runMain(int argc, const char* const* argv) {
+    startTime();
     ParseResult parsed = parseCommandLine(argc, argv);
     if (!parsed.options) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';

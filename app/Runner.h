@@ -1,6 +1,7 @@
 #pragma once
 // The game's front ends: a headless run (tests, scripts, benchmarks) or a window.
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 
@@ -12,6 +13,8 @@ namespace aero::app {
 
 // The whole program: parses the command line and runs; returns the exit code.
 int runMain(int argc, const char* const* argv);
+// When runMain began (the program's start, for the boot's timings).
+std::chrono::steady_clock::time_point startTime();
 
 // Prepares the data folder, the log file and the preference store.
 void openDataDir(const Options& o);

@@ -1,9 +1,12 @@
 #include "Window.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 
+#include "Runner.h"
 #include "Script.h"
 #include "content/KeyTable.h"
 #include "platform/audio/Audio.h"
@@ -96,7 +99,31 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out, const
     long frame = 0;
     try {
         bool failed = false;
+        // The boot as a player sees it: when the loading screen's first frame was up, the longest
+        // frame of the loading screen, and when the main menu was.
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last{};
+        double firstFrame = -1.0, firstFrameTook = 0.0, longestLoading = 0.0;
+        bool menuSeen = false;
         window->run([&] {
+            const Clock::time_point now = Clock::now();
+            const double sinceStart = std::chrono::duration<double>(now - startTime()).count();
+            if (last != Clock::time_point{}) {
+                const double frame = std::chrono::duration<double>(now - last).count();
+                // The first frame also readies the renderer (its programs, the font's atlas).
+                if (firstFrame < 0.0)
+                    firstFrameTook = frame;
+                else if (boot && !boot->ready())
+                    longestLoading = std::max(longestLoading, frame);
+                if (firstFrame < 0.0) firstFrame = sinceStart;
+            }
+            last = now;
+            if (!menuSeen && Main::instance && Main::instance->isOpen(Main::MainMenu)) {
+                menuSeen = true;
+                log::info("boot: the loading screen's first frame up after {:.3f} s (drawn in {:.0f} ms), the main "
+                          "menu after {:.3f} s; the longest loading frame after the first {:.1f} ms",
+                          firstFrame, firstFrameTook * 1000.0, sinceStart, longestLoading * 1000.0);
+            }
             PlatformServices::get().poll();
             if (boot && !boot->error().empty()) {
                 std::cerr << "aerolumo: " << boot->error() << '\n';

@@ -261,6 +261,7 @@ struct FlightScene::Loading {
     bool islands = false;
     GameObject* mapTemplate = nullptr;
     GameObject* game = nullptr;
+    bool flightBuilt = false;
     HudTemplates markers;
 
     // A file of the content folder that the world names.
@@ -315,16 +316,31 @@ struct FlightScene::Loading {
     // The flight, with the world below it so that it finds the landing areas when created, the
     // sky and the missions.
     GameObject* flight() {
-        Engine& e = Engine::get();
-        game = e.createObject("Game");
-        const json& mapJson = worldReader->member("map");
-        if (islands) {
-            IslandWorld w = buildIslandWorld(mapJson, where + ": map", &game->transform());
-            s.map = w.root;
-            s.terrain = w.terrain;
-        } else {
+        while (flightWorld()) {
+        }
+        return flightRest();
+    }
+
+    // The flight's object and its world, a share at a time: false once the world is whole.
+    std::unique_ptr<IslandWorldSteps> islandSteps;
+    bool flightWorld() {
+        if (!game) {
+            game = Engine::get().createObject("Game");
+            if (islands) islandSteps = std::make_unique<IslandWorldSteps>(worldReader->member("map"), where + ": map", &game->transform());
+            return true;
+        }
+        if (islandSteps) {
+            if (islandSteps->step()) return true;
+            s.map = islandSteps->world().root;
+            s.terrain = islandSteps->world().terrain;
+            islandSteps.reset();
+        } else if (!s.map) {
             s.map = instantiate(*mapTemplate, &game->transform());
         }
+        return false;
+    }
+
+    GameObject* flightRest() {
         SunHandler* sky = nullptr;
         if (islands || world.contains("sky")) {
             static const json kNoSky = json::object();
@@ -424,10 +440,26 @@ MainLoader::Parts FlightScene::parts(const std::shared_ptr<Loading>& l) {
         l->s.camera->gameObject().SetActive(false);
         return l->ui();
     };
-    p.gameHandler = [l] {
-        GameObject* game = l->flight();
+    // The flight over several frames: its world a share at a time, then the flight itself with
+    // its missions, then the mission menu's pages.
+    // Built switched on, as the whole build makes it, and switched off between the frames, so that
+    // nothing of it starts before it is whole.
+    p.gameHandlerSteps = [l]() -> GameObject* {
+        if (l->game) l->game->SetActive(true);
+        struct Off {
+            Loading& l;
+            ~Off() {
+                if (l.game) l.game->SetActive(false);
+            }
+        } off{*l};
+        if (l->flightWorld()) return nullptr;
+        if (!l->flightBuilt) {
+            l->flightRest();
+            l->flightBuilt = true;
+            return nullptr;
+        }
         l->pages();
-        return game;
+        return l->game;
     };
     p.gameCamera = [l] { return &l->s.camera->gameObject(); };
     p.hangar = [l] { return l->hangar(); };

@@ -2,6 +2,7 @@
 
 #include "shell/MainLoader.h"
 
+#include <chrono>
 #include <exception>
 
 #include "platform/engine/Engine.h"
@@ -49,7 +50,10 @@ bool MainLoader::run(const std::function<void()>& step) {
 
 bool MainLoader::make(const std::function<GameObject*()>& part, Ref<GameObject>* into, bool switchOff) {
     GameObject* made = nullptr;
+    const auto began = std::chrono::steady_clock::now();
     if (!run([&] { made = part ? part() : nullptr; })) return false;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    if (made) log::info("loading: {} made in {:.0f} ms", made->name, ms);
     if (made && switchOff) made->SetActive(false);
     if (into) *into = made;
     return true;
@@ -60,7 +64,21 @@ Routine MainLoader::load() {
     co_await seconds(audioWait);
     if (!make(parts.ui, &UI, true)) co_return;
     co_await seconds(UIWait);
-    if (!make(parts.gameHandler, &gameHandler, true)) co_return;
+    if (parts.gameHandlerSteps) {
+        const auto began = std::chrono::steady_clock::now();
+        GameObject* made = nullptr;
+        for (;;) {
+            if (!run([&] { made = parts.gameHandlerSteps(); })) co_return;
+            if (made) break;
+            co_await nextFrame();
+        }
+        made->SetActive(false);
+        gameHandler = made;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        log::info("loading: {} made in shares over {:.0f} ms", made->name, ms);
+    } else if (!make(parts.gameHandler, &gameHandler, true)) {
+        co_return;
+    }
     co_await seconds(gameHandlerWait);
     co_await seconds(gameHandlerWait);
     if (!make(parts.gameCamera, &gameCamera, true)) co_return;

@@ -27,6 +27,9 @@ public:
     // How each part is made: the root object of what was made (null: nothing to switch).
     struct Parts {
         std::function<GameObject*()> audio, ui, gameHandler, gameCamera, hangar, main;
+        // The flight in shares, one a frame, in place of `gameHandler`: called again each frame
+        // until it returns the part's root.
+        std::function<GameObject*()> gameHandlerSteps;
         std::function<void()> wire;         // the main controller given its parts
         std::function<bool()> mayActivate;  // the start-up lets the game appear
         std::function<void()> loaded;       // the game is on: the first screen or flight
