@@ -109,12 +109,12 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out, const
             const Clock::time_point now = Clock::now();
             const double sinceStart = std::chrono::duration<double>(now - startTime()).count();
             if (last != Clock::time_point{}) {
-                const double frame = std::chrono::duration<double>(now - last).count();
+                const double took = std::chrono::duration<double>(now - last).count();
                 // The first frame also readies the renderer (its programs, the font's atlas).
                 if (firstFrame < 0.0)
-                    firstFrameTook = frame;
+                    firstFrameTook = took;
                 else if (boot && !boot->ready())
-                    longestLoading = std::max(longestLoading, frame);
+                    longestLoading = std::max(longestLoading, took);
                 if (firstFrame < 0.0) firstFrame = sinceStart;
             }
             last = now;
