@@ -41,8 +41,10 @@ std::unique_ptr<BootScene> BootScene::start(const std::filesystem::path& dir, co
     // The consent form links the release's privacy policy.
     if (auto* form = screen->GetComponentInChildren<ConsentForm>(true); form && std::filesystem::exists(dir / "release.json")) {
         const nlohmann::json release = readJsonFile(dir / "release.json");
-        if (release.is_object() && release.contains("Main") && release["Main"].is_object())
-            form->policyPage = release["Main"].value("policyPage", "");
+        // A faulty file is named when the game's parts load it; the form then links nothing.
+        const nlohmann::json* main = release.is_object() && release.contains("Main") ? &release["Main"] : nullptr;
+        if (main && main->is_object() && main->contains("policyPage") && (*main)["policyPage"].is_string())
+            form->policyPage = (*main)["policyPage"].get<std::string>();
     }
     loader->gameObject().SetActive(false);
     self->screen_ = screen;
