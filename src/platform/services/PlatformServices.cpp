@@ -222,12 +222,12 @@ void PlatformServices::showReminder(const Reminder& r) {
     if (!notifierTried_) {
         notifierTried_ = true;
         if (sessionBusReachable() && notify_init(r.title.c_str())) {
-            char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-            notifierReady_ = notify_get_server_info(&name, &vendor, &version, &spec);
+            char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocol = nullptr;
+            notifierReady_ = notify_get_server_info(&name, &vendor, &version, &protocol);
             g_free(name);
             g_free(vendor);
             g_free(version);
-            g_free(spec);
+            g_free(protocol);
             if (!notifierReady_) notify_uninit();
         }
     }
