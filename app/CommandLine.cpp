@@ -108,6 +108,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     auto* cameraOpt = cli.add_option("--camera", camera,
                                      "Fix the game camera at X,Y,Z turned YAW,PITCH degrees (pitch > 0 looks down)");
     cli.add_option("--world", o.world, "World file in the content folder (default world.json)");
+    std::string consent;
+    cli.add_option("--consent", consent,
+                   "The privacy question: ask (show the form until it is answered), accept or decline (answered "
+                   "and kept as if on the form); default: ask in a window a person plays, not asked otherwise")
+        ->check(CLI::IsMember({"ask", "accept", "decline"}));
 
     try {
         cli.parse(argc, argv);
@@ -128,6 +133,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             return fault("--dt", "a frame time in seconds from 0.0001 to 1", dt);
         o.dt = (*v)[0];
     }
+    if (!consent.empty()) o.consent = consent;
     if (*framesOpt) {
         const auto n = wholeNumber(frames, kMostFrames);
         if (!n) return fault("--frames", "a whole number of frames from 0 to 1000000000", frames);

@@ -38,6 +38,9 @@ struct Options {
     std::optional<std::array<float, 5>> camera;
     // The world file in the content folder (default world.json, the island world).
     std::string world = "world.json";
+    // The privacy question: "ask", "accept" or "decline"; unset: asked only in a window run that a
+    // person plays (no script, no frame count).
+    std::optional<std::string> consent;
 };
 
 // The outcome of parsing: options to run with, or an exit code and a message

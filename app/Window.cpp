@@ -1,9 +1,12 @@
 #include "Window.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
 
+#include "Runner.h"
 #include "Script.h"
 #include "content/KeyTable.h"
 #include "platform/audio/Audio.h"
@@ -11,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
 #include "shell/Main.h"
@@ -38,7 +42,7 @@ private:
 
 }  // namespace
 
-int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
+int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out, const content::BootScene* boot) {
     Engine& engine = Engine::get();
     auto scripted = std::make_shared<ScriptedInput>();
     WindowTargets windowTargets(targets, saveScreenshot);
@@ -94,7 +98,40 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
 
     long frame = 0;
     try {
+        bool failed = false;
+        // The boot as a player sees it: when the loading screen's first frame was up, the longest
+        // frame of the loading screen, and when the main menu was.
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last{};
+        double firstFrame = -1.0, firstFrameTook = 0.0, longestLoading = 0.0;
+        bool menuSeen = false;
         window->run([&] {
+            const Clock::time_point now = Clock::now();
+            const double sinceStart = std::chrono::duration<double>(now - startTime()).count();
+            if (last != Clock::time_point{}) {
+                const double took = std::chrono::duration<double>(now - last).count();
+                // The first frame also readies the renderer (its programs, the font's atlas).
+                if (firstFrame < 0.0)
+                    firstFrameTook = took;
+                else if (boot && !boot->ready())
+                    longestLoading = std::max(longestLoading, took);
+                if (firstFrame < 0.0) firstFrame = sinceStart;
+            }
+            last = now;
+            if (!menuSeen && Main::instance && Main::instance->isOpen(Main::MainMenu)) {
+                menuSeen = true;
+                log::info("boot: the loading screen's first frame up after {:.3f} s (drawn in {:.0f} ms), the main "
+                          "menu after {:.3f} s; the longest loading frame after the first {:.1f} ms",
+                          firstFrame, firstFrameTook * 1000.0, sinceStart, longestLoading * 1000.0);
+            }
+            PlatformServices::get().poll();
+            if (boot && !boot->error().empty()) {
+                std::cerr << "aerolumo: " << boot->error() << '\n';
+                failed = true;
+                return false;
+            }
+            // The loading screen's frames come before the script's and the frame count's first.
+            if (boot && !boot->interactive()) return true;
             if (player && !player->advance()) return false;
             if (o.frames && frame >= *o.frames) return false;
             // The main menu's quit: the window closes as its close button would close it.
@@ -102,6 +139,7 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out) {
             ++frame;
             return true;
         });
+        if (failed) return 2;
     } catch (const ScriptError& e) {
         std::cerr << "aerolumo: " << e.what() << '\n';
         return 2;

@@ -2,8 +2,8 @@
 # The game's speed and memory in one go: builds the release benchmarks, then on a virtual display
 # at 1280x720 (xvfb-run; Mesa's llvmpipe unless the machine has a GL of its own) runs the three
 # window views (fps and CPU ms per frame), BM_RenderFrameGl, the world load and the steady flight
-# frame's allocations, and measures the headless boot to the first frame (median of five runs)
-# and the peak memory of a 300-frame flight, headless and in the window.
+# frame's allocations, and measures the headless boot to the first frame (median of five runs),
+# the window's boot to its loading screen and its main menu, and the peak memory of a 300-frame flight, headless and in the window.
 #
 #   bench/window.sh [BUILD_DIR]    (default build/bench)
 set -euo pipefail
@@ -27,6 +27,10 @@ for _ in 1 2 3 4 5; do
 done
 median=$(printf '%s\n' "${boots[@]}" | sort -n | sed -n 3p)
 echo "headless boot to the first frame: ${median} s (median of five)"
+
+# The window's boot on a fresh data folder: the loading screen's first frame, the main menu, and
+# the longest frame of the loading screen (the game logs them once the main menu is up).
+"${xvfb[@]}" "$game" --frames 10 --data-dir "$(mktemp -d -p "$data")" 2>&1 >/dev/null | grep -o 'boot: .*' || true
 
 peak() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1; }
 echo "peak memory, headless 300-frame flight: $(($(peak "$game" --headless --fly plane1 --frames 300 \

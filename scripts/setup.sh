@@ -10,6 +10,7 @@ PACKAGES=(
   libbullet-dev libglm-dev nlohmann-json3-dev
   libsqlite3-dev libstb-dev fonts-dejavu-core
   libcli11-dev libfmt-dev
+  libnotify-dev dbus dbus-bin dunst
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   bc time

@@ -12,6 +12,9 @@
 #include "missions/AreaData.h"
 #include "platform/engine/FieldCheck.h"
 #include "shell/GameHandler.h"
+#include "shell/MainLoader.h"
+#include "shell/Preloader.h"
+#include "shell/ServiceScreens.h"
 #include "ui/CircleProgressbar.h"
 #include "ui/UiAnimations.h"
 
@@ -55,6 +58,25 @@ AERO_CHECK_FIELDS(GameHandler, [](const GameHandler& h, const FieldCheck& k) {
     k.positive("maxHeight", h.maxHeight, 1e5f);
     k.range("pointA", h.pointA, -1e6f, 1e6f);
     k.range("pointB", h.pointB, -1e6f, 1e6f);
+})
+
+// The boot's pauses and the services' card: seconds within a minute, so that a start never hangs.
+AERO_CHECK_FIELDS(MainLoader, [](const MainLoader& l, const FieldCheck& k) {
+    for (const auto& [name, v] :
+         {std::pair{"audioWait", l.audioWait}, std::pair{"UIWait", l.UIWait},
+          std::pair{"gameHandlerWait", l.gameHandlerWait}, std::pair{"cameraWait", l.cameraWait},
+          std::pair{"hangarWait", l.hangarWait}, std::pair{"mainWait", l.mainWait},
+          std::pair{"activationWait", l.activationWait}})
+        k.range(name, v, 0.0f, 60.0f);
+})
+
+AERO_CHECK_FIELDS(PreloaderScript, [](const PreloaderScript& p, const FieldCheck& k) {
+    k.range("fadeTimer", p.fadeTimer, 0.0f, 60.0f);
+    k.range("riseSpeed", p.riseSpeed, -10000.0f, 10000.0f);
+})
+
+AERO_CHECK_FIELDS(RewardedVideoCard, [](const RewardedVideoCard& c, const FieldCheck& k) {
+    k.range("seconds", c.seconds, 0.0f, 60.0f);
 })
 
 AERO_CHECK_FIELDS(AudioManager, [](const AudioManager& a, const FieldCheck& k) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <cmath>
+#include <optional>
 
 #include "combat/Weapon.h"
 #include "content/CombatModels.h"
@@ -20,8 +21,8 @@
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
 #include "flight/GameCamera.h"
-#include "missions/FormationData.h"
 #include "flight/GameControl.h"
+#include "missions/FormationData.h"
 #include "flight/LandingArea.h"
 #include "flight/LockObject.h"
 #include "flight/RadarObject.h"
@@ -44,6 +45,7 @@
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/toolkit/UiCamera.h"
 #include "shell/GameHandler.h"
 #include "shell/Main.h"
@@ -207,6 +209,9 @@ UIManager* buildScreens(const std::filesystem::path& dir, GameControl& hud) {
         for (GameObject* screen : ScreenBuilder::buildFile(dir / file, root ? &root->transform() : nullptr))
             if (!root) root = screen;
     }
+    // The panels of the platform's services (the rewarded-video card), when the folder has them.
+    if (root && std::filesystem::exists(dir / FlightScene::kServicesFile))
+        ScreenBuilder::buildFile(dir / FlightScene::kServicesFile, &root->transform());
     auto* ui = root ? root->GetComponent<UIManager>() : nullptr;
     if (!ui)
         throw ContentError(fmt::format("{}: UI: the interface root has no UIManager",
@@ -223,130 +228,270 @@ void loadRelease(Main& main, const std::filesystem::path& file) {
     const ContentReader r(j, where);
     r.onlyKeys({"Main"});
     const ContentReader m(r.member("Main"), where + ": Main");
-    m.onlyKeys({"productName", "appVersion", "supportAddress", "policyPage"});
+    m.onlyKeys({"productName", "appVersion", "supportAddress", "policyPage", "storePage", "reviewPage"});
     main.productName = m.nonEmptyText("productName");
     main.appVersion = m.nonEmptyText("appVersion");
     main.supportAddress = m.nonEmptyText("supportAddress");
     main.policyPage = m.nonEmptyText("policyPage");
     if (main.supportAddress.find('@') == std::string::npos)
         m.fail("supportAddress", "expected a mail address");
-    if (main.policyPage.rfind("https://", 0) != 0 && main.policyPage.rfind("http://", 0) != 0)
-        m.fail("policyPage", "expected a web address (http:// or https://)");
+    auto webAddress = [&](const char* key, const std::string& page) {
+        if (page.rfind("https://", 0) != 0 && page.rfind("http://", 0) != 0)
+            m.fail(key, "expected a web address (http:// or https://)");
+    };
+    webAddress("policyPage", main.policyPage);
+    // The store's page of the game and its review page, opened by the rating dialogue and the
+    // review prompt; optional.
+    const std::string store = m.has("storePage") ? m.nonEmptyText("storePage") : "";
+    const std::string review = m.has("reviewPage") ? m.nonEmptyText("reviewPage") : "";
+    if (!store.empty()) webAddress("storePage", store);
+    if (!review.empty()) webAddress("reviewPage", review);
+    PlatformServices::setStorePages(store, review);
 }
 
 }  // namespace
 
-FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
+// The scene's build, part by part in the order the loader makes them; every part needs the
+// parts before it.
+struct FlightScene::Loading {
     FlightScene s;
-    Engine& e = Engine::get();
-    // The player's aircraft and the sky-diver who jumps out of it never touch each other.
-    Physics::ignoreLayerCollision(GameLayers::kPlayer, GameLayers::kPlayer);
-    GameLayers::setupCombatCollisions();
-    GameLayers::setupPickupCollisions();
-    s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
-    if (std::filesystem::exists(dir / CombatContent::kFile))
-        s.combat = CombatContent::load(dir / CombatContent::kFile, s.catalogue);
-
-    const std::filesystem::path worldFile = dir / worldName;
-    const std::string where = worldFile.string();
-    json world = readJsonFile(worldFile);
-    const ContentReader worldReader(world, where);
-    worldReader.onlyKeys(
-        {"GameHandler", "map", "sky", "missions", "missionPages", "horizon", "waterSplash", "formations"});
-    const json& mapJson = worldReader.member("map");
-    // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
-    const bool islands = mapJson.is_object() && mapJson.contains("terrain");
+    std::filesystem::path dir;
+    std::string worldName;
+    json world;
+    std::optional<ContentReader> worldReader;
+    std::string where;
+    bool islands = false;
     GameObject* mapTemplate = nullptr;
-    if (!islands) {
-        mapTemplate = buildNode(mapJson, where + ": map");
-        if (mapTemplate->GetComponentsInChildren<LandingArea>(true).empty())
-            throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
-    }
+    GameObject* game = nullptr;
+    bool flightBuilt = false;
+    HudTemplates markers;
 
-    s.main = e.createObject("Main")->AddComponent<Main>();
-    s.audio = buildAudio(dir / "audio.json");
-    s.camera = e.createObject("GameCamera")->AddComponent<GameCamera>();
-    s.camera->gameObject().AddComponent<AudioListener>();  // sounds are heard from the camera
-    s.hud = buildHud(s.throttle);
-
-    // The flight, with the world below it so that it finds the landing areas when created.
-    GameObject* game = e.createObject("Game");
-    if (islands) {
-        IslandWorld w = buildIslandWorld(mapJson, where + ": map", &game->transform());
-        s.map = w.root;
-        s.terrain = w.terrain;
-    } else {
-        s.map = instantiate(*mapTemplate, &game->transform());
-    }
-    SunHandler* sky = nullptr;
-    if (islands || world.contains("sky")) {
-        static const json kNoSky = json::object();
-        sky = buildSky(world.contains("sky") ? world["sky"] : kNoSky, where + ": sky", s.camera->gameObject(),
-                       &s.map->transform());
-    }
-    // The world's horizon band and water splash; the flight hands them to the camera below.
-    const HorizonAndSplash sea = buildHorizonAndSplash(worldReader, &s.map->transform());
-    s.handler = game->AddComponent<GameHandler>();
-    loadFlightHandler(*s.handler, worldReader.member("GameHandler"), where + ": GameHandler", s.catalogue);
-    // The world's own horizon and splash, unless the flight's values name others.
-    if (!s.handler->horizon) s.handler->horizon = sea.horizon;
-    if (!s.handler->waterSplash) s.handler->waterSplash = sea.waterSplash;
-    if (s.handler->landingAreas.empty())
-        throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
-    for (const auto& area : s.handler->landingAreas)
-        if (!area->spawnPoint)
-            throw ContentError(
-                fmt::format("{}: map: LandingArea {} has no spawnPoint", where, quote(area->areaID)));
-
-    s.handler->sun = sky;
     // A file of the content folder that the world names.
-    auto namedFile = [&](const char* key) {
-        const std::string file = worldReader.nonEmptyText(key);
+    std::filesystem::path namedFile(const char* key) const {
+        const std::string file = worldReader->nonEmptyText(key);
         if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
-            worldReader.fail(key, "expected a file name in the content folder");
+            worldReader->fail(key, "expected a file name in the content folder");
         return dir / file;
-    };
-    // The formation figures the flight holds, before the missions that fly them.
-    if (worldReader.has("formations"))
-        for (FormationData* figure : loadFormations(namedFile("formations"))) s.handler->formations.emplace_back(figure);
-    // The world names the file of the missions flown in it; a world without one has none.
-    if (worldReader.has("missions")) {
-        const std::filesystem::path file = namedFile("missions");
-        s.missions = MissionContent::load(file, *s.handler, &s.catalogue);
-        for (const MissionObject* m : s.missions.missions)
-            checkFormationMission(*m, *s.handler,
-                                  fmt::format("{}: mission {}", file.string(), quote(m->gameObject().name)));
-        for (MissionObject* m : s.missions.missions) {
-            s.combat.dress(m->gameObject(), s.catalogue,
-                           fmt::format("{}: mission {}", file.filename().string(), m->missionID));
-            if (s.terrain) placeOnGround(m->gameObject(), *s.terrain);
+    }
+
+    // The catalogues, the world file, the main controller's object and the sound service.
+    GameObject* audio() {
+        Engine& e = Engine::get();
+        // The player's aircraft and the sky-diver who jumps out of it never touch each other.
+        Physics::ignoreLayerCollision(GameLayers::kPlayer, GameLayers::kPlayer);
+        GameLayers::setupCombatCollisions();
+        GameLayers::setupPickupCollisions();
+        s.catalogue = AircraftCatalogue::load(dir / "aircraft.json");
+        if (std::filesystem::exists(dir / CombatContent::kFile))
+            s.combat = CombatContent::load(dir / CombatContent::kFile, s.catalogue);
+
+        const std::filesystem::path worldFile = dir / worldName;
+        where = worldFile.string();
+        world = readJsonFile(worldFile);
+        worldReader.emplace(world, where);
+        worldReader->onlyKeys(
+            {"GameHandler", "map", "sky", "missions", "missionPages", "horizon", "waterSplash", "formations"});
+        const json& mapJson = worldReader->member("map");
+        // A world with a terrain recipe is an island world; otherwise the map is a tree of nodes.
+        islands = mapJson.is_object() && mapJson.contains("terrain");
+        if (!islands) {
+            mapTemplate = buildNode(mapJson, where + ": map");
+            if (mapTemplate->GetComponentsInChildren<LandingArea>(true).empty())
+                throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
+        }
+        // Made first, switched on last: it starts once every part is there.
+        s.main = e.createObject("Main")->AddComponent<Main>();
+        s.main->gameObject().SetActive(false);
+        s.audio = buildAudio(dir / "audio.json");
+        return &s.audio->gameObject();
+    }
+
+    // The game camera and the flight HUD.
+    GameObject* camera() {
+        Engine& e = Engine::get();
+        s.camera = e.createObject("GameCamera")->AddComponent<GameCamera>();
+        s.camera->gameObject().AddComponent<AudioListener>();  // sounds are heard from the camera
+        s.hud = buildHud(s.throttle);
+        s.hud->gameObject().SetActive(false);
+        return &s.camera->gameObject();
+    }
+
+    // The flight, with the world below it so that it finds the landing areas when created, the
+    // sky and the missions.
+    GameObject* flight() {
+        while (flightWorld()) {
+        }
+        return flightRest();
+    }
+
+    // The flight's object and its world, a share at a time: false once the world is whole.
+    std::unique_ptr<IslandWorldSteps> islandSteps;
+    bool flightWorld() {
+        if (!game) {
+            game = Engine::get().createObject("Game");
+            if (islands) islandSteps = std::make_unique<IslandWorldSteps>(worldReader->member("map"), where + ": map", &game->transform());
+            return true;
+        }
+        if (islandSteps) {
+            if (islandSteps->step()) return true;
+            s.map = islandSteps->world().root;
+            s.terrain = islandSteps->world().terrain;
+            islandSteps.reset();
+        } else if (!s.map) {
+            s.map = instantiate(*mapTemplate, &game->transform());
+        }
+        return false;
+    }
+
+    GameObject* flightRest() {
+        SunHandler* sky = nullptr;
+        if (islands || world.contains("sky")) {
+            static const json kNoSky = json::object();
+            sky = buildSky(world.contains("sky") ? world["sky"] : kNoSky, where + ": sky", s.camera->gameObject(),
+                           &s.map->transform());
+        }
+        // The world's horizon band and water splash; the flight hands them to the camera below.
+        const HorizonAndSplash sea = buildHorizonAndSplash(*worldReader, &s.map->transform());
+        s.handler = game->AddComponent<GameHandler>();
+        loadFlightHandler(*s.handler, worldReader->member("GameHandler"), where + ": GameHandler", s.catalogue);
+        // The world's own horizon and splash, unless the flight's values name others.
+        if (!s.handler->horizon) s.handler->horizon = sea.horizon;
+        if (!s.handler->waterSplash) s.handler->waterSplash = sea.waterSplash;
+        if (s.handler->landingAreas.empty())
+            throw ContentError(fmt::format("{}: map: the world has no LandingArea", where));
+        for (const auto& area : s.handler->landingAreas)
+            if (!area->spawnPoint)
+                throw ContentError(
+                    fmt::format("{}: map: LandingArea {} has no spawnPoint", where, quote(area->areaID)));
+
+        s.handler->sun = sky;
+        // The formation figures the flight holds, before the missions that fly them.
+        if (worldReader->has("formations"))
+            for (FormationData* figure : loadFormations(namedFile("formations")))
+                s.handler->formations.emplace_back(figure);
+        // The world names the file of the missions flown in it; a world without one has none.
+        if (worldReader->has("missions")) {
+            const std::filesystem::path file = namedFile("missions");
+            s.missions = MissionContent::load(file, *s.handler, &s.catalogue);
+            for (const MissionObject* m : s.missions.missions)
+                checkFormationMission(*m, *s.handler,
+                                      fmt::format("{}: mission {}", file.string(), quote(m->gameObject().name)));
+            for (MissionObject* m : s.missions.missions) {
+                s.combat.dress(m->gameObject(), s.catalogue,
+                               fmt::format("{}: mission {}", file.filename().string(), m->missionID));
+                if (s.terrain) placeOnGround(m->gameObject(), *s.terrain);
+            }
+        }
+        return game;
+    }
+
+    // The HUD's markers and the menu screens with the mission menu's pages.
+    GameObject* ui() {
+        markers = HudBuilder::build(*s.hud, dir / "hud.json");
+        // A content folder without menu layouts (a test's small copy) has no menu screens.
+        if (std::filesystem::exists(dir / kScreenFiles[0])) s.ui = buildScreens(dir, *s.hud);
+        return s.ui ? &s.ui->gameObject() : nullptr;
+    }
+
+    void pages() {
+        // The pages of the mission menu that offer them; without them the menu has no pages.
+        if (worldReader->has("missionPages")) {
+            auto* menu = s.ui && s.ui->missionMenu ? s.ui->missionMenu->GetComponent<MissionsMenu>() : nullptr;
+            if (!menu) worldReader->fail("missionPages", "the interface's mission menu has no MissionsMenu");
+            MissionMenuBuilder::addPages(*menu, namedFile("missionPages"), s.missions);
         }
     }
 
-    const HudTemplates markers = HudBuilder::build(*s.hud, dir / "hud.json");
-    // A content folder without menu layouts (a test's small copy) has no menu screens.
-    if (std::filesystem::exists(dir / kScreenFiles[0])) s.ui = buildScreens(dir, *s.hud);
-    // ... and the pages of the mission menu that offer them; without them the menu has no pages.
-    if (worldReader.has("missionPages")) {
-        auto* menu = s.ui && s.ui->missionMenu ? s.ui->missionMenu->GetComponent<MissionsMenu>() : nullptr;
-        if (!menu) worldReader.fail("missionPages", "the interface's mission menu has no MissionsMenu");
-        MissionMenuBuilder::addPages(*menu, namedFile("missionPages"), s.missions);
+    GameObject* hangar() {
+        s.hangar =
+            buildHangar(s.catalogue, s.combat, dir / "hangar.json", s.ui ? &s.ui->transform() : nullptr).handler;
+        return s.hangar ? &s.hangar->gameObject() : nullptr;
     }
-    s.hangar = buildHangar(s.catalogue, s.combat, dir / "hangar.json", s.ui ? &s.ui->transform() : nullptr).handler;
-    if (std::filesystem::exists(dir / "release.json")) loadRelease(*s.main, dir / "release.json");
+
+    // The release's settings of the main controller.
+    GameObject* main() {
+        if (std::filesystem::exists(dir / "release.json")) loadRelease(*s.main, dir / "release.json");
+        return &s.main->gameObject();
+    }
+
     // Wired as the main controller's start-up wires the loaded parts.
-    s.main->controls = s.hud;
-    s.main->radarObject = markers.radarObject;
-    s.main->lockObject = markers.lockObject;
-    s.main->cam = s.camera;
-    s.main->gameHandler = s.handler;
-    s.main->hangarHandler = s.hangar;
-    s.main->map = s.handler->map;
-    s.main->sun = s.handler->sun;
-    s.main->gemObject = s.missions.gem;
-    s.main->explodeObject = s.combat.debris;
-    s.main->wireScreens();
-    return s;
+    void wire() {
+        s.main->controls = s.hud;
+        s.main->radarObject = markers.radarObject;
+        s.main->lockObject = markers.lockObject;
+        s.main->cam = s.camera;
+        s.main->gameHandler = s.handler;
+        s.main->hangarHandler = s.hangar;
+        s.main->map = s.handler->map;
+        s.main->sun = s.handler->sun;
+        s.main->gemObject = s.missions.gem;
+        s.main->explodeObject = s.combat.debris;
+        s.main->wireScreens();
+        s.hud->gameObject().SetActive(true);
+    }
+};
+
+std::shared_ptr<FlightScene::Loading> FlightScene::startLoading(const std::filesystem::path& dir,
+                                                                const std::string& world) {
+    auto l = std::make_shared<Loading>();
+    l->dir = dir;
+    l->worldName = world;
+    return l;
+}
+
+FlightScene& FlightScene::scene(Loading& l) { return l.s; }
+
+MainLoader::Parts FlightScene::parts(const std::shared_ptr<Loading>& l) {
+    MainLoader::Parts p;
+    p.audio = [l] { return l->audio(); };
+    // The camera and the HUD go with the interface; the loader switches the interface root off.
+    p.ui = [l] {
+        l->camera();
+        l->s.camera->gameObject().SetActive(false);
+        return l->ui();
+    };
+    // The flight over several frames: its world a share at a time, then the flight itself with
+    // its missions, then the mission menu's pages.
+    // Built switched on, as the whole build makes it, and switched off between the frames, so that
+    // nothing of it starts before it is whole.
+    p.gameHandlerSteps = [l]() -> GameObject* {
+        if (l->game) l->game->SetActive(true);
+        struct Off {
+            Loading& l;
+            ~Off() {
+                if (l.game) l.game->SetActive(false);
+            }
+        } off{*l};
+        if (l->flightWorld()) return nullptr;
+        if (!l->flightBuilt) {
+            l->flightRest();
+            l->flightBuilt = true;
+            return nullptr;
+        }
+        l->pages();
+        return l->game;
+    };
+    p.gameCamera = [l] { return &l->s.camera->gameObject(); };
+    p.hangar = [l] { return l->hangar(); };
+    p.main = [l] { return l->main(); };
+    p.wire = [l] { l->wire(); };
+    return p;
+}
+
+FlightScene FlightScene::build(const std::filesystem::path& dir, const std::string& worldName) {
+    Loading l;
+    l.dir = dir;
+    l.worldName = worldName;
+    l.audio();
+    l.camera();
+    l.flight();
+    l.ui();
+    l.pages();
+    l.hangar();
+    l.main();
+    l.wire();
+    l.s.main->gameObject().SetActive(true);
+    return l.s;
 }
 
 void FlightScene::placeCamera(const Vec3& position, float yaw, float pitch) const {

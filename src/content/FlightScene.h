@@ -25,6 +25,7 @@
 #include "content/MissionContent.h"
 #include "content/Terrain.h"
 #include "content/TemplateLoader.h"
+#include "shell/MainLoader.h"
 
 namespace aero {
 class Aircraft;
@@ -66,11 +67,18 @@ struct FlightScene {
     // The layout files of the menu screens, built in this order below the first file's root
     // ("UI"); a later file completes or adds screens of its own.
     static constexpr const char* kScreenFiles[] = {"menus.json", "missionmenu.json"};
+    static constexpr const char* kServicesFile = "services.json";
 
     // Builds the scene from the content folder with the world file `world` (a file name in that
     // folder); a content fault throws ContentError naming the file, the entry and the field.
     static FlightScene build(const std::filesystem::path& dir = contentDir(),
                              const std::string& world = kWorldFile);
+    // The same build in parts, for the staged loader: the parts build the scene that `scene` then
+    // holds. A content fault throws from the part that meets it.
+    struct Loading;
+    static std::shared_ptr<Loading> startLoading(const std::filesystem::path& dir, const std::string& world);
+    static MainLoader::Parts parts(const std::shared_ptr<Loading>& loading);
+    static FlightScene& scene(Loading& loading);
 
     // Puts the game camera at `position` turned by `yaw` and `pitch` degrees (positive pitch looks
     // down).

@@ -265,22 +265,51 @@ int IslandBuild::chunkOf(float x, float z) const {
     return cz * chunks + cx;
 }
 
+IslandWorldSteps::IslandWorldSteps(const json& j, const std::string& where, Transform* parent)
+    : b_(std::make_unique<IslandBuild>(j, where)), parent_(parent) {}
+
+IslandWorldSteps::~IslandWorldSteps() = default;
+
+IslandWorld& IslandWorldSteps::world() { return b_->world; }
+
+bool IslandWorldSteps::step() {
+    IslandBuild& b = *b_;
+    switch (next_++) {
+        case 0:
+            b.map.onlyKeys(
+                {"terrain", "chunkCells", "lod", "colors", "sea", "airports", "deliveryAreas", "towns", "trees"});
+            readRecipe(b);
+            readPalette(b);
+            b.world.root = Engine::get().createObject("Map", parent_);
+            buildGround(b);
+            return true;
+        case 1:
+            buildTerrainMeshes(b);
+            return true;
+        case 2:
+            buildSea(b);
+            buildAirports(b);
+            buildDeliveryAreas(b);
+            return true;
+        case 3:
+            buildTowns(b);
+            return true;
+        case 4:
+            buildTreesAndRocks(b);
+            return true;
+        case 5:
+            buildSceneryMeshes(b);
+            return true;
+        default:
+            return false;
+    }
+}
+
 IslandWorld buildIslandWorld(const json& j, const std::string& where, Transform* parent) {
-    IslandBuild b(j, where);
-    b.map.onlyKeys(
-        {"terrain", "chunkCells", "lod", "colors", "sea", "airports", "deliveryAreas", "towns", "trees"});
-    readRecipe(b);
-    readPalette(b);
-    b.world.root = Engine::get().createObject("Map", parent);
-    buildGround(b);
-    buildTerrainMeshes(b);
-    buildSea(b);
-    buildAirports(b);
-    buildDeliveryAreas(b);
-    buildTowns(b);
-    buildTreesAndRocks(b);
-    buildSceneryMeshes(b);
-    return std::move(b.world);
+    IslandWorldSteps steps(j, where, parent);
+    while (steps.step()) {
+    }
+    return std::move(steps.world());
 }
 
 }  // namespace aero::content

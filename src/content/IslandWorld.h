@@ -45,4 +45,22 @@ struct IslandWorld {
 // ContentError naming `where`, the entry and the field.
 IslandWorld buildIslandWorld(const nlohmann::json& j, const std::string& where, Transform* parent);
 
+struct IslandBuild;
+// The same build in steps (the ground, its meshes, the sea, the airports and areas, the towns,
+// the trees and rocks, the scenery meshes), for a loader that spreads it over frames. `j` must
+// outlive the steps.
+class IslandWorldSteps {
+public:
+    IslandWorldSteps(const nlohmann::json& j, const std::string& where, Transform* parent);
+    ~IslandWorldSteps();
+    // Runs the next step; false once every step has run.
+    bool step();
+    IslandWorld& world();
+
+private:
+    std::unique_ptr<IslandBuild> b_;
+    Transform* parent_;
+    int next_ = 0;
+};
+
 }  // namespace aero::content

@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Serialize.h"
 #include "platform/engine/Time.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/toolkit/Sprite.h"
 #include "platform/toolkit/TextCase.h"
 #include "platform/toolkit/TextMesh.h"
@@ -137,6 +138,7 @@ void GameControl::init() {
     show(pauseButton, true);
     // The armour row shows only for missions that show health; without a mission it stays hidden.
     show(armor, false);
+    PlatformServices::get().showBanner();
 }
 
 void GameControl::addCoin(int num) {

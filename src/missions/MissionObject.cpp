@@ -22,6 +22,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/CurvedWorld.h"
+#include "platform/services/PlatformServices.h"
 #include "platform/toolkit/TextMesh.h"
 #include "world/SunHandler.h"
 
@@ -170,7 +171,9 @@ void MissionObject::MissionStarted() {
 }
 
 void MissionObject::retryGame() {
+    PlatformServices::get().event("Game", "LevelRetry", missionID);
     shared::playBattleMusic();
+    PlatformServices::get().showBanner();
     hasRetry = true;
     shared::setGameFinished(false);
     Aircraft* a = Aircraft::activeAircraft.get();
@@ -213,16 +216,21 @@ void MissionObject::completeRegular() {
     const bool known = validId(missionID);
     const int reward = completionReward(known && GameData::star1[id] != 0, hasRetry, collectGem, rewardStar1,
                                         rewardStar2, rewardStar3);
+    PlatformServices& analytics = PlatformServices::get();
     if (known) GameData::star1[id] = 1;
+    analytics.event("Game", "LevelStar1Earned", missionID);
     if (screen) screen->SetStar(1);
     if (!hasRetry) {
+        analytics.event("Game", "LevelStar2Earned", missionID);
         if (known) GameData::star2[id] = 1;
         if (screen) screen->SetStar(2);
     }
     if (collectGem) {
+        analytics.event("Game", "LevelStar3Earned", missionID);
         if (known) GameData::star3[id] = 1;
         if (screen) screen->SetStar(3);
     }
+    analytics.event("Game", "LevelCompleted", missionID);
     if (known) GameData::special[id] = isSpecial;
     GameData::addCoins(reward);
     if (screen) {

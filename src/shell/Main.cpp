@@ -34,6 +34,7 @@
 #include "platform/toolkit/UiCamera.h"
 #include "shell/GameHandler.h"
 #include "shell/MainMenuHandler.h"
+#include "shell/PluginController.h"
 #include "shell/SettingsHandler.h"
 #include "shell/UIManager.h"
 #include "ui/ButtonSignal.h"
@@ -155,7 +156,8 @@ Routine Main::startUp() {
     co_await nextFrame();
     shared::updateTopBar();
     initMainMenu();
-    PlatformServices::get().event("StartedGame", "", 0);
+    PlatformServices::get().event("StartedGame");
+    PluginController::scheduleReminders(productName);
 }
 
 // --- Screens.
