@@ -28,6 +28,9 @@
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
 #include "missions/AreaData.h"
+#include "missions/Checkpoints.h"
+#include "missions/FreeMissionUI.h"
+#include "missions/LandingMission.h"
 #include "missions/MissionObject.h"
 #include "missions/MissionsMenu.h"
 #include "platform/audio/AudioClip.h"
@@ -312,6 +315,8 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
                            fmt::format("{}: mission {}", file.filename().string(), m->missionID));
             if (s.terrain) placeOnGround(m->gameObject(), *s.terrain);
         }
+        for (GameObject* blimp : s.missions.blimps)
+            s.combat.dress(*blimp, s.catalogue, fmt::format("{}: blimps", file.filename().string()));
     }
 
     const HudTemplates markers = HudBuilder::build(*s.hud, dir / "hud.json");
@@ -335,6 +340,13 @@ FlightScene FlightScene::build(const std::filesystem::path& dir, const std::stri
     s.main->map = s.handler->map;
     s.main->sun = s.handler->sun;
     s.main->gemObject = s.missions.gem;
+    for (GameObject* blimp : s.missions.blimps) s.main->blimps.emplace_back(blimp);
+    // The job panel copies the free flight's job templates.
+    if (auto* panel = s.ui && s.ui->freeMissionUI ? s.ui->freeMissionUI->GetComponent<FreeMissionUI>() : nullptr) {
+        if (s.missions.jobLanding) panel->baseLandingMission = s.missions.jobLanding->GetComponent<LandingMission>();
+        if (s.missions.jobDropPoint)
+            panel->normalCheckpoint = s.missions.jobDropPoint->GetComponent<NormalCheckpoint>();
+    }
     s.main->explodeObject = s.combat.debris;
     s.main->wireScreens();
     return s;
