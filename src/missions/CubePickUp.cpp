@@ -2,11 +2,13 @@
 
 #include "missions/CubePickUp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/ExplodeObject.h"
 #include "core/GameData.h"
 #include "core/Shared.h"
+#include "flight/Aircraft.h"
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -35,10 +37,13 @@ void CubePickUp::fields(FieldVisitor& v) {
 
 Vec3 CubePickUp::spotOver(float x, float z) {
     RaycastHit hit;
+    Vec3 at(x, static_cast<float>(Random::range(10000, 20000)), z);
     if (Physics::raycast(Vec3(x, 50000.0f, z), Vec3(0.0f, -1.0f, 0.0f), Physics::kInfinity,
                          Physics::kDefaultRaycastLayers, &hit))
-        return Vec3(hit.point.x, hit.point.y + static_cast<float>(Random::range(100, 4500)), hit.point.z);
-    return Vec3(x, static_cast<float>(Random::range(10000, 20000)), z);
+        at = Vec3(hit.point.x, hit.point.y + static_cast<float>(Random::range(100, 4500)), hit.point.z);
+    // Under the flying area's ceiling, where an aircraft stalls, so that every blimp can be reached.
+    if (Aircraft::maxHeight > 0.0f) at.y = std::min(at.y, std::max(Aircraft::maxHeight - kBelowCeiling, hit.point.y + 100.0f));
+    return at;
 }
 
 Vec3 CubePickUp::circlePoint(const Vec3& anchor, float turn, float up, float distance, float upDistance) {

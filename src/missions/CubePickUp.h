@@ -21,6 +21,7 @@ class CubePickUp : public Component {
     AERO_COMPONENT(CubePickUp)
 public:
     static constexpr float kBurstDelay = 0.1f;  // seconds from the contact to the blimp's removal
+    static constexpr float kBelowCeiling = 200.0f;  // the highest a blimp floats, under the ceiling
 
     int reward = 10;
     bool valid = true;  // not yet collected
@@ -38,7 +39,9 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     // Where a blimp floats over the ground point (x, z): 100 to 4499 above the ground a ray from
-    // height 50000 finds, or 10000 to 19999 high where it finds none.
+    // height 50000 finds, or 10000 to 19999 high where it finds none; never higher than
+    // kBelowCeiling under the flying area's ceiling (Aircraft::maxHeight, when there is one), nor
+    // lower than 100 above the ground.
     static Vec3 spotOver(float x, float z);
     // Where a blimp is on its circle: anchor + (sin(turn) * distance, sin(up) * upDistance,
     // cos(turn) * distance).

@@ -88,8 +88,13 @@ void FreeMission::init() {
     if (FreeMissionUI* panel = jobPanel()) panel->mission = this;
     Aircraft* a = Aircraft::activeAircraft.get();
     const std::vector<Ref<LandingArea>>& areas = shared::flightLandingAreas();
-    if (a && !a->currentLandArea && !areas.empty()) {
-        a->currentLandArea = areas[static_cast<std::size_t>(Random::range(0, static_cast<int>(areas.size())))];
+    if (a && !a->currentLandArea) {
+        // Drawn among the airports this aircraft can stand on (a landplane never starts on water).
+        std::vector<LandingArea*> usable;
+        for (const auto& area : areas)
+            if (area && area->takes(a->landOnWater)) usable.push_back(area.get());
+        if (!usable.empty())
+            a->currentLandArea = usable[static_cast<std::size_t>(Random::range(0, static_cast<int>(usable.size())))];
     }
     if (a) homeBase = a->currentLandArea;
     const Transform* spawn = homeBase ? homeBase->spawnPoint.get() : nullptr;

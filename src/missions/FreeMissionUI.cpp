@@ -2,6 +2,7 @@
 
 #include "missions/FreeMissionUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -151,14 +152,16 @@ bool FreeMissionUI::transportJob(FreeMissionButton& button, LandingMission& job)
     if (!a) return false;
     const LandingArea* here = a->currentLandArea.get();
     // Another airport is drawn; a world with only this one offers no transport.
-    bool another = false;
-    for (const auto& area : *areas)
-        if (area && (!here || area->areaID != here->areaID)) another = true;
-    if (!another) return false;
+    // Only an airport the aircraft can land at (a landplane is never sent onto the water).
+    auto fits = [&](const LandingArea* area) {
+        return area && (!here || area->areaID != here->areaID) && area->takes(a->landOnWater);
+    };
+    if (std::none_of(areas->begin(), areas->end(), [&](const Ref<LandingArea>& r) { return fits(r.get()); }))
+        return false;
     LandingArea* to = nullptr;
     while (!to) {
         LandingArea* drawn = (*areas)[static_cast<std::size_t>(Random::range(0, static_cast<int>(areas->size())))].get();
-        if (drawn && (!here || drawn->areaID != here->areaID)) to = drawn;
+        if (fits(drawn)) to = drawn;
     }
     job.destinationID = to->areaID;
     job.target = to;
