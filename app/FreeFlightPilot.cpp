@@ -1,7 +1,7 @@
 // The test pilot in the open flight: see TestPilot.h. A free flight has no objective of its own;
 // the pilot makes one as a player would: the home base is left, the blimp that lies best on the
 // way to the nearest airport the radar marks with work is flown through, that airport is landed
-// at, and after the wait the panel's first offer the aircraft has the seats for is tapped. The job
+// at, and after the wait the panel's nearest offer the aircraft has the seats for is tapped. The job
 // then flies as any landing mission; once it is paid (the free flight runs again) the pilot is done.
 // Offers that all ask for more seats than the aircraft has are left with the panel's close button,
 // and another marked airport is tried.
@@ -25,7 +25,10 @@ namespace aero::app {
 
 namespace {
 
-constexpr float kTapEvery = 0.5f;  // seconds between taps on the panel
+constexpr float kTapEvery = 0.5f;     // seconds between taps on the panel
+constexpr float kBlimpTime = 400.0f;  // seconds to catch the blimp before flying on without it
+constexpr float kBlimpTop = 2400.0f;  // the highest blimp it goes for
+constexpr float kClimbSlope = 0.08f;  // the height it climbs over a distance flown
 
 float flat(const Vec3& a, const Vec3& b) {
     return std::hypot(b.x - a.x, b.z - a.z);
@@ -77,13 +80,17 @@ bool TestPilot::freeObjective(MissionObject& m, Objective& o) {
         o.area = a->currentLandArea.get();
         if (free_.tapWait > 0.0f) return true;
         free_.tapWait = kTapEvery;
-        for (FreeMissionButton* offer : panel->holder ? panel->holder->gameObject().GetComponentsInChildren<FreeMissionButton>()
-                                                      : std::vector<FreeMissionButton*>{}) {
-            const LandingMission* job = offer->mission.get();
-            if (job && job->seatRequirement <= a->seats) {
-                targets_.tap(offer->gameObject().name);
-                return true;
+        // The nearest job the aircraft has the seats for.
+        const FreeMissionButton* chosen = nullptr;
+        if (panel->holder)
+            for (const FreeMissionButton* offer : panel->holder->gameObject().GetComponentsInChildren<FreeMissionButton>()) {
+                const LandingMission* job = offer->mission.get();
+                if (job && job->seatRequirement <= a->seats && (!chosen || offer->distance < chosen->distance))
+                    chosen = offer;
             }
+        if (chosen) {
+            targets_.tap(chosen->gameObject().name);
+            return true;
         }
         free_.refused.push_back(a->currentLandArea.get());
         free_.airport = nullptr;
@@ -115,15 +122,22 @@ bool TestPilot::freeObjective(MissionObject& m, Objective& o) {
         float best = std::numeric_limits<float>::infinity();
         for (CubePickUp* b : free->gameObject().GetComponentsInChildren<CubePickUp>()) {
             const Vec3 at = b->transform().position();
-            const float detour = flat(pos, at) + flat(at, to) - flat(pos, to);
-            if (flat(pos, at) > 1500.0f && detour < best) {
+            // The way to it is at least as long as the gentle climb to its height (the slowest
+            // aircraft's): a high blimp near the start costs as much as a low one farther off.
+            const float there = std::max(flat(pos, at), (at.y - pos.y) / kClimbSlope);
+            const float detour = there + flat(at, to) - flat(pos, to);
+            if (flat(pos, at) > 1500.0f && at.y < kBlimpTop && detour < best) {
                 best = detour;
                 free_.blimp = b;
             }
         }
     }
-    if (CubePickUp* b = free_.blimp.get(); b && b->valid) {
-        o.point = b->transform().position();
+    free_.blimpTime += Time::deltaTime;
+    if (CubePickUp* b = free_.blimp.get(); b && b->valid && free_.blimpTime < kBlimpTime) {
+        // Where the blimp will be when the aircraft gets there: it circles its anchor while seen.
+        const float t = glm::length(b->transform().position() - pos) / std::max(a->speed, 1.0f);
+        o.point = CubePickUp::circlePoint(b->anchor, b->sinTurn + t * b->turnSpeed, b->sinUp + t * 0.35f,
+                                          b->distance, b->upDistance);
         return true;
     }
     if (free_.airport) {

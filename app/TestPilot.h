@@ -122,6 +122,7 @@ private:
     struct FreeFlight {
         Ref<CubePickUp> blimp;                      // the blimp on the way
         bool blimpChosen = false;
+        float blimpTime = 0.0f;                      // seconds spent going for it
         const LandingArea* airport = nullptr;        // the airport flown to for a job
         std::vector<const LandingArea*> refused;     // airports whose offers did not fit
         float tapWait = 0.0f;                        // seconds before the next tap

@@ -37,13 +37,14 @@ void CubePickUp::fields(FieldVisitor& v) {
 
 Vec3 CubePickUp::spotOver(float x, float z) {
     RaycastHit hit;
-    Vec3 at(x, static_cast<float>(Random::range(10000, 20000)), z);
-    if (Physics::raycast(Vec3(x, 50000.0f, z), Vec3(0.0f, -1.0f, 0.0f), Physics::kInfinity,
-                         Physics::kDefaultRaycastLayers, &hit))
-        at = Vec3(hit.point.x, hit.point.y + static_cast<float>(Random::range(100, 4500)), hit.point.z);
+    if (!Physics::raycast(Vec3(x, 50000.0f, z), Vec3(0.0f, -1.0f, 0.0f), Physics::kInfinity,
+                          Physics::kDefaultRaycastLayers, &hit))
+        return Vec3(x, static_cast<float>(Random::range(10000, 20000)), z);
     // Under the flying area's ceiling, where an aircraft stalls, so that every blimp can be reached.
-    if (Aircraft::maxHeight > 0.0f) at.y = std::min(at.y, std::max(Aircraft::maxHeight - kBelowCeiling, hit.point.y + 100.0f));
-    return at;
+    int highest = 4500;
+    if (Aircraft::maxHeight > 0.0f)
+        highest = std::clamp(static_cast<int>(Aircraft::maxHeight - kBelowCeiling - hit.point.y), 101, 4500);
+    return Vec3(hit.point.x, hit.point.y + static_cast<float>(Random::range(100, highest)), hit.point.z);
 }
 
 Vec3 CubePickUp::circlePoint(const Vec3& anchor, float turn, float up, float distance, float upDistance) {

@@ -39,9 +39,9 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     // Where a blimp floats over the ground point (x, z): 100 to 4499 above the ground a ray from
-    // height 50000 finds, or 10000 to 19999 high where it finds none; never higher than
-    // kBelowCeiling under the flying area's ceiling (Aircraft::maxHeight, when there is one), nor
-    // lower than 100 above the ground.
+    // height 50000 finds, drawn uniformly up to kBelowCeiling under the flying area's ceiling
+    // (Aircraft::maxHeight, when there is one) where that is lower; 10000 to 19999 high where the
+    // ray finds no ground.
     static Vec3 spotOver(float x, float z);
     // Where a blimp is on its circle: anchor + (sin(turn) * distance, sin(up) * upDistance,
     // cos(turn) * distance).

@@ -271,6 +271,14 @@ void MissionObject::completeFreeJob() {
     destroy(&gameObject());
 }
 
+void MissionObject::quitGame() {
+    if (freeMission) freeMission->quitGame();
+}
+
+void MissionObject::restartGame() {
+    if (freeMission) freeMission->restartGame();
+}
+
 void MissionObject::targetDestroyed(GameObject* target) {
     if (gameMode == MissionType::Destroy) collectObjective(target);
 }
