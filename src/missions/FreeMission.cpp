@@ -137,14 +137,16 @@ void FreeMission::reinitFreeMission() {
         }
         if (n <= 0 || Random::value() >= 0.5f) continue;
         Transform* spot = area->spawnPoint ? area->spawnPoint.get() : &area->transform();
-        shared::addRadarBlip(spot, RadarObject::Airport, true);
-        LockObject* lock = hud ? hud->addLockObject(spot, area->areaName) : nullptr;
         if (!area->missionTypeList.empty())
             area->missionType = area->missionTypeList[static_cast<std::size_t>(
                 Random::range(0, static_cast<int>(area->missionTypeList.size())))];
         else
             area->missionType = static_cast<int>(FreeMissionType::None);
-        if (area->missionType != static_cast<int>(FreeMissionType::None)) {
+        const bool offers = area->missionType != static_cast<int>(FreeMissionType::None);
+        // The radar shows the job's own picture, so that the player sees the kind of work from afar.
+        shared::addRadarBlip(spot, offers ? lockIcon(area->missionType) : RadarObject::Airport, true);
+        LockObject* lock = hud ? hud->addLockObject(spot, area->areaName) : nullptr;
+        if (offers) {
             if (lock) lock->setCustomIcon(lockIcon(area->missionType));
             n -= 1;
         }

@@ -53,7 +53,8 @@ public:
     // A job of the panel became the flight's running mission: it starts, this one hides.
     void startOtherMission();
     // New offers on the map: the home base is where the aircraft stands, 3 or 4 other airports
-    // are marked on the radar, each with a job type drawn from its list.
+    // are marked on the radar (with the picture of the job drawn from its list, the airport's own
+    // where it draws none) and with a lock marker.
     void reinitFreeMission();
     void validLanding();
 

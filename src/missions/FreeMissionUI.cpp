@@ -87,6 +87,7 @@ void FreeMissionUI::fields(FieldVisitor& v) {
     v.field("transportEmergencyPassengers", transportEmergencyPassengers);
     v.field("transportEmergencyItems", transportEmergencyItems);
     v.field("rescueObjects", rescueObjects);
+    v.field("offers", offers, Use::State);
 }
 
 const std::string& FreeMissionUI::anyOf(const std::vector<std::string>& list) {
@@ -106,6 +107,7 @@ void FreeMissionUI::generateMissions(int type) {
     if (!holder || !missionButton) return;
     const std::vector<Transform*> old = holder->children();
     for (Transform* child : old) destroy(&child->gameObject());
+    offers.clear();
     using Type = FreeMission::FreeMissionType;
     for (int i = 0; i < 3; ++i) {
         GameObject* copy = instantiate(missionButton->gameObject(), holder.get());
@@ -133,6 +135,7 @@ void FreeMissionUI::generateMissions(int type) {
         }
         if (button->icon) button->icon->setSprite(picture);
         job->gameObject().SetActive(false);
+        offers.emplace_back(button);
     }
 }
 

@@ -63,6 +63,7 @@ public:
     std::vector<std::string> transportEmergencyPassengers;  // who an emergency transport carries
     std::vector<std::string> transportEmergencyItems;       // what an emergency supply run carries
     std::vector<std::string> rescueObjects;                 // what an emergency search looks for
+    std::vector<Ref<FreeMissionButton>> offers;             // the offers now on the panel
 
     void fields(FieldVisitor& v) override;
 
