@@ -168,6 +168,8 @@ bool FreeMissionUI::transportJob(FreeMissionButton& button, LandingMission& job)
     }
     job.destinationID = to->areaID;
     job.target = to;
+    // The template says what is flown; the offer names where.
+    job.missionDesc = fmt::format("{} {}", job.missionDesc, to->areaName);
     job.seatRequirement = transportSeats(a->seats);
     const Transform* fromSpawn = here ? here->spawnPoint.get() : nullptr;
     const Transform* toSpawn = to->spawnPoint.get();

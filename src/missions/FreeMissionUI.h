@@ -3,7 +3,8 @@
 // offers work (FreeMission) and generates three jobs of the airport's type as LandingMissions, each
 // on a FreeMissionButton that shows its description, pay, distance and passengers:
 //   - a transport flies passengers (2 to the aircraft's seats, sometimes up to 9 or up to 599) to
-//     another airport, drawn uniformly among the flight's landing areas;
+//     another airport, drawn uniformly among the flight's landing areas it can land at; its
+//     description is the job template's followed by the airport's name;
 //   - a delivery flies to a drop point inside a delivery area of the world, at least 1000 units
 //     from the aircraft, and ends in the air as the drop point's checkpoint is passed;
 //   - an emergency is one of the two: a supply run or a people transport to an airport, or a

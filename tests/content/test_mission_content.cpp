@@ -72,7 +72,9 @@ TEST_F(MissionContentTest, TheIslandMissionsBuild) {
     ASSERT_GE(c.missions.size(), 4u);
     // Every mission that ends hides a gem (the free flight and the stunt mode go on until left).
     for (const MissionObject* m : c.missions)
-        if (!dynamic_cast<const FreeMission*>(m)) EXPECT_TRUE(m->gemLocation) << m->missionName;
+        if (!dynamic_cast<const FreeMission*>(m)) {
+            EXPECT_TRUE(m->gemLocation) << m->missionName;
+        }
     // Each checkpoint is drawn: a ring, a light pillar and a trigger.
     Transform* cp = c.find(0)->transform().Find("Checkpoint1");
     ASSERT_NE(cp, nullptr);

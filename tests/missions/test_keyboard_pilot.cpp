@@ -30,7 +30,8 @@ using nlohmann::json;
 std::vector<int> firstPage() {
     static const std::vector<int> ids = [] {
         std::set<int> open;
-        for (const json& m : readContent("missions.json")["missions"])
+        const json missions = readContent("missions.json");
+        for (const json& m : missions["missions"])
             if (m["components"][0]["type"] == "FreeMission") open.insert(m["components"][0]["missionID"].get<int>());
         std::vector<int> r;
         const json pages = readContent("missionpages.json");
