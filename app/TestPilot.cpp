@@ -92,7 +92,7 @@ TestPilot::Outcome TestPilot::fly() {
     const GameHandler* flight = shared::flight();
     if (!flight || !flight->gameStarted)
         throw ScriptError("\"pilot\": no mission has started (the pilot takes over a running flight)");
-    if (GameHandler::gameFinished) return Outcome::Completed;
+    if (GameHandler::gameFinished || freeJobPaid()) return Outcome::Completed;
     const Aircraft* a = Aircraft::activeAircraft.get();
     if (!a || !a->gameObject().activeInHierarchy()) return Outcome::Failed;
     if (shared::flightPaused()) return Outcome::Flying;
@@ -131,6 +131,7 @@ TestPilot::Objective TestPilot::objective() {
     MissionObject* m = shared::runningMission();
     if (!m) throw ScriptError("\"pilot\": there is no running mission to fly");
     Objective o;
+    if (freeObjective(*m, o)) return o;
     if (auto* landing = dynamic_cast<LandingMission*>(m)) {
         const bool checkpointsLeft = landing->checkpointCount < static_cast<int>(landing->checkpoints.size());
         if (checkpointsLeft && landing->currentCheckpoint)
@@ -149,7 +150,7 @@ TestPilot::Objective TestPilot::objective() {
     if (fightObjective(*m, a ? a->transform().position() : Vec3(0.0f), o)) return o;
     throw ScriptError(fmt::format(
         "\"pilot\": the test pilot cannot fly mission {} (\"{}\", a {}): it flies LandingMission, "
-        "LandingMultipleMission, DestroyMission, SurviveMission, FollowMission and RaceMission",
+        "LandingMultipleMission, DestroyMission, SurviveMission, FollowMission, RaceMission and FreeMission",
         m->missionID, m->missionName, m->typeName()));
 }
 

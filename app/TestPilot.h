@@ -12,12 +12,15 @@
 // aircraft or calls the mission. It is a test tool, not part of the game.
 
 #include <string>
+#include <vector>
 
 #include "CloseFlightPilot.h"
+#include "missions/CubePickUp.h"
 #include "platform/engine/Fields.h"
 
 namespace aero {
 class Aircraft;
+class CubePickUp;
 class FireTarget;
 class LandingArea;
 class MissionObject;
@@ -66,6 +69,12 @@ private:
     // The objective of a destroy, survive or follow mission; false for other missions. The target
     // chosen stays the one flown at until it is down.
     bool fightObjective(const MissionObject& m, const Vec3& from, Objective& o);
+    // The objective of a free flight (FreeFlightPilot.cpp): a blimp on the way, an airport that
+    // offers work, the wait for the job panel and the tap on an offer; then the job itself. In
+    // any other free mode (the stunt mode), keep flying. False for other missions.
+    bool freeObjective(MissionObject& m, Objective& o);
+    // A free flight's job has been flown and paid: the free flight runs again.
+    bool freeJobPaid() const;
     // A bombing run at a ground target: out to the run's start, back toward the target at the
     // dive's height, the dive with the nose (and the ground marker) on it, the pull-out.
     Command bombRun(const Aircraft& a, const Vec3& target);
@@ -111,6 +120,18 @@ private:
     bool diving_ = false;                 // in the dive of a bombing run
     bool runOut_ = false;                 // flying out to the start of a bombing run
     CloseFlightPilot close_;              // formation flying and refuelling
+
+    // The free flight (FreeFlightPilot.cpp).
+    struct FreeFlight {
+        Ref<CubePickUp> blimp;                      // the blimp on the way
+        bool blimpChosen = false;
+        float blimpTime = 0.0f;                      // seconds spent going for it
+        const LandingArea* airport = nullptr;        // the airport flown to for a job
+        std::vector<const LandingArea*> refused;     // airports whose offers did not fit
+        float tapWait = 0.0f;                        // seconds before the next tap
+        bool jobStarted = false;
+        bool jobPaid = false;
+    } free_;
 };
 
 }  // namespace aero::app

@@ -134,12 +134,33 @@ void rubble(LowPoly& lp, const Color& c) {
     }
 }
 
+// --- Pickups (along +z).
+
+// A coin blimp, 120 long: the envelope in its colour with a white band, four tail fins, the gondola
+// and a gold coin on each flank, so that it reads as a blimp from far away.
+void blimp(LowPoly& lp, const Color& c) {
+    const float profile[][2] = {{-60, 0}, {-54, 11}, {-40, 21}, {-20, 26}, {0, 27}, {20, 26}, {40, 21}, {52, 13}, {60, 0}};
+    const int n = static_cast<int>(sizeof(profile) / sizeof(profile[0]));
+    for (int i = 0; i + 1 < n; ++i) {
+        const bool band = profile[i][0] == 0.0f || profile[i][0] == -20.0f;
+        lp.tube(Mat(1.0f), profile[i][0], profile[i][1], profile[i + 1][0], profile[i + 1][1], 12,
+                band && profile[i][0] == 0.0f ? Color(0.97f, 0.97f, 0.95f, 1.0f) : shade(c, i % 2 ? 1.0f : 0.92f));
+    }
+    const Color fin = shade(c, 0.7f);
+    for (int k = 0; k < 4; ++k)
+        lp.box(at(Vec3(0, 0, -46), Vec3(0, 0, 90.0f * k)), Vec3(1.5f, 40.0f, 16.0f), fin);
+    lp.box(at(Vec3(0, -28, 4)), Vec3(9, 6, 24), Color(0.25f, 0.27f, 0.3f, 1.0f));
+    const Color gold(1.0f, 0.82f, 0.15f, 1.0f);
+    lp.cone(at(Vec3(26.5f, 0, 12), Vec3(0, 0, -90)), 9.0f, 1.5f, 12, gold);
+    lp.cone(at(Vec3(-26.5f, 0, 12), Vec3(0, 0, 90)), 9.0f, 1.5f, 12, gold);
+}
+
 using Recipe = void (*)(LowPoly&, const Color&);
 const std::map<std::string, Recipe>& recipes() {
     static const std::map<std::string, Recipe> all = {
         {"tracer", tracer}, {"axe", axe},     {"bomb", bomb},     {"dart", dart},
         {"flare", flare},   {"crate", crate}, {"hangar", hangar}, {"radarDome", radarDome},
-        {"tank", tank},     {"boat", boat},   {"rubble", rubble}};
+        {"tank", tank},     {"boat", boat},   {"rubble", rubble}, {"blimp", blimp}};
     return all;
 }
 

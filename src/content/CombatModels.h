@@ -2,8 +2,8 @@
 // The procedural models of the fight, flat-shaded and coloured per vertex: what ModelRecipe
 // components name. Projectiles: "tracer" (a glowing streak), "axe" (spins on its display),
 // "bomb" (finned), "dart" (a homing missile), "flare", "crate". Ground targets: "hangar",
-// "radarDome", "tank", "boat", "rubble" (burnt remains). "aircraft": the airframe of a catalogue
-// aircraft in the recipe's colour (the enemy livery).
+// "radarDome", "tank", "boat", "rubble" (burnt remains). Pickups: "blimp" (a coin blimp).
+// "aircraft": the airframe of a catalogue aircraft in the recipe's colour (the enemy livery).
 
 #include "platform/engine/GameObject.h"
 

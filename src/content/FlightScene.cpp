@@ -31,6 +31,9 @@
 #include "hangar/HangarHandler.h"
 #include "hangar/ShopItem.h"
 #include "missions/AreaData.h"
+#include "missions/Checkpoints.h"
+#include "missions/FreeMissionUI.h"
+#include "missions/LandingMission.h"
 #include "missions/MissionObject.h"
 #include "missions/MissionsMenu.h"
 #include "platform/audio/AudioClip.h"
@@ -381,6 +384,8 @@ struct FlightScene::Loading {
                                fmt::format("{}: mission {}", file.filename().string(), m->missionID));
                 if (s.terrain) placeOnGround(m->gameObject(), *s.terrain);
             }
+        for (GameObject* blimp : s.missions.blimps)
+            s.combat.dress(*blimp, s.catalogue, fmt::format("{}: blimps", file.filename().string()));
         }
         return game;
     }
@@ -425,6 +430,15 @@ struct FlightScene::Loading {
         s.main->map = s.handler->map;
         s.main->sun = s.handler->sun;
         s.main->gemObject = s.missions.gem;
+        for (GameObject* blimp : s.missions.blimps) s.main->blimps.emplace_back(blimp);
+        // The job panel copies the free flight's job templates.
+        if (auto* panel =
+                s.ui && s.ui->freeMissionUI ? s.ui->freeMissionUI->GetComponent<FreeMissionUI>() : nullptr) {
+            if (s.missions.jobLanding)
+                panel->baseLandingMission = s.missions.jobLanding->GetComponent<LandingMission>();
+            if (s.missions.jobDropPoint)
+                panel->normalCheckpoint = s.missions.jobDropPoint->GetComponent<NormalCheckpoint>();
+        }
         s.main->explodeObject = s.combat.debris;
         s.main->wireScreens();
         s.hud->gameObject().SetActive(true);

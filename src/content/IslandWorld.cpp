@@ -201,6 +201,7 @@ void buildAirports(IslandBuild& b) {
         area->missionTypeList = a.missionTypeList;
         area->missionType = a.missionType;
         area->spawnPoint = &spawn->transform();
+        area->onWater = a.surface == AirportRecipe::Surface::Water;
         runway->AddComponent<MeshRenderer>(runwayMesh(a), runwayMat);
         if (a.buildings) buildAirportBuildings(b, a, &airport->transform());
     }

@@ -11,6 +11,8 @@
 #include "content/TemplateLoader.h"
 #include "core/GameData.h"
 #include "flight/LandingArea.h"
+#include "missions/Checkpoints.h"
+#include "missions/CubePickUp.h"
 #include "missions/LandingMission.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/ContentReader.h"
@@ -109,6 +111,32 @@ MissionObject* buildMission(const json& node, const std::string& file, std::size
     return mission;
 }
 
+// A node of `what` built from content, which must carry a T.
+template <class T>
+GameObject* buildWith(const json& node, const std::string& where, const char* component) {
+    GameObject* obj = buildNode(node, where);
+    if (!obj->GetComponent<T>()) throw ContentError(fmt::format("{}: expected a {} component", where, component));
+    return obj;
+}
+
+// The free flight's blimps and job templates, when the file has them.
+void readFreeFlight(const ContentReader& r, const std::string& where, MissionContent& out) {
+    if (const json* blimps = r.find("blimps")) {
+        if (!blimps->is_array()) r.fail("blimps", "expected a list of blimp nodes");
+        for (std::size_t i = 0; i < blimps->size(); ++i)
+            out.blimps.push_back(
+                buildWith<CubePickUp>((*blimps)[i], fmt::format("{}: blimps[{}]", where, i), "CubePickUp"));
+    }
+    if (const json* jobs = r.find("jobs")) {
+        const ContentReader j(*jobs, where + ": jobs");
+        j.onlyKeys({"landing", "dropPoint"});
+        out.jobLanding = buildWith<LandingMission>(j.member("landing"), where + ": jobs: landing", "LandingMission");
+        out.jobDropPoint =
+            buildWith<NormalCheckpoint>(j.member("dropPoint"), where + ": jobs: dropPoint", "NormalCheckpoint");
+        dressGuides(*out.jobDropPoint);
+    }
+}
+
 }  // namespace
 
 MissionContent MissionContent::load(const std::filesystem::path& file, const GameHandler& flight,
@@ -119,10 +147,11 @@ MissionContent MissionContent::load(const std::filesystem::path& file, const Gam
 MissionContent MissionContent::fromJson(const json& j, const std::string& where, const GameHandler& flight,
                                         const AircraftCatalogue* catalogue) {
     const ContentReader r(j, where);
-    r.onlyKeys({"gem", "missions"});
+    r.onlyKeys({"gem", "blimps", "jobs", "missions"});
     MissionContent out;
     out.gem = buildNode(r.member("gem"), where + ": gem");
     dressGem(*out.gem);
+    readFreeFlight(r, where, out);
     const json& list = r.member("missions");
     if (!list.is_array()) r.fail("missions", "expected a list");
     for (std::size_t i = 0; i < list.size(); ++i) {

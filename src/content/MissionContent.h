@@ -3,7 +3,10 @@
 // missions place, and every mission template as a node tree (the mission component with its fields, its
 // checkpoints, rings, briefing camera anchor and gem location as children). Templates live outside the scene;
 // the flight clones the one chosen. The file reads:
-//   { "gem": { node }, "missions": [ { node with one MissionObject (or subclass) component } ] }
+//   { "gem": { node }, "blimps": [ { node with a CubePickUp } ],
+//     "jobs": { "landing": { node with a LandingMission }, "dropPoint": { node with a NormalCheckpoint } },
+//     "missions": [ { node with one MissionObject (or subclass) component } ] }
+// The blimps are what a free flight scatters; the jobs are the templates its job panel copies.
 // A fault throws ContentError naming the file, the mission and the field: a mission id outside
 // 0..99 or used twice, an unknown LandingAreaID or destinationID, a recommended aircraft that is not in
 // the catalogue, a reference to a missing node.
@@ -26,6 +29,9 @@ class AircraftCatalogue;
 
 struct MissionContent {
     GameObject* gem = nullptr;             // the gem template
+    std::vector<GameObject*> blimps;       // the free flight's blimp templates
+    GameObject* jobLanding = nullptr;      // the free flight's job template (a LandingMission)
+    GameObject* jobDropPoint = nullptr;    // a delivery job's drop point (a NormalCheckpoint)
     std::vector<MissionObject*> missions;  // the templates, in file order
 
     // Reads and builds the file; the landing areas named are looked up in `flight`, the recommended

@@ -14,12 +14,14 @@
 #include <nlohmann/json.hpp>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 
 namespace aero {
 
 class AirplaneControl;
+class AreaData;
 class FittedWeapon;
 class FormationData;
 class GameCamera;
@@ -61,6 +63,14 @@ bool gameFinished();
 void setGameFinished(bool finished);
 // The flight's landing area of that id, or null.
 LandingArea* landingArea(const std::string& id);
+// The flight has begun (its briefing is over); false without a flight.
+bool flightStarted();
+// The seconds flown in this flight (the flight timer); 0 without a flight.
+float flightTime();
+// The flight's landing areas and delivery areas (the free flight's destinations); empty without a
+// flight.
+const std::vector<Ref<LandingArea>>& flightLandingAreas();
+const std::vector<Ref<AreaData>>& flightDeliveryAreas();
 // The flight's sky, or null.
 SunHandler* sky();
 // The flight's sky-diver, or null.
@@ -95,6 +105,10 @@ RadarObject* radarBlipTemplate();
 // A radar blip from the HUD on `target` showing picture `icon`, kept on the radar's rim when
 // important; null without the HUD, its template or the target.
 RadarObject* addRadarBlip(Transform* target, int icon, bool important = false);
+// The free flight's job panel, or null.
+GameObject* jobPanel();
+// The blimp templates a free flight scatters; empty without the main controller.
+const std::vector<Ref<GameObject>>& blimpTemplates();
 // The template of the gem a mission places.
 GameObject* gemTemplate();
 MissionCompleted* completionScreen();

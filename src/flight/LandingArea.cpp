@@ -11,6 +11,7 @@ void LandingArea::fields(FieldVisitor& v) {
     v.field("areaID", areaID);
     v.field("areaName", areaName);
     v.field("missionTypeList", missionTypeList);
+    v.field("onWater", onWater);
     v.field("missionType", missionType);
     v.field("spawnPoint", spawnPoint);
 }

@@ -21,6 +21,10 @@ public:
     std::vector<int> missionTypeList;
     int missionType = 0;
     Ref<Transform> spawnPoint;  // where an aircraft is placed on this area
+    bool onWater = false;       // a water runway: only an aircraft that lands on water stands on it
+
+    // Whether an aircraft that can (or cannot) land on water can stand on this area.
+    bool takes(bool landOnWater) const { return landOnWater || !onWater; }
 
     void fields(FieldVisitor& v) override;
     void start() override;

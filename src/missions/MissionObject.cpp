@@ -15,6 +15,7 @@
 #include "flight/LandingArea.h"
 #include "flight/SkyDiverControl.h"
 #include "missions/FlyThrough.h"
+#include "missions/FreeMission.h"
 #include "missions/MissionCompleted.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -272,8 +273,18 @@ void MissionObject::completeFreeJob() {
     }
     shared::setMissionTemplate(freeMission.get());
     GameData::save();
+    // The free flight takes over again from where the job ended.
+    if (auto* free = dynamic_cast<FreeMission*>(freeMission.get())) free->reinitFreeMission();
     shared::setRunningMission(freeMission.get());
     destroy(&gameObject());
+}
+
+void MissionObject::quitGame() {
+    if (freeMission) freeMission->quitGame();
+}
+
+void MissionObject::restartGame() {
+    if (freeMission) freeMission->restartGame();
 }
 
 void MissionObject::targetDestroyed(GameObject* target) {

@@ -83,8 +83,10 @@ public:
     // The flight begins: the description as a nine-second radio message, and the mission's frame
     // work switched on.
     virtual void MissionStarted();
-    virtual void quitGame() {}
-    virtual void restartGame() {}
+    // Leaving the flight. A job of a free flight hands these to its free flight (which stores the
+    // flight time); nothing here otherwise.
+    virtual void quitGame();
+    virtual void restartGame();
     // A checkpoint, ring, target or formation goal reports itself. Nothing here.
     virtual void collectObjective(GameObject* obj) { (void)obj; }
     // A target was destroyed: a destroy mission counts it as an objective (which of them count is

@@ -41,6 +41,7 @@ void MissionSelectButton::fields(FieldVisitor& v) {
     v.field("titleText", titleText);
     v.field("rewardText", rewardText);
     v.field("starNeededText", starNeededText);
+    v.field("shownReward", shownReward, Use::State);
     v.field("levelPreview", levelPreview);
     v.field("star1", star1);
     v.field("star2", star2);
@@ -78,11 +79,9 @@ void MissionSelectButton::init() {
     show(star2, saved(GameData::star2, id) == 1);
     show(star3, saved(GameData::star3, id) == 1);
     if (titleText) titleText->setText(mission->missionName);
-    if (rewardText) {
-        rewardText->setText(mission->gameMode == Type::FreeFlight
-                                ? flightTimeLabel(saved(GameData::star1, id))
-                                : rewardLabel(*mission, saved(GameData::star1, id) == 1));
-    }
+    shownReward = mission->gameMode == Type::FreeFlight ? flightTimeLabel(saved(GameData::star1, id))
+                                                        : rewardLabel(*mission, saved(GameData::star1, id) == 1);
+    if (rewardText) rewardText->setText(shownReward);
 }
 
 void MissionSelectButton::missionSelected() {

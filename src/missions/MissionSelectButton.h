@@ -24,6 +24,7 @@ public:
     Ref<MissionObject> mission;  // the mission template
     int starNeeded = 0;          // stars needed to choose it; 0: none
     Ref<TextMesh> titleText, rewardText, starNeededText;
+    std::string shownReward;  // what rewardText reads since the last init
     Ref<Sprite> levelPreview;
     Ref<GameObject> star1, star2, star3;
     Ref<GameObject> specialBadge;  // shown on a special mission's button

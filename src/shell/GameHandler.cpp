@@ -252,6 +252,28 @@ LandingArea* landingArea(const std::string& id) {
     return g ? g->getlandingArea(id) : nullptr;
 }
 
+bool flightStarted() {
+    GameHandler* g = flight();
+    return g && g->gameStarted;
+}
+
+float flightTime() {
+    GameHandler* g = flight();
+    return g ? g->gameTimer : 0.0f;
+}
+
+const std::vector<Ref<LandingArea>>& flightLandingAreas() {
+    static const std::vector<Ref<LandingArea>> none;
+    GameHandler* g = flight();
+    return g ? g->landingAreas : none;
+}
+
+const std::vector<Ref<AreaData>>& flightDeliveryAreas() {
+    static const std::vector<Ref<AreaData>> none;
+    GameHandler* g = flight();
+    return g ? g->deliveryAreas : none;
+}
+
 SunHandler* sky() {
     GameHandler* g = flight();
     return g ? g->sun.get() : nullptr;

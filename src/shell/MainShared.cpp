@@ -84,6 +84,17 @@ RadarObject* radarBlipTemplate() {
     return m ? m->radarObject.get() : nullptr;
 }
 
+GameObject* jobPanel() {
+    Main* m = mainController();
+    return m ? m->freeMissionUI.get() : nullptr;
+}
+
+const std::vector<Ref<GameObject>>& blimpTemplates() {
+    static const std::vector<Ref<GameObject>> none;
+    Main* m = mainController();
+    return m ? m->blimps : none;
+}
+
 GameObject* gemTemplate() {
     Main* m = mainController();
     return m ? m->gemObject.get() : nullptr;

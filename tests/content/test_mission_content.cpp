@@ -9,6 +9,7 @@
 #include "content/AircraftCatalogue.h"
 #include "content/MissionContent.h"
 #include "flight/LandingArea.h"
+#include "missions/FreeMission.h"
 #include "missions/MissionObject.h"
 #include "platform/engine/ContentReader.h"
 #include "platform/physics/Collider.h"
@@ -69,7 +70,11 @@ TEST_F(MissionContentTest, TheIslandMissionsBuild) {
     EXPECT_EQ(c.list()[0]["targets"], json::array({"intl"}));
     // Four kinds of flight at least: a first flight, a route, a tour and an engine failure.
     ASSERT_GE(c.missions.size(), 4u);
-    for (const MissionObject* m : c.missions) EXPECT_TRUE(m->gemLocation) << m->missionName;
+    // Every mission that ends hides a gem (the free flight and the stunt mode go on until left).
+    for (const MissionObject* m : c.missions)
+        if (!dynamic_cast<const FreeMission*>(m)) {
+            EXPECT_TRUE(m->gemLocation) << m->missionName;
+        }
     // Each checkpoint is drawn: a ring, a light pillar and a trigger.
     Transform* cp = c.find(0)->transform().Find("Checkpoint1");
     ASSERT_NE(cp, nullptr);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -130,9 +131,84 @@ PilotRun flyMission(const std::vector<std::string>& start, const TempDir& dir) {
     return p;
 }
 
+// The blimps of a CubePickUp dump line.
+std::size_t blimpsIn(const json& line) {
+    return line["items"].size();
+}
+
+// A free mission flown by the pilot. Free flight: a blimp on the way pays the mission's rewardStar1,
+// a job from the panel pays 1100 to 3299 and no star changes; quitting from the pause menu stores
+// the seconds flown, negated, in star1. Stunt mode: ten coins for each second flown (and ten for
+// any blimp of its spawner).
+void freeMissionFlown(const Row& row, const json& m) {
+    const int id = m["missionID"].get<int>();
+    const auto i = static_cast<std::size_t>(id);
+    const bool stunt = m.value("gameMode", 0) == 6;
+    const double pilotSeconds = stunt ? 40.0 : kPilotSeconds;
+    TempDir dir;
+    json script = stunt ? json::array({{{"tilt", {0.0, -0.5, -0.85}}}, {{"frames", 1}}, {{"tap", "ready"}}, {{"frames", 2}},
+                                       {{"command", "playMission"}}})
+                        : startSteps();
+    for (const json& step : json::array({{{"frames", 2}},
+                                         {{"dump", "GameData"}},
+                                         {{"dump", "CubePickUp"}},
+                                         {{"dump", "Time"}},
+                                         {{"pilot", pilotSeconds}},
+                                         {{"dump", "GameData"}},
+                                         {{"dump", "CubePickUp"}},
+                                         {{"dump", "Time"}},
+                                         {{"command", "pauseButton"}},
+                                         {{"frames", 1}},
+                                         {{"command", "quitMission"}},
+                                         {{"frames", 1}},
+                                         {{"dump", "GameData"}}}))
+        script.push_back(step);
+    std::vector<std::string> args = startArgs(id, row.dt, row.seed);
+    args.insert(args.end(), {"--script", dir.write("pilot.json", script.dump()).string()});
+    const GameRun run = runGame(args, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<json> data, blimps;
+    std::vector<double> times;
+    for (const json& line : run.jsonLines()) {
+        const std::string what = line.value("what", "");
+        if (what == "GameData") data.push_back(line["items"][0]["fields"]);
+        if (what == "CubePickUp") blimps.push_back(line);
+        if (what == "Time") times.push_back(line["time"].get<double>());
+    }
+    ASSERT_EQ(data.size(), 3u) << run.out << run.err;
+    ASSERT_EQ(blimps.size(), 2u);
+    ASSERT_EQ(times.size(), 2u);
+    const int paid = data[1]["currency"].get<int>() - data[0]["currency"].get<int>();
+    const auto taken = static_cast<int>(blimpsIn(blimps[0]) - blimpsIn(blimps[1]));
+    const double flown = times[1] - times[0];
+    if (stunt) {
+        const double dt = std::stod(row.dt);
+        // A payment on the first frame the timer has reached a second, which then starts again.
+        const int seconds = static_cast<int>(std::floor(flown / (1.0 + dt)));
+        EXPECT_EQ(paid % 10, 0);
+        EXPECT_GE(paid - 10 * taken, 10 * (seconds - 1)) << "flown " << flown << " s";
+        EXPECT_LE(paid - 10 * taken, 10 * (seconds + 1)) << "flown " << flown << " s";
+    } else {
+        EXPECT_GE(taken, 1) << "no blimp on the way\n" << run.err;
+        const int job = paid - taken * m.value("rewardStar1", 100);
+        EXPECT_GE(job, 1100) << "the job was not paid in " << flown << " game seconds\n" << run.err;
+        EXPECT_LE(job, 3299);
+        for (const char* star : {"star2", "star3"}) EXPECT_EQ(data[1][star][i], data[0][star][i]) << star;
+        EXPECT_EQ(data[1]["star1"][i], data[0]["star1"][i]) << "no star while flying";
+        // The flight timer counts from the start of the flight, a few frames before the first dump.
+        const int stored = -data[2]["star1"][i].get<int>();
+        EXPECT_GE(stored, static_cast<int>(flown) - 1);
+        EXPECT_LE(stored, static_cast<int>(flown) + 1);
+    }
+    std::cout << "mission " << id << " (" << m["missionName"].get<std::string>() << ") at --dt " << row.dt
+              << ", seed " << row.seed << ": " << taken << " blimps, " << paid << " coins in "
+              << static_cast<int>(flown) << " game seconds\n";
+}
+
 // The pilot completes the row's mission on the first try, with its stars and coins.
 void completesOnTheFirstTry(const Row& row) {
     const json m = campaign().at(row.index);
+    if (m["type"] == "FreeMission") return freeMissionFlown(row, m);
     const int id = m["missionID"].get<int>();
     const auto i = static_cast<std::size_t>(id);
     TempDir dir;

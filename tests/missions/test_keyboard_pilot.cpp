@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,18 @@ namespace {
 
 using nlohmann::json;
 
-// The mission ids of the mission menu's first page, in its order.
+// The mission ids of the mission menu's first page, in its order: the missions that end (the free
+// flight, which goes on until the player leaves it, is flown by the campaign table's test pilot).
 std::vector<int> firstPage() {
     static const std::vector<int> ids = [] {
+        std::set<int> open;
+        const json missions = readContent("missions.json");
+        for (const json& m : missions["missions"])
+            if (m["components"][0]["type"] == "FreeMission") open.insert(m["components"][0]["missionID"].get<int>());
         std::vector<int> r;
         const json pages = readContent("missionpages.json");
-        for (const json& m : pages["pages"][0]["missions"]) r.push_back(m["id"].get<int>());
+        for (const json& m : pages["pages"][0]["missions"])
+            if (!open.count(m["id"].get<int>())) r.push_back(m["id"].get<int>());
         return r;
     }();
     return ids;
