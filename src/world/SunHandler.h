@@ -35,9 +35,9 @@ class SunHandler : public Component, public CameraFollower {
 public:
     ~SunHandler() override;
 
-    // A flight without a mission starts the day where a mission does by default.
+    // A flight without a mission starts at a mission's default time of day, with the clock stopped.
     float timeOfTheDay = 0.3f;  // 0..1; 0 and 1 are the same moment
-    float timeStep = 0.003f;    // day fractions per second; 0 stops the clock
+    float timeStep = 0.0f;      // day fractions per second; 0 stops the clock
     std::vector<Vec3> skies;          // fog colour per palette step
     std::vector<Vec3> lights;         // directional light colour per step; its size is N
     std::vector<Vec3> ambients;       // ambient light per step

@@ -33,7 +33,8 @@ TEST(CombatCli, ListContentNamesEveryWeaponWithItsKindSetsAndPrice) {
     EXPECT_EQ(kinds, (std::set<std::string>{"MachineGun", "DistanceBasedWeapon"}));
     std::set<int> combat;
     for (const json& m : list.at("missions"))
-        if (m.at("missionID").get<int>() >= 20) combat.insert(m.at("gameMode").get<int>());
+        if (const int id = m.at("missionID").get<int>(); id >= 20 && id <= 27)  // the combat block
+            combat.insert(m.at("gameMode").get<int>());
     EXPECT_EQ(combat, (std::set<int>{3, 5, 7}));  // destroy, follow (escort), survive
 }
 
