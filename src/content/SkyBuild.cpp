@@ -210,6 +210,9 @@ void buildDayNight(const nlohmann::json& dayNight, const std::string& where, Sun
     auto starMat = skyMaterial("NightSky", true);
     starMat->blend = Material::Blend::Additive;
     sun.nightSky = drawn(*starObj, starMesh(stars), starMat, 0);
+    // The two tinted renderers take their own materials now, not in the first frame of a flight.
+    sun.daySky->material();
+    sun.nightSky->material();
 
     GameObject* star = e.createTemplate("ShootingStar");
     star->AddComponent<ShootingStarScript>();
