@@ -107,6 +107,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     std::string camera;
     auto* cameraOpt = cli.add_option("--camera", camera,
                                      "Fix the game camera at X,Y,Z turned YAW,PITCH degrees (pitch > 0 looks down)");
+    std::string skybox, timeOfDay;
+    auto* skyboxOpt = cli.add_option("--skybox", skybox,
+                                     "Write the six sky faces around the camera as PNG files into this folder, then exit");
+    auto* timeOpt = cli.add_option("--time", timeOfDay, "Hold the sky at this time of day, 0 to 1 (0.3 noon, 0.8 night)");
     cli.add_option("--world", o.world, "World file in the content folder (default world.json)");
     std::string consent;
     cli.add_option("--consent", consent,
@@ -167,6 +171,16 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         if (!c || !withinWorld(*c))
             return fault("--camera", "X,Y,Z,YAW,PITCH such as 0,1000,-8000,0,20, each within ±1e6", camera);
         o.camera = std::array<float, 5>{(*c)[0], (*c)[1], (*c)[2], (*c)[3], (*c)[4]};
+    }
+    if (*skyboxOpt) {
+        if (o.headless) return fault("--skybox", "a window run (without --headless)", skybox);
+        if (!std::filesystem::is_directory(skybox)) return fault("--skybox", "an existing folder", skybox);
+        o.skybox = skybox;
+    }
+    if (*timeOpt) {
+        const auto v = numberList(timeOfDay, 1, ',');
+        if (!v || !((*v)[0] >= 0.0f && (*v)[0] <= 1.0f)) return fault("--time", "a time of day from 0 to 1", timeOfDay);
+        o.timeOfDay = (*v)[0];
     }
     if (o.world.empty() || o.world.find('/') != std::string::npos || o.world.find("..") != std::string::npos)
         return fault("--world", "a file name in the content folder", o.world);

@@ -36,6 +36,10 @@ struct Options {
     bool briefing = false;
     // The game camera fixed at x, y, z, turned by yaw and pitch degrees (positive pitch looks down).
     std::optional<std::array<float, 5>> camera;
+    // The six faces of the sky around the camera written as PNG files into this folder (window runs).
+    std::optional<std::filesystem::path> skybox;
+    // The time of day (0 to 1) the sky stands still at, in place of the mission's.
+    std::optional<float> timeOfDay;
     // The world file in the content folder (default world.json, the island world).
     std::string world = "world.json";
     // The privacy question: "ask", "accept" or "decline"; unset: asked only in a window run that a

@@ -13,6 +13,7 @@
 #include "content/Terrain.h"
 #include "core/GameData.h"
 #include "flight/Aircraft.h"
+#include "flight/GameCamera.h"
 #include "flight/GameControl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -21,8 +22,11 @@
 #include "platform/input/Input.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/store/PreferenceStore.h"
+#include "shell/GameHandler.h"
 #include "shell/GameTargets.h"
 #include "shell/Main.h"
+#include "world/SkyBoxBuilder.h"
+#include "world/SunHandler.h"
 
 namespace aero::app {
 
@@ -77,6 +81,18 @@ std::unique_ptr<content::BootScene> startBoot(const Options& o) {
                         c[0], c[1], c[2], ground - c[1], ground);
             }
             scene.main->cam = nullptr;
+        }
+        if (o.timeOfDay && scene.handler) {
+            if (SunHandler* sky = scene.handler->sun.get()) {
+                sky->timeOfTheDay = *o.timeOfDay;
+                sky->timeStep = 0.0f;
+                sky->init();
+            }
+        }
+        if (o.skybox && scene.camera) {
+            auto* capture = scene.camera->gameObject().AddComponent<SkyBoxBuilder>();
+            capture->folder = o.skybox->string();
+            capture->startCapture();
         }
     });
 }

@@ -13,11 +13,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/PlatformServices.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
 #include "shell/Main.h"
+#include "world/SkyBoxBuilder.h"
 
 namespace aero::app {
 
@@ -39,6 +41,17 @@ private:
     ScriptTargets& inner_;
     std::function<std::string(const std::filesystem::path&)> shot_;
 };
+
+// The skybox capture of a --skybox run, and whether it still runs.
+const SkyBoxBuilder* skyboxCapture() {
+    const Camera* cam = Camera::main();
+    return cam ? cam->gameObject().GetComponent<SkyBoxBuilder>() : nullptr;
+}
+
+bool capturing() {
+    const SkyBoxBuilder* c = skyboxCapture();
+    return c && c->takeSkybox;
+}
 
 }  // namespace
 
@@ -136,6 +149,8 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out, const
             if (o.frames && frame >= *o.frames) return false;
             // The main menu's quit: the window closes as its close button would close it.
             if (Main::quitRequested) return false;
+            // A skybox run ends with its capture.
+            if (o.skybox && !capturing()) return false;
             ++frame;
             return true;
         });
@@ -143,6 +158,14 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out, const
     } catch (const ScriptError& e) {
         std::cerr << "aerolumo: " << e.what() << '\n';
         return 2;
+    }
+    if (o.skybox) {
+        const SkyBoxBuilder* capture = skyboxCapture();
+        const std::string err = !capture ? "there is no camera to capture the sky from" : capture->error;
+        if (!err.empty()) {
+            std::cerr << "aerolumo: --skybox: " << err << '\n';
+            return 2;
+        }
     }
     if (o.screenshot) {
         std::string err = saveScreenshot(*o.screenshot);

@@ -6,6 +6,7 @@
 
 #include "content/Airframes.h"
 #include "content/ContentNames.h"
+#include "content/LowPoly.h"
 #include "content/TemplateLoader.h"
 #include "flight/Aircraft.h"
 #include "flight/AircraftControl.h"
@@ -166,6 +167,20 @@ void buildModel(Builder& b, const Style& st, const Dims& d, GameObject* root, Ga
             ++i;
         }
     }
+
+    // Navigation lights, burning day and night: red on the left wing tip, green on the right, white
+    // on the tail.
+    static const auto lampMat = [] {
+        auto m = vertexColored("NavigationLights");
+        m->lit = false;
+        return m;
+    }();
+    LowPoly lamps;
+    const float lamp = std::max(0.12f, d.span * 0.03f);
+    lamps.box(placeAt({-d.span * 0.5f - lamp * 0.5f, wy, d.wingZ}), Vec3(lamp), {1.0f, 0.12f, 0.1f, 1.0f});
+    lamps.box(placeAt({d.span * 0.5f + lamp * 0.5f, wy, d.wingZ}), Vec3(lamp), {0.15f, 1.0f, 0.3f, 1.0f});
+    lamps.box(placeAt({0.0f, 0.0f, -d.length * 0.5f - lamp * 0.5f}), Vec3(lamp), {1.0f, 1.0f, 0.95f, 1.0f});
+    b.part("NavigationLights", subModel, Vec3(0.0f))->AddComponent<MeshRenderer>(lamps.take("NavigationLights"), lampMat);
 
     // Wing-tip trails.
     for (float side : {-1.0f, 1.0f}) {

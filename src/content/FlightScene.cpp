@@ -14,6 +14,7 @@
 #include "content/IslandWorld.h"
 #include "content/MissionMenuBuilder.h"
 #include "content/ScreenBuilder.h"
+#include "content/SkyBuild.h"
 #include "content/TemplateLoader.h"
 #include "core/AudioManager.h"
 #include "core/GameData.h"
@@ -168,7 +169,7 @@ namespace {
 SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& cameraObj, Transform* world) {
     const ContentReader sky(skyJson, where, FieldNaming::Plain);
     sky.onlyKeys({"color", "fogStart", "fogEnd", "bend", "sun", "sunColor", "sunIntensity", "ambient", "farClip",
-                  "nearClip"});
+                  "nearClip", "dayNight"});
     Engine& e = Engine::get();
     const Color color = sky.color("color", {0.56f, 0.75f, 0.93f, 1.0f});
     auto* cam = cameraObj.GetComponent<Camera>();
@@ -201,7 +202,11 @@ SunHandler* buildSky(const json& skyJson, const std::string& where, GameObject& 
     curve->fogStart = sky.number("fogStart", 0.0f, 1e7f, 4000.0f);
     curve->fogEnd = sky.number("fogEnd", 0.0f, 1e7f, 25000.0f);
     curve->fogColor = color;
-    return sunObj->AddComponent<SunHandler>();
+    auto* handler = sunObj->AddComponent<SunHandler>();
+    if (sky.has("dayNight"))
+        content::buildDayNight(sky.member("dayNight"), where + ": dayNight", *handler, *cam,
+                               cameraObj.GetComponent<GameCamera>(), world);
+    return handler;
 }
 
 // The menu screens of every layout file below the interface root, with the HUD and the interface

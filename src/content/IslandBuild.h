@@ -57,6 +57,7 @@ struct IslandBuild {
     int chunks = 0;
     std::map<int, TerrainLod*> chunkLods;
     std::map<int, LowPoly> scenery;  // static scenery, merged per terrain chunk
+    LowPoly nightLamps;              // runway lights and lit windows, shown at night only
 };
 
 // ---- The steps that draw the land (IslandScenery.cpp).

@@ -405,6 +405,13 @@ void buildTown(IslandBuild& b, const json& t, std::size_t i) {
         const float height = tall ? hv * 2.8f : hv;
         lp.box(m * placeAt({0.0f, height * 0.5f, 0.0f}), {wv, height + 2.0f, lv}, wallsC[wi]);
         lp.roof(m * placeAt({0.0f, height + 1.0f, 0.0f}), wv + 1.5f, lv + 1.5f, wv * 0.4f, roofsC[ri]);
+        // Lit windows at night: a warm band just proud of the walls, one a storey, in most houses.
+        // (Chosen by the house's number, so the town's own dice run as before.)
+        if ((static_cast<std::uint32_t>(k) * 2654435761u >> 16) % 10u < 7u) {
+            const Color lamp{1.0f, 0.84f, 0.46f, 1.0f};
+            for (float storey = hv * 0.5f; storey < height; storey += hv)
+                b.nightLamps.box(m * placeAt({0.0f, storey, 0.0f}), {wv + 0.3f, 1.6f, lv * 0.6f}, lamp);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/NightLights.h"
 
 namespace aero::content {
 
@@ -177,6 +178,24 @@ void buildSea(IslandBuild& b) {
     surface->AddComponent<MeshRenderer>(seaMesh(seaColor, extent, cells), seaMat);
 }
 
+// The edge lights of a runway, white every 60 units along both sides and green across each end;
+// a water lane's buoys carry their own.
+void runwayLights(IslandBuild& b, const AirportRecipe& a) {
+    if (a.surface == AirportRecipe::Surface::Water) return;
+    const glm::mat4 runway = placeAt({a.center.x, a.height, a.center.y}, a.yaw);
+    const Color edge{1.0f, 0.93f, 0.72f, 1.0f}, end{0.35f, 1.0f, 0.45f, 1.0f};
+    const float half = a.width * 0.5f + 2.0f, ends = a.length * 0.5f;
+    const int n = std::max(2, static_cast<int>(a.length / 60.0f));
+    for (int i = 0; i <= n; ++i) {
+        const float z = -ends + a.length * static_cast<float>(i) / static_cast<float>(n);
+        for (const float x : {-half, half}) b.nightLamps.cone(runway * placeAt({x, 0.0f, z}), 0.9f, 1.5f, 4, edge);
+    }
+    for (int i = 0; i <= 6; ++i) {
+        const float x = -half + 2.0f * half * static_cast<float>(i) / 6.0f;
+        for (const float z : {-ends - 4.0f, ends + 4.0f}) b.nightLamps.cone(runway * placeAt({x, 0.0f, z}), 0.9f, 1.5f, 4, end);
+    }
+}
+
 // Airports: runway, landing area, spawn point, buildings.
 void buildAirports(IslandBuild& b) {
     Engine& e = Engine::get();
@@ -204,7 +223,21 @@ void buildAirports(IslandBuild& b) {
         area->onWater = a.surface == AirportRecipe::Surface::Water;
         runway->AddComponent<MeshRenderer>(runwayMesh(a), runwayMat);
         if (a.buildings) buildAirportBuildings(b, a, &airport->transform());
+        runwayLights(b, a);
     }
+}
+
+// The lamps of the night, one mesh for the whole world, lit while the sky says it is night.
+void buildNightLamps(IslandBuild& b) {
+    if (b.nightLamps.empty()) return;
+    auto mat = std::make_shared<Material>(Color(1.0f));
+    mat->name = "NightLamps";
+    mat->vertexColors = true;
+    mat->lit = false;
+    GameObject* lamps = Engine::get().createObject("NightLamps", &b.world.root->transform());
+    auto* r = lamps->AddComponent<MeshRenderer>(b.nightLamps.take("NightLamps"), mat);
+    r->setEnabled(false);
+    lamps->AddComponent<NightLights>()->lamps = r;
 }
 
 // One delivery area (and its sub-areas) below `under`, standing on the ground or the sea.
@@ -300,6 +333,7 @@ bool IslandWorldSteps::step() {
             return true;
         case 5:
             buildSceneryMeshes(b);
+            buildNightLamps(b);
             return true;
         default:
             return false;

@@ -13,6 +13,7 @@ const bool defined = [] {
     Physics::defineLayer(GameLayers::kAI, "AI");
     Physics::defineLayer(GameLayers::kPlayerProjectile, "PlayerProjectile");
     Physics::defineLayer(GameLayers::kPickup, "Pickup");
+    Physics::defineLayer(GameLayers::kSky, "Sky");
     return true;
 }();
 

@@ -11,6 +11,7 @@ struct GameLayers {
     static constexpr int kAI = 12;               // "AI": aircraft flown by the game
     static constexpr int kPlayerProjectile = 13;  // "PlayerProjectile": the player's shots
     static constexpr int kPickup = 14;           // "Pickup": what only the player collects (the gem)
+    static constexpr int kSky = 16;              // "Sky": the dome, its stars and the sun and moon discs
 
     // Who touches whom in a fight: the player's shots pass through the player's aircraft and
     // each other, enemy shots through the enemies and each other, and the two kinds of shot

@@ -100,6 +100,7 @@ void MissionObject::init() {
         if (SunHandler* sky = shared::sky()) {
             sky->timeOfTheDay = timeOfTheDay;
             sky->timeStep = timeStep;
+            sky->init();
         }
     } else if (a) {
         if (freeMission->haveCheckPoint) {

@@ -147,6 +147,7 @@ void Main::wireScreens() {
         if (cam->sun) sky->sun = cam->sun;
         if (cam->moon) sky->moon = cam->moon;
         if (cam->flare) sky->flare = cam->flare;
+        if (cam->horizon) sky->horizon = cam->horizon;
     }
 }
 

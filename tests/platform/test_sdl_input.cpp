@@ -396,7 +396,8 @@ TEST_F(SdlInputTest, ShortcutKeysSendTheirCommandOnDownAndUp) {
     const std::vector<std::pair<SDL_Scancode, std::string>> expected = {
         {SDL_SCANCODE_SPACE, "fire weapon 1"}, {SDL_SCANCODE_B, "booster"}, {SDL_SCANCODE_G, "toggleLandingGear"},
         {SDL_SCANCODE_L, "LandingGear"},       {SDL_SCANCODE_V, "lookBack"}, {SDL_SCANCODE_T, "timeBoost"},
-        {SDL_SCANCODE_P, "pauseButton"},           {SDL_SCANCODE_J, "action"},   {SDL_SCANCODE_1, "1"},
+        {SDL_SCANCODE_P, "pauseButton"},           {SDL_SCANCODE_J, "action"},   {SDL_SCANCODE_N, "toggleTime"},
+        {SDL_SCANCODE_1, "1"},
         {SDL_SCANCODE_9, "9"},
     };
     std::vector<std::pair<bool, std::string>> sent;
@@ -412,7 +413,7 @@ TEST_F(SdlInputTest, ShortcutKeysSendTheirCommandOnDownAndUp) {
     in.handleEvent(keyEvent(SDL_SCANCODE_LEFT, true));  // a tilt key is no command
     in.handleEvent(keyEvent(SDL_SCANCODE_ESCAPE, true));
     EXPECT_THAT(sent, IsEmpty());
-    EXPECT_EQ(content::loadKeyShortcuts().size(), 17u) << "eight HUD commands and the keys 1 to 9";
+    EXPECT_EQ(content::loadKeyShortcuts().size(), 18u) << "eight HUD commands, the day's clock and the keys 1 to 9";
 }
 
 TEST_F(SdlInputTest, ReadmeControlsTableListsEveryShortcut) {

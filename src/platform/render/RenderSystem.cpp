@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Statics.h"
 #include "platform/engine/Time.h"
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/Light.h"
@@ -147,7 +148,27 @@ Bounds RenderSystem::cullingBounds(const Bounds& b, const CameraView& view) {
     return a;
 }
 
+namespace {
+std::vector<CameraFollower*>& followers() {
+    static std::vector<CameraFollower*> f;
+    return f;
+}
+const bool resetFollowers = registerStaticReset([] { followers().clear(); });
+}  // namespace
+
+void CameraFollower::join(CameraFollower* f) {
+    auto& all = followers();
+    if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
+}
+
+void CameraFollower::leave(CameraFollower* f) {
+    auto& all = followers();
+    all.erase(std::remove(all.begin(), all.end(), f), all.end());
+}
+
 void RenderSystem::frameEnd() {
+    // By index: a follower may leave (or another join) while it runs.
+    for (std::size_t i = 0; i < followers().size(); ++i) followers()[i]->followCameras();
     const float dt = Time::deltaTime;
     const auto& all = Renderer::all();
     for (std::size_t i = 0; i < all.size(); ++i) all[i]->simulate(dt);

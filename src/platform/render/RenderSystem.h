@@ -15,6 +15,17 @@ namespace aero {
 
 class Renderer;
 
+// Something placed by the cameras as they stand when the frame is drawn (a sky dome that follows
+// the camera): after every frame hook has run, before culling and drawing. While joined, it is
+// called once a frame, in order of joining, also in headless runs.
+class CameraFollower {
+public:
+    virtual ~CameraFollower() = default;
+    virtual void followCameras() = 0;
+    static void join(CameraFollower* f);
+    static void leave(CameraFollower* f);  // safe for one that never joined
+};
+
 class RenderSystem : public EngineSystem {
 public:
     // The engine's render system, created on first use.
