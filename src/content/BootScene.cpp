@@ -57,8 +57,7 @@ std::unique_ptr<BootScene> BootScene::start(const std::filesystem::path& dir, co
     parts.loaded = [self, loaded = std::move(loaded)] {
         // The game's scene replaces the first one.
         // The game's clock starts with its scene: its first frame is frame 1, at time 0.
-        Time::frameCount = 0;
-        Time::time = Time::unscaledTime = Time::fixedTime = 0.0;
+        Engine::get().restartClock();
         if (GameObject* s = self->screen_.get()) Engine::get().destroy(s);
         if (loaded) loaded(self->scene());
         self->ready_ = true;

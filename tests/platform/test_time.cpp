@@ -46,6 +46,32 @@ INSTANTIATE_TEST_SUITE_P(EngineTime, FixedStepsPerFrame,
                                            StepCase{"capped_before_scale", 1.0f, 2.0f, 3, 100}),
                          ByName());
 
+// A scene started after a loading screen restarts the clock: frame by frame it then holds the
+// fixed steps that a scene started first holds, whatever the loading frames left over.
+TEST_F(TimeTest, ARestartedClockStepsAsAFreshOne) {
+    for (float dt : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        resetStatics();
+        auto* fresh = make("Fresh")->AddComponent<Counter>();
+        std::vector<int> first;
+        for (int f = 0; f < 12; ++f) {
+            stepFrame(dt);
+            first.push_back(fresh->fixedUpdates);
+        }
+        resetStatics();
+        stepFrame(dt);  // loading frames, leaving part of a fixed step over
+        stepFrame(dt);
+        stepFrame(0.013f);
+        engine().restartClock();
+        EXPECT_EQ(Time::frameCount, 0);
+        EXPECT_EQ(Time::time, 0.0);
+        auto* restarted = make("Restarted")->AddComponent<Counter>();
+        for (int f = 0; f < 12; ++f) {
+            stepFrame(dt);
+            ASSERT_EQ(restarted->fixedUpdates, first[static_cast<std::size_t>(f)]) << "frame " << f + 1 << " at " << dt;
+        }
+    }
+}
+
 TEST_F(TimeTest, FrameEqualToTheStepRunsExactlyOneStepEveryFrame) {
     for (float scale : {1.0f, 2.0f}) {
         resetStatics();

@@ -681,6 +681,12 @@ void Engine::runFrame(float realDt) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnd();
 }
 
+void Engine::restartClock() {
+    Time::frameCount = 0;
+    Time::time = Time::unscaledTime = Time::fixedTime = 0.0;
+    fixedAccumulator_ = 0.0;
+}
+
 void Engine::run(int frames, float realDt) {
     for (int i = 0; i < frames; ++i) step(realDt);
 }

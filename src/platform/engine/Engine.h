@@ -92,6 +92,10 @@ public:
     void step(float realDt);
     // Runs the given number of frames of `realDt` each.
     void run(int frames, float realDt);
+    // Starts the clock again: the next frame is frame 1, at time 0, with no physics time left
+    // over from before, so a scene started after a loading screen steps exactly as one started
+    // first (the same physics steps fall in the same frames).
+    void restartClock();
     // Tells every component that the application was paused or resumed.
     void applicationPause(bool paused);
     // Called at the start of each frame to read device input.
