@@ -44,10 +44,10 @@ void openDataDir(const Options& o) {
     if (ec) log::warning("cannot create the data folder {}: {}", o.dataDir.string(), ec.message());
     log::openFile(o.dataDir / "aerolumo.log");
     PreferenceStore::open(o.dataDir / "prefs.db");
-    // The privacy question is put to a person at the window; a script or a counted run answers it
-    // with --consent, or leaves it unasked.
+    // The privacy question is put to a person at the window; a script, a counted run or a skybox
+    // capture answers it with --consent, or leaves it unasked.
     using Q = PlatformServices::ConsentQuestion;
-    Q consent = !o.headless && !o.script && !o.frames ? Q::Ask : Q::NotAsked;
+    Q consent = !o.headless && !o.script && !o.frames && !o.skybox ? Q::Ask : Q::NotAsked;
     if (o.consent) consent = *o.consent == "ask" ? Q::Ask : *o.consent == "accept" ? Q::Accept : Q::Decline;
     PlatformServices::set(std::make_unique<PlatformServices>(PlatformServices::Settings{o.dataDir, consent}));
 }

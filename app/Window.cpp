@@ -150,7 +150,7 @@ int runWindow(const Options& o, ScriptTargets& targets, std::ostream& out, const
             // The main menu's quit: the window closes as its close button would close it.
             if (Main::quitRequested) return false;
             // A skybox run ends with its capture.
-            if (o.skybox && !capturing()) return false;
+            if (o.skybox && (!boot || boot->ready()) && !capturing()) return false;
             ++frame;
             return true;
         });

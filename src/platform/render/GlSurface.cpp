@@ -30,13 +30,16 @@ SDL_Window* win(void* w) {
     return static_cast<SDL_Window*>(w);
 }
 
-// Sanitizer builds only: keeps every loaded GL driver module mapped until exit.
+// Sanitizer builds only: keeps every module loaded by the time the context is made (the GL
+// driver, and on OpenGL ES the EGL and GLES libraries that SDL opens) mapped until exit. A
+// library that SDL unloads when the window closes would leave the leak checker's exit-time scan
+// reading the thread-local storage of an unmapped module, and the checker dies with it.
 void pinGlDriver() {
 #if defined(__SANITIZE_ADDRESS__)
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
             std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.size() > 7 && name.substr(name.size() - 7) == "_dri.so")
+            if (!name.empty() && name.find(".so") != std::string_view::npos)
                 dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
