@@ -500,6 +500,19 @@ void Aircraft::ForceStart() {
     }
 }
 
+void Aircraft::standOn(const Transform& spawn) {
+    Transform& t = transform();
+    onGround = true;
+    if (Rigidbody* body = rBody.get()) {
+        body->setVelocity(Vec3(0.0f));
+        body->setAngularVelocity(Vec3(0.0f));
+        body->sleep();
+    }
+    const Vec3 gearOffset = landingGear ? landingGear->position() - t.position() : Vec3(0.0f);
+    t.setPosition(spawn.position() - gearOffset);
+    t.setRotation(spawn.rotation());
+}
+
 void Aircraft::ForceStop() {
     setEnabled(false);
     if (!rBody) return;

@@ -98,6 +98,9 @@ public:
     void Init();
     // Applies the ground or air starting state once the aircraft has been placed and onGround set.
     void UpdateGround();
+    // Stands the aircraft at rest on the ground at `spawn`: its wheels on the point, turned as the
+    // point is, the body still and asleep, `onGround` set.
+    void standOn(const Transform& spawn);
     // Restores a destroyed or stuck aircraft in the air, where the caller has put it.
     void Respawn();
     // Gives the aircraft to the player (true) or to the autopilot (false).

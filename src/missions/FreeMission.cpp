@@ -254,18 +254,7 @@ void FreeMission::gameResume() {
     if (!a) return;
     a->gameObject().SetActive(true);
     const LandingArea* area = a->currentLandArea.get();
-    if (area && area->spawnPoint) {
-        Transform& t = a->transform();
-        a->onGround = true;
-        if (Rigidbody* body = a->rBody.get()) {
-            body->setVelocity(Vec3(0.0f));
-            body->setAngularVelocity(Vec3(0.0f));
-            body->sleep();
-        }
-        const Vec3 gearOffset = a->landingGear ? a->landingGear->position() - t.position() : Vec3(0.0f);
-        t.setPosition(area->spawnPoint->position() - gearOffset);
-        t.setRotation(area->spawnPoint->rotation());
-    }
+    if (area && area->spawnPoint) a->standOn(*area->spawnPoint);
     a->Init();
     a->ForceStop();
     if (GameCamera* cam = shared::gameCamera()) cam->transform().SetParent(&a->transform(), true);

@@ -132,15 +132,7 @@ void MissionObject::placeAircraft() {
         a->onGround = false;
         return;
     }
-    a->onGround = true;
-    if (Rigidbody* body = a->rBody.get()) {
-        body->setVelocity(Vec3(0.0f));
-        body->setAngularVelocity(Vec3(0.0f));
-        body->sleep();
-    }
-    const Vec3 gearOffset = a->landingGear ? a->landingGear->position() - t.position() : Vec3(0.0f);
-    t.setPosition(area->spawnPoint->position() - gearOffset);
-    t.setRotation(area->spawnPoint->rotation());
+    a->standOn(*area->spawnPoint);
 }
 
 void MissionObject::placeGem() {
